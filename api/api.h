@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <new>
@@ -45,6 +46,23 @@ void *tableAcquire(uintptr_t number, Kind kind);
 void tableRelease(uintptr_t number);
 // Takes a live number out (later lookups fail): true when it was live.
 bool tableRemove(uintptr_t number, Kind kind);
+// Holds a live number for the calling thread alone while it lives: other
+// threads' holds wait until it ends (their calls read the object without a
+// lock), and it begins once theirs are let go: othersInside() is called
+// first and again while some are still held (to stop a call that waits,
+// and wait for it). Behind another
+// thread's exclusive hold it waits for that one to end.
+class ExclusiveHold {
+public:
+    ExclusiveHold(uintptr_t number, const std::function<void()> &othersInside);
+    ~ExclusiveHold();
+
+private:
+    ExclusiveHold(const ExclusiveHold &) = delete;
+    ExclusiveHold &operator=(const ExclusiveHold &) = delete;
+    uintptr_t m_number;
+    bool m_taken;
+};
 // Live numbers of a kind, for the tests' watchers.
 size_t tableCount(Kind kind);
 std::vector<uintptr_t> tableNumbers(Kind kind);

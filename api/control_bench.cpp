@@ -1,14 +1,19 @@
-// How fast a stop and a pause from another thread take effect, beside the
-// time to the first sample (median and worst of 50 each; target: under
-// 20 ms, the calls returning within it).
+// How fast a stop, a pause and a delete from another thread take effect,
+// with the real modules (<build>/system/ulx.ini unless ULXINI names
+// another) and the emulated device in real time, beside the time to the
+// first sample. Targets: on the device p99 at most 20 ms and worst at most
+// 50 ms for stop and pause; on the sample buffer p99 at most 5 ms.
 //
 // BM_FirstSample: ulxAddText and ulxSynthesize to the first sample
-// callback (sample buffer).  BM_StopSampleBuffer: ulxStop on a control
-// thread while the speaking thread waits in ulxSynchronize, to the last
-// sample callback.  BM_StopDevice and BM_PauseDevice: ulxStop and
-// ulxPause(h, 1) on a control thread, to the moment the emulated device
-// (in real time) played its last byte.  Each reports median_ms, worst_ms
-// and call_worst_ms (the longest the call itself took).
+// callback (sample buffer).
+// BM_<Control><Output>: the speaking thread adds a long text, synthesizes
+// and waits (ulxSynchronize; for a pause of the buffer, polls with
+// ulxSpeaking, which delivers nothing while paused); once speech is under
+// way this thread stops, pauses or deletes. The latency runs from the call
+// to the moment the output went still: the device's played count standing
+// still (for 30 ms), or the last sample callback. Each reports median_ms,
+// p99_ms, worst_ms and call_worst_ms (the longest the call itself took);
+// ULX_BENCH_TRIALS sets the trials (default 100).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -18,22 +23,39 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <ulx.h>
 #include <ulxsynth/dspdevice.h>
 
-#include "../synth/testdata/fakeengine/fakecontrol.h"
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const int kTrials = 50;
-const char kText[] = "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz abcdefghij.";
+
+int trials() {
+    const char *s = getenv("ULX_BENCH_TRIALS");
+    int n = s != nullptr ? atoi(s) : 0;
+    return n > 0 ? n : 100;
+}
+
+// About half a minute of speech: every trial acts long before its end.
+std::string longText() {
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+        text +=
+            "A screen reader speaks on one thread and interrupts it from another on every key "
+            "press, mostly while the sound device plays. ";
+    return text;
+}
 
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+Clock::time_point at(long long ticks) {
+    return Clock::time_point(Clock::duration(ticks));
 }
 
 // The last sample callback and the first after a mark.
@@ -53,86 +75,48 @@ struct Samples {
     }
 };
 
-Clock::time_point at(long long ticks) {
-    return Clock::time_point(Clock::duration(ticks));
-}
-
 void report(benchmark::State &state, std::vector<double> latency, double callWorst) {
+    if (latency.empty()) return;
     std::sort(latency.begin(), latency.end());
-    state.counters["median_ms"] = latency[latency.size() / 2];
+    const size_t n = latency.size();
+    state.counters["median_ms"] = latency[n / 2];
+    size_t p99 = (n * 99 + 99) / 100;
+    state.counters["p99_ms"] = latency[std::min(n, p99) - 1];
     state.counters["worst_ms"] = latency.back();
     state.counters["call_worst_ms"] = callWorst;
 }
 
 struct Speaker {
-    FakeEngineModule engine;
     Samples samples;
-    ULXHand h = ulxNew();
-    explicit Speaker(bool sampleBuffer) {
+    ULXHand h = NULL_ULX_HAND;
+    bool sampleBuffer;
+    explicit Speaker(bool buffer) : sampleBuffer(buffer) { make(); }
+    ~Speaker() {
+        if (h) ulxDelete(h);
+    }
+    void make() {
+        h = ulxNew();
         ulxRegisterCallback(h, &Samples::callback, &samples);
         if (sampleBuffer)
             ulxSetOutputBuffer(h, static_cast<int>(samples.buffer.size()), samples.buffer.data());
     }
-    ~Speaker() {
-        engine.set("slow", 0);
-        ulxDelete(h);
-    }
 };
 
-void BM_FirstSample(benchmark::State &state) {
-    Speaker s(true);
-    std::vector<double> latency;
-    for (auto _ : state) {
-        for (int i = 0; i < kTrials; ++i) {
-            s.samples.first = 0;
-            auto t0 = Clock::now();
-            ulxAddText(s.h, kText);
-            ulxSynthesize(s.h);
-            ulxSynchronize(s.h);
-            latency.push_back(ms(at(s.samples.first.load()) - t0));
-        }
-    }
-    report(state, latency, 0);
-}
-
-// The speaking thread waits in ulxSynchronize; the stop comes from here.
-void BM_StopSampleBuffer(benchmark::State &state) {
-    Speaker s(true);
-    s.engine.set("slow", 2);
-    std::vector<double> latency;
-    double callWorst = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kTrials; ++i) {
-            s.samples.first = 0;
-            std::thread speaker([&] {
-                ulxAddText(s.h, kText);
-                ulxSynthesize(s.h);
-                ulxSynchronize(s.h);
-            });
-            while (s.samples.first.load() == 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            auto t0 = Clock::now();
-            ulxStop(s.h);
-            auto returned = Clock::now();
-            speaker.join();
-            callWorst = std::max(callWorst, ms(returned - t0));
-            latency.push_back(std::max(0.0, ms(at(s.samples.last.load()) - t0)));
-        }
-    }
-    report(state, latency, callWorst);
+DspEmuDeviceState device() {
+    DspEmuDeviceState d;
+    dspEmuDevice(0, &d);
+    return d;
 }
 
 // When the device's played count last moved (it stands still for 30 ms).
 Clock::time_point deviceStill() {
-    DspEmuDeviceState d;
-    dspEmuDevice(0, &d);
+    DspEmuDeviceState d = device();
     uint64_t played = d.played;
     int open = d.isOpen;
     auto moved = Clock::now();
     while (ms(Clock::now() - moved) < 30) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-        dspEmuDevice(0, &d);
+        d = device();
         if (d.played != played || d.isOpen != open) {
             played = d.played;
             open = d.isOpen;
@@ -142,59 +126,119 @@ Clock::time_point deviceStill() {
     return moved;
 }
 
-void deviceControl(benchmark::State &state, bool pause) {
-    Speaker s(false);
+// When the sample callbacks stopped (none for 30 ms).
+Clock::time_point samplesStill(Samples &samples) {
+    long long last = samples.last.load();
+    auto seen = Clock::now();
+    while (ms(Clock::now() - seen) < 30) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        long long now = samples.last.load();
+        if (now != last) {
+            last = now;
+            seen = Clock::now();
+        }
+    }
+    return at(last);
+}
+
+enum Control { STOP, PAUSE, DELETE };
+
+void BM_FirstSample(benchmark::State &state) {
+    Speaker s(true);
+    std::vector<double> latency;
+    const std::string text = "A first sentence.";
+    for (auto _ : state) {
+        for (int i = 0, n = trials(); i < n; ++i) {
+            s.samples.first = 0;
+            auto t0 = Clock::now();
+            ulxAddText(s.h, text.c_str());
+            ulxSynthesize(s.h);
+            ulxSynchronize(s.h);
+            latency.push_back(ms(at(s.samples.first.load()) - t0));
+        }
+    }
+    report(state, latency, 0);
+}
+
+void control(benchmark::State &state, Control what, bool buffer) {
+    Speaker s(buffer);
+    const std::string text = longText();
     std::vector<double> latency;
     double callWorst = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kTrials; ++i) {
-            std::thread speaker([&] {
-                ulxAddText(s.h, kText);
-                ulxSynthesize(s.h);
-                ulxSynchronize(s.h);
+        for (int i = 0, n = trials(); i < n; ++i) {
+            s.samples.first = 0;
+            ULXHand h = s.h;
+            const bool poll = buffer && what == PAUSE;
+            std::thread speaker([h, &text, poll] {
+                ulxAddText(h, text.c_str());
+                ulxSynthesize(h);
+                if (poll) {
+                    while (ulxSpeaking(h))
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                } else {
+                    ulxSynchronize(h);
+                }
             });
-            // Playing for a while.
-            for (int w = 0; w < 2000; ++w) {
-                DspEmuDeviceState d;
-                dspEmuDevice(0, &d);
-                if (d.played > 8000) break;
+            // Speaking for a while: 0.2 s on the device, 20 ms of callbacks.
+            for (int w = 0; w < 4000; ++w) {
+                if (buffer ? s.samples.first.load() != 0 : device().played > 8000) break;
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
+            if (buffer) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             auto t0 = Clock::now();
-            if (pause)
-                ulxPause(s.h, 1);
+            if (what == STOP)
+                ulxStop(h);
+            else if (what == PAUSE)
+                ulxPause(h, 1);
             else
-                ulxStop(s.h);
+                ulxDelete(h);
             auto returned = Clock::now();
-            auto still = deviceStill();
+            auto still = buffer ? samplesStill(s.samples) : deviceStill();
             callWorst = std::max(callWorst, ms(returned - t0));
             latency.push_back(std::max(0.0, ms(still - t0)));
-            if (pause) ulxStop(s.h);
+            if (what == PAUSE) ulxStop(h);
             speaker.join();
+            if (what == DELETE) s.make();
         }
     }
     report(state, latency, callWorst);
 }
 
 void BM_StopDevice(benchmark::State &state) {
-    deviceControl(state, false);
+    control(state, STOP, false);
 }
 void BM_PauseDevice(benchmark::State &state) {
-    deviceControl(state, true);
+    control(state, PAUSE, false);
+}
+void BM_DeleteDevice(benchmark::State &state) {
+    control(state, DELETE, false);
+}
+void BM_StopBuffer(benchmark::State &state) {
+    control(state, STOP, true);
+}
+void BM_PauseBuffer(benchmark::State &state) {
+    control(state, PAUSE, true);
+}
+void BM_DeleteBuffer(benchmark::State &state) {
+    control(state, DELETE, true);
 }
 
 BENCHMARK(BM_FirstSample)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StopSampleBuffer)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopDevice)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PauseDevice)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteDevice)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopBuffer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PauseBuffer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteBuffer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 // libulx reads its ulx.ini when it loads: without one named, the program
-// runs itself again with the fixture's.
+// runs itself again with the build's real modules.
 int main(int argc, char **argv) {
     if (getenv("ULXINI") == nullptr) {
-        setenv("ULXINI", ULX_API_INI, 1);
+        setenv("ULXINI", ULX_SYSTEM_INI, 1);
         execv("/proc/self/exe", argv);
         return 1;
     }

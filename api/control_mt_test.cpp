@@ -3,9 +3,11 @@
 // that returns from main while an instance speaks.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -234,6 +236,198 @@ TEST(ControlThreads, ResetSleepsUntilOtherCallsLeave) {
     s.speaksAgain();
 }
 
+// A reset from another thread while the speaking thread keeps adding text:
+// the engine is started afresh only once the synthesis thread has left it,
+// and nothing added meanwhile reaches it while it is restarted (the fake
+// engine counts calls that meet another thread inside).
+TEST(ControlThreads, ResetWhileAnotherThreadKeepsSpeaking) {
+    SlowInstance s;
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    s.engine.set("slow", 1);
+    s.engine.set("overlaps", 0);
+    std::atomic<bool> done{false};
+    std::atomic<double> longest{0};
+    auto timed = [&](const std::function<void()> &f) {
+        auto t = Clock::now();
+        f();
+        double d = secondsSince(t);
+        if (d > longest.load()) longest = d;
+    };
+    std::thread speaker([&] {
+        while (!done.load()) {
+            timed([&] { ulxAddText(s.h, "abc def ghi."); });
+            timed([&] { ulxSynthesize(s.h); });
+            timed([&] { ulxSynchronize(s.h); });
+        }
+    });
+    std::mt19937 random(5);
+    const auto end = Clock::now() + std::chrono::milliseconds(1500);
+    int resets = 0;
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 20));
+        timed([&] { ulxReset(s.h); });
+        ++resets;
+    }
+    done = true;
+    speaker.join();
+    EXPECT_GT(resets, 20);
+    EXPECT_EQ(0, s.engine.get("overlaps"));
+    EXPECT_LT(longest.load(), 2.0);
+    ASSERT_TRUE(s.listener.useBuffer(s.h, 4096));
+    s.speaksAgain();
+}
+
+// Every waiting call returns once a stop or a pause from another thread has
+// taken effect: the speaking thread asks for one synthesis and waits while
+// the control thread stops at once, again and again (a synthesis number
+// handed out while the stop resumes the queues must still be answered).
+TEST(ControlThreads, EveryWaitReturnsAfterStopsAndPauses) {
+    for (const Wait &w : kWaits) {
+        SCOPED_TRACE(w.name);
+        SlowInstance s;
+        ASSERT_NE(NULL_ULX_HAND, s.h);
+        s.engine.set("slow", 0);
+        std::atomic<bool> done{false};
+        std::atomic<int> rounds{0};
+        std::atomic<double> longest{0};
+        std::thread speaker([&] {
+            while (!done.load()) {
+                ulxAddText(s.h, "ab.");
+                ulxSynthesize(s.h);
+                auto t = Clock::now();
+                // A pause makes ulxSynchronize answer false at once.
+                for (int i = 0; i < 100 && !w.wait(s.h); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                double d = secondsSince(t);
+                if (d > longest.load()) longest = d;
+                ++rounds;
+            }
+        });
+        std::mt19937 random(11);
+        const auto end = Clock::now() + std::chrono::milliseconds(700);
+        int stuck = 0;
+        while (Clock::now() < end && stuck == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+            if (random() % 4 == 0) {
+                ulxPause(s.h, 1);
+                ulxPause(s.h, 0);
+            } else {
+                ulxStop(s.h);
+            }
+            // The round under way when the control returned must end; one
+            // that does not is let go by another stop.
+            const int at = rounds.load();
+            auto t = Clock::now();
+            while (rounds.load() == at && secondsSince(t) < 2.0)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            if (rounds.load() == at) {
+                ++stuck;
+                ulxStop(s.h);
+            }
+        }
+        done = true;
+        speaker.join();
+        EXPECT_EQ(0, stuck);
+        EXPECT_LT(longest.load(), 2.0);
+        EXPECT_GT(rounds.load(), 10);
+        s.speaksAgain();
+    }
+}
+
+// A stop and a pause reach a device output whose write waits for room:
+// the device (in real time) has stopped playing after 8000 bytes, so the
+// write would wait until the stall is found (2 s) before the control could
+// act, and the stall would be a sound error.
+TEST(ControlDevice, StopAndPauseLeaveAWriteThatWaitsForTheDevice) {
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += kLongText;
+    for (bool pause : {false, true}) {
+        SCOPED_TRACE(pause ? "ulxPause" : "ulxStop");
+        ASSERT_EQ(1, dspEmuConfigure("realtime,stall=8000"));
+        Instance s;
+        ASSERT_NE(NULL_ULX_HAND, s.h);
+        std::thread speaker([&] {
+            ulxAddText(s.h, text.c_str());
+            ulxSynthesize(s.h);
+            ulxSynchronize(s.h);
+        });
+        // Written up to the stall and more: the next write waits for room.
+        DspEmuDeviceState d{};
+        for (int i = 0; i < 2000 && (dspEmuDevice(0, &d), d.played < 8000); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GT(d.written, 16000u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto t = Clock::now();
+        EXPECT_TRUE(pause ? ulxPause(s.h, 1) : ulxStop(s.h));
+        EXPECT_LT(secondsSince(t), 1.0);
+        if (pause) {
+            dspEmuDevice(0, &d);
+            EXPECT_FALSE(d.isOpen) << "a held device is given up";
+            EXPECT_TRUE(ulxStop(s.h));
+        }
+        speaker.join();
+        EXPECT_EQ(0, ulxProgStatus(s.h));
+    }
+    dspEmuConfigure("speed=100");
+}
+
+// A pause while the device write waits for room keeps what was queued,
+// and the resume plays on from where the device stood: what it played is
+// the whole text, with at most the piece it was playing heard again.
+TEST(ControlDevice, PauseKeepsWhatWasQueuedAndResumesWhereItStood) {
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += kLongText;
+    std::string characters;
+    for (char c : text)
+        if (c != ' ') characters += c;
+    std::vector<unsigned char> expected;
+    for (short v : fakeSamples(characters)) {
+        expected.push_back(static_cast<unsigned char>(v & 0xff));
+        expected.push_back(static_cast<unsigned char>((v >> 8) & 0xff));
+    }
+    ASSERT_EQ(1, dspEmuConfigure("speed=10,record"));
+    Instance s;
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    std::thread speaker([&] {
+        ulxAddText(s.h, text.c_str());
+        ulxSynthesize(s.h);
+        ulxSynchronize(s.h);
+    });
+    DspEmuDeviceState d{};
+    for (int i = 0; i < 2000 && (dspEmuDevice(0, &d), d.played < 20000); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(ulxPause(s.h, 1));
+    dspEmuDevice(0, &d);
+    const uint64_t heldAt = d.played;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    dspEmuDevice(0, &d);
+    EXPECT_EQ(heldAt, d.played) << "the device plays on while paused";
+    EXPECT_TRUE(ulxPause(s.h, 0));
+    speaker.join();
+    std::vector<unsigned char> played = dspEmuTakePlayed(0);
+    dspEmuConfigure("speed=100");
+    // The first byte where the two part, and the place of the expected
+    // bytes where the played ones go on (the same place when nothing was
+    // heard twice); the drain's one sample of silence ends it.
+    size_t k = 0;
+    while (k < played.size() && k < expected.size() && played[k] == expected[k]) ++k;
+    auto goesOn = [&](size_t c) {
+        const size_t need = expected.size() - c;
+        if (played.size() - k < need || played.size() - k - need > 4) return false;
+        if (!std::equal(expected.begin() + static_cast<long>(c),
+                        expected.end(),
+                        played.begin() + static_cast<long>(k)))
+            return false;
+        return std::all_of(played.begin() + static_cast<long>(k + need),
+                           played.end(),
+                           [](unsigned char b) { return b == 0; });
+    };
+    bool found = false;
+    for (size_t c = k + 1; c-- > 0 && !found;) found = goesOn(c);
+    EXPECT_TRUE(found) << "played " << played.size() << " bytes of " << expected.size()
+                       << ", parting at " << k;
+}
+
 // The process returns from main while its instance speaks to the device:
 // every run ends cleanly (under the race checker: without a report).
 TEST(ControlExit, ReturningFromMainWhileSpeaking) {
@@ -247,11 +441,12 @@ TEST(ControlExit, ReturningFromMainWhileSpeaking) {
     }
 }
 
-// ---- what a screen reader does, on four instances at once
+// ---- what a screen reader does, on six instances at once
 
 // One instance with its speaking and its control thread.  The control
-// thread stops, pauses and resumes, or deletes and makes the instance anew;
-// each stop or delete counts in epoch before it acts and after it, so that
+// thread stops, pauses and resumes, resets, or deletes and makes the
+// instance anew; each stop, reset or delete counts in epoch before it acts
+// and after it, so that
 // a synthesis during which epoch stood still, and even, must have ended
 // whole.
 struct Slot {
@@ -261,6 +456,9 @@ struct Slot {
     std::atomic<ULXHand> h{NULL_ULX_HAND};
     std::atomic<int> epoch{0};
     std::atomic<bool> done{false};
+    std::atomic<bool> wasReset{false};  // by the control thread
+    std::atomic<int> resumesAgain{0};   // resumes asked again
+    std::atomic<int> devicesTaken{0};   // texts that found every device taken
     // Every listener this slot used: an instance deleted while a call of
     // the speaking thread still holds it may write into its buffer a moment
     // longer.
@@ -308,6 +506,8 @@ struct Slot {
     void speak(int round) {
         ULXHand hh = h.load();
         Listener *l = listener.load();
+        const bool afterReset = wasReset.exchange(false);
+        if (afterReset && !device) l->useBuffer(hh, 300);
         const int before = epoch.load();
         {
             std::lock_guard<std::mutex> hold(l->lock);
@@ -327,7 +527,7 @@ struct Slot {
         case 0:
             break;
         case 1:
-            while (timed([&] { return ulxSyncWait(hh, 30); })) {}
+            while (timed([&] { return ulxSyncWait(hh, 20); })) {}
             break;
         default:
             while (timed([&] { return ulxSpeaking(hh); }))
@@ -352,7 +552,19 @@ struct Slot {
         const bool samplesRight = device || l->heardSamples() == fakeSamples(characters);
         // Stopped or deleted meanwhile (odd: a stop or delete under way).
         if (epoch.load() != before || before % 2 != 0) return;
-        note(ok && waited, "synthesis");
+        // Three devices serve the three device slots, an instance being
+        // replaced and a buffer slot a reset sent to the device: a text to
+        // the device may find them all taken (no resources, or a sound
+        // error).
+        if (!ok && (device || afterReset || wasReset.load()) &&
+            (ulxProgStatus(hh) & (ULX_NORESOURCES | ULX_AUDIOERROR)) != 0) {
+            ++devicesTaken;
+            ulxClearErrors(hh);
+            return;
+        }
+        note(ok && waited,
+             "synthesis: calls " + std::to_string(ok) + ", waited " + std::to_string(waited) +
+                 ", status " + std::to_string(ulxProgStatus(hh)));
         note(index == round,
              "last index " + std::to_string(index) + " of " + std::to_string(round) +
                  (manual ? " manual" : "") + " wait " + std::to_string(how));
@@ -370,19 +582,42 @@ struct Slot {
 
     void controlThread() {
         while (!done.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5 + controlRandom() % 60));
+            // Speech to the device in real time lasts a few tenths of a
+            // second: controls come less often there, or none would end.
+            const unsigned spread = device ? 600 : 60;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + controlRandom() % spread));
             ULXHand hh = h.load();
-            switch (controlRandom() % 4) {
+            switch (controlRandom() % 5) {
             case 0:
             case 1:
                 ++epoch;
                 note(timed([&] { return ulxStop(hh); }), "stop");
                 ++epoch;
                 break;
+            case 4:
+                // The reset sends the output to the device again: the
+                // speaking thread registers its sample buffer anew.
+                ++epoch;
+                timed([&] { return ulxReset(hh); });
+                wasReset = true;
+                ++epoch;
+                break;
             case 2:
                 note(timed([&] { return ulxPause(hh, 1); }), "pause");
                 std::this_thread::sleep_for(std::chrono::milliseconds(controlRandom() % 10));
-                note(timed([&] { return ulxPause(hh, 0); }), "resume");
+                {
+                    // A held device is given up; with three devices among
+                    // the slots (and an instance being replaced), all may
+                    // be taken at the resume: asked again, as a reader
+                    // would, for up to a second.
+                    bool resumed = timed([&] { return ulxPause(hh, 0); });
+                    for (int i = 0; !resumed && i < 100; ++i) {
+                        ++resumesAgain;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        resumed = timed([&] { return ulxPause(hh, 0); });
+                    }
+                    note(resumed, "resume");
+                }
                 break;
             default:
                 ++epoch;
@@ -430,12 +665,15 @@ void dictionaryThread(std::vector<std::unique_ptr<Slot>> &slots, std::atomic<boo
     }
 }
 
-TEST(ControlStress, FourInstancesEachWithASpeakerAndAController) {
-    ASSERT_EQ(1, dspEmuApply("speed=50"));
+// Six instances, three on the emulated device in real time and three on
+// sample buffers, each with a speaking and a controlling thread that
+// stops, pauses, resets and deletes; no call waits more than 2 s.
+TEST(ControlStress, SixInstancesEachWithASpeakerAndAController) {
+    ASSERT_EQ(1, dspEmuApply("realtime"));
     FakeEngineModule engine;
     const double seconds = stressSeconds();
     std::vector<std::unique_ptr<Slot>> slots;
-    for (unsigned i = 0; i < 4; ++i) {
+    for (unsigned i = 0; i < 6; ++i) {
         slots.emplace_back(new Slot(i % 2 == 0, 77 + i));
         ASSERT_TRUE(slots.back()->create());
     }
@@ -453,6 +691,14 @@ TEST(ControlStress, FourInstancesEachWithASpeakerAndAController) {
     dictDone = true;
     dicts.join();
     for (auto &slot : slots) {
+        printf(
+            "%s: %d whole syntheses, longest call %.3f s, %d resumes asked again, %d texts "
+            "found every device taken\n",
+            slot->device ? "device" : "buffer",
+            slot->whole.load(),
+            slot->longest.load(),
+            slot->resumesAgain.load(),
+            slot->devicesTaken.load());
         EXPECT_EQ(0, slot->failures.load()) << slot->failure;
         EXPECT_LT(slot->longest.load(), 2.0);
         EXPECT_GT(slot->whole.load(), 0);
@@ -461,7 +707,14 @@ TEST(ControlStress, FourInstancesEachWithASpeakerAndAController) {
     EXPECT_GT(staleRefused.load(), 0);
     EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_RECORD));
     EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_INSTANCE));
-    dspEmuApply("speed=100");
+    // With every instance gone no device is left open (one left open would
+    // have been taken from the others for the rest of the run).
+    for (int n = 0; n < 3; ++n) {
+        DspEmuDeviceState d{};
+        dspEmuDevice(n, &d);
+        EXPECT_FALSE(d.isOpen) << "device " << n;
+    }
+    dspEmuConfigure("speed=100");
 }
 
 }  // namespace

@@ -1120,11 +1120,12 @@ Boolean ulxReset(InstanceRecord *rec, ULXHand h) {
     if (callbackHere(rec)) return 0;
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
     // A call another thread waits in is stopped, and its return awaited,
-    // before the record is reset under it.
-    awaitCallsOut(rec);
+    // before the record is reset under it; their next calls wait for the
+    // reset to end.
+    ExclusiveHold alone(number(h), [&] { awaitCallsOut(rec); });
     CallGuard guard(rec);
-    if (setULXerror(ulxReset2(hand(rec), static_cast<ULXLanguageDialect>(defaultParam(9))), rec) !=
-        0) {
+    if (setULXerror(ulxReset2(hand(rec), static_cast<ULXLanguageDialect>(defaultParam(9))),
+                    rec) != 0) {
         WARN("returning: false");
         return 0;
     }

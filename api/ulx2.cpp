@@ -6,7 +6,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <new>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -25,10 +28,18 @@ struct Entry {
     Destroy destroy;
     int calls;
     bool removed;
+    // A thread that holds the object alone (ExclusiveHold), and the holds
+    // of threads waiting to do so next (they do not count as others').
+    bool exclusive;
+    std::thread::id owner;
+    int lent;
 };
 
 struct Table {
     std::mutex lock;
+    // Signalled when an exclusive hold ends and when a hold is let go
+    // while one is wanted.
+    std::condition_variable changed;
     std::unordered_map<uintptr_t, Entry> entries;
     uintptr_t next = 1;
 };
@@ -40,24 +51,59 @@ Table &table() {
     return *t;
 }
 
+// The numbers this thread holds, once per hold: a call nested in another
+// of the same thread passes an exclusive hold of its own thread. Plain
+// data, so that nothing of it is destroyed before the exit handlers that
+// still take holds; holds nested deeper than this are not noted.
+const int kHeldMax = 64;
+thread_local uintptr_t t_held[kHeldMax];
+thread_local int t_heldCount;
+
+int heldHere(uintptr_t number) {
+    int n = 0;
+    for (int i = 0; i < t_heldCount; ++i) n += t_held[i] == number;
+    return n;
+}
+
+void noteHeld(uintptr_t number) {
+    if (t_heldCount < kHeldMax) t_held[t_heldCount++] = number;
+}
+
+void noteLetGo(uintptr_t number) {
+    for (int i = t_heldCount; i-- > 0;)
+        if (t_held[i] == number) {
+            for (int j = i + 1; j < t_heldCount; ++j) t_held[j - 1] = t_held[j];
+            --t_heldCount;
+            return;
+        }
+}
+
 }  // namespace
 
 uintptr_t tableAdd(Kind kind, void *object, Destroy destroy) {
     Table &t = table();
     std::lock_guard<std::mutex> hold(t.lock);
     uintptr_t n = t.next++;
-    t.entries[n] = Entry{kind, object, destroy, 0, false};
+    t.entries[n] = Entry{kind, object, destroy, 0, false, false, std::thread::id(), 0};
     return n;
 }
 
 void *tableAcquire(uintptr_t number, Kind kind) {
     if (number == 0) return nullptr;
     Table &t = table();
-    std::lock_guard<std::mutex> hold(t.lock);
-    auto it = t.entries.find(number);
-    if (it == t.entries.end() || it->second.removed || it->second.kind != kind) return nullptr;
-    it->second.calls++;
-    return it->second.object;
+    std::unique_lock<std::mutex> hold(t.lock);
+    const bool nested = heldHere(number) > 0;
+    for (;;) {
+        auto it = t.entries.find(number);
+        if (it == t.entries.end() || it->second.removed || it->second.kind != kind) return nullptr;
+        Entry &e = it->second;
+        if (!e.exclusive || nested || e.owner == std::this_thread::get_id()) {
+            e.calls++;
+            noteHeld(number);
+            return e.object;
+        }
+        t.changed.wait(hold);
+    }
 }
 
 void tableRelease(uintptr_t number) {
@@ -66,8 +112,10 @@ void tableRelease(uintptr_t number) {
     void *object = nullptr;
     {
         std::lock_guard<std::mutex> hold(t.lock);
+        noteLetGo(number);
         auto it = t.entries.find(number);
         if (it == t.entries.end()) return;
+        if (it->second.exclusive) t.changed.notify_all();
         if (--it->second.calls == 0 && it->second.removed) {
             destroy = it->second.destroy;
             object = it->second.object;
@@ -75,6 +123,52 @@ void tableRelease(uintptr_t number) {
         }
     }
     if (destroy) destroy(object);
+}
+
+ExclusiveHold::ExclusiveHold(uintptr_t number, const std::function<void()> &othersInside)
+    : m_number(number), m_taken(false) {
+    Table &t = table();
+    std::unique_lock<std::mutex> hold(t.lock);
+    const int mine = heldHere(number);
+    const auto self = std::this_thread::get_id();
+    auto live = [&]() -> Entry * {
+        auto it = t.entries.find(number);
+        return it == t.entries.end() ? nullptr : &it->second;
+    };
+    Entry *e = live();
+    if (e == nullptr || e->owner == self) return;
+    // Behind another thread's: this thread's holds are lent meanwhile, so
+    // that the other does not wait for them.
+    if (e->exclusive) {
+        e->lent += mine;
+        t.changed.wait(hold, [&] { return (e = live()) == nullptr || !e->exclusive; });
+        if (e == nullptr) return;
+        e->lent -= mine;
+    }
+    e->exclusive = true;
+    e->owner = self;
+    m_taken = true;
+    // Other threads' calls still inside: asked to leave, then waited for.
+    for (;;) {
+        hold.unlock();
+        othersInside();
+        hold.lock();
+        e = live();
+        if (e == nullptr || e->calls - mine - e->lent <= 0) return;
+        t.changed.wait_for(hold, std::chrono::milliseconds(5));
+    }
+}
+
+ExclusiveHold::~ExclusiveHold() {
+    if (!m_taken) return;
+    Table &t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    auto it = t.entries.find(m_number);
+    if (it != t.entries.end()) {
+        it->second.exclusive = false;
+        it->second.owner = std::thread::id();
+    }
+    t.changed.notify_all();
 }
 
 bool tableRemove(uintptr_t number, Kind kind) {
@@ -86,6 +180,8 @@ bool tableRemove(uintptr_t number, Kind kind) {
         auto it = t.entries.find(number);
         if (it == t.entries.end() || it->second.removed || it->second.kind != kind) return false;
         it->second.removed = true;
+        // Calls waiting for an exclusive hold to end find the number gone.
+        t.changed.notify_all();
         if (it->second.calls == 0) {
             destroy = it->second.destroy;
             object = it->second.object;
@@ -232,9 +328,12 @@ ULX_API ULXresult ulxDelete2(ULXhand h) {
 
 ULX_API ULXresult ulxReset2(ULXhand h, ULXLanguageDialect language) {
     return withInstance(h, "ulxReset2", [&](ULXinstance *i) {
-        int32_t r = i->m_pSynthThread->stop();
-        if (r != 0) return r;
-        return i->m_state.setInitialState(i->m_pSynthThread, language);
+        SynthThread *thread = i->m_pSynthThread;
+        // Other threads' calls of the instance (a dictionary's, say) would
+        // meet the engine and the romanizer while they start afresh: they
+        // wait for the reset, and one that waits for speech is stopped.
+        ExclusiveHold alone(fromHand(h), [thread] { thread->stop(); });
+        return thread->reset([&] { return i->m_state.setInitialState(thread, language); });
     });
 }
 
@@ -327,7 +426,7 @@ ULX_API ULXresult ulxPause2(ULXhand h, ULXboolean on) {
 ULX_API ULXresult ulxRegisterSampleBuffer2(ULXhand h, ULXint16 *buffer, ULXint32 size,
                                            ULXsampleFormat *format) {
     return withInstance(h, "ulxRegisterSampleBuffer2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->registerSampleBuffer(buffer, size, format);
+        return i->m_pSynthThread->output().registerSampleBuffer(buffer, size, format);
     });
 }
 
@@ -335,7 +434,7 @@ ULX_API ULXresult ulxRegisterPhonemeBuffer2(ULXhand h, ULXinputText buffer, ULXi
                                             ULXcodeSet codeSet) {
     return withInstance(h, "ulxRegisterPhonemeBuffer2", [&](ULXinstance *i) -> int32_t {
         if (codeSet != 7) return -7;
-        return i->m_pSynthThread->registerPhonemeBuffer(const_cast<void *>(buffer), size);
+        return i->m_pSynthThread->output().registerPhonemeBuffer(const_cast<void *>(buffer), size);
     });
 }
 
@@ -349,14 +448,14 @@ ULX_API ULXresult ulxRegisterCallback2(ULXhand h, ULXcallbackHandle callback, vo
 
 ULX_API ULXresult ulxDeleteAudioFormat2(ULXhand h) {
     return withInstance(h, "ulxDeleteAudioFormat2", [](ULXinstance *i) {
-        return i->m_pSynthThread->deleteAudioFormat();
+        return i->m_pSynthThread->output().deleteAudioFormat();
     });
 }
 
 ULX_API ULXresult ulxNewAudioFormat2(ULXhand h, ULXaudioFormat *format) {
     return withInstance(h, "ulxNewAudioFormat2", [&](ULXinstance *i) -> int32_t {
         if (format == nullptr) return -3;
-        return i->m_pSynthThread->newAudioFormat(format);
+        return i->m_pSynthThread->output().newAudioFormat(format);
     });
 }
 
@@ -386,50 +485,52 @@ void **vv(ULXinputText *p) {
 
 ULX_API ULXresult ulxNewDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
     return withInstance(h, "ulxNewDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->newDict(language, reinterpret_cast<void **>(out));
+        return i->m_pSynthThread->dictionaries().newDict(language, reinterpret_cast<void **>(out));
     });
 }
 ULX_API ULXresult ulxDeleteDict2(ULXhand h, ULXdictHand dict) {
-    return withInstance(
-        h, "ulxDeleteDict2", [&](ULXinstance *i) { return i->m_pSynthThread->deleteDict(dict); });
+    return withInstance(h, "ulxDeleteDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->dictionaries().deleteDict(dict);
+    });
 }
 ULX_API ULXresult ulxGetActiveDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
     return withInstance(h, "ulxGetActiveDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->getActiveDict(language, reinterpret_cast<void **>(out));
+        return i->m_pSynthThread->dictionaries().getActiveDict(language,
+                                                               reinterpret_cast<void **>(out));
     });
 }
 ULX_API ULXresult ulxActivateDict2(ULXhand h, ULXdictHand dict) {
     return withInstance(h, "ulxActivateDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->activateDict(dict);
+        return i->m_pSynthThread->dictionaries().activateDict(dict);
     });
 }
 ULX_API ULXresult ulxDeactivateDict2(ULXhand h, ULXdictHand dict) {
     return withInstance(h, "ulxDeactivateDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->deactivateDict(dict);
+        return i->m_pSynthThread->dictionaries().deactivateDict(dict);
     });
 }
 ULX_API ULXresult ulxGetDictLanguage2(ULXhand h, ULXdictHand dict, ULXint32 *language) {
     return withInstance(h, "ulxGetDictLanguage2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->getDictLanguage(dict, language);
+        return i->m_pSynthThread->dictionaries().getDictLanguage(dict, language);
     });
 }
 ULX_API ULXresult ulxLoadDictVolume2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
                                      ULXsystemChar *file) {
     return withInstance(h, "ulxLoadDictVolume2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->loadDictVolume(dict, volume, file);
+        return i->m_pSynthThread->dictionaries().loadDictVolume(dict, volume, file);
     });
 }
 ULX_API ULXresult ulxSaveDictVolume2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
                                      ULXsystemChar *file) {
     return withInstance(h, "ulxSaveDictVolume2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->saveDictVolume(dict, volume, file);
+        return i->m_pSynthThread->dictionaries().saveDictVolume(dict, volume, file);
     });
 }
 ULX_API ULXresult ulxLookupDict2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
                                  ULXinputText key, ULXint32 keySize, ULXinputText *translation,
                                  ULXint32 *translationSize, ULXcodeSet codeSet) {
     return withInstance(h, "ulxLookupDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->lookupDict(
+        return i->m_pSynthThread->dictionaries().lookupDict(
             dict, volume, v(key), keySize, vv(translation), translationSize, codeSet);
     });
 }
@@ -437,7 +538,7 @@ ULX_API ULXresult ulxUpdateDict2(ULXhand h, ULXdictHand dict, ULXdictVolume volu
                                  ULXinputText key, ULXint32 keySize, ULXinputText translation,
                                  ULXint32 translationSize, ULXcodeSet codeSet) {
     return withInstance(h, "ulxUpdateDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->updateDict(
+        return i->m_pSynthThread->dictionaries().updateDict(
             dict, volume, v(key), keySize, v(translation), translationSize, codeSet);
     });
 }
@@ -446,7 +547,7 @@ ULX_API ULXresult ulxFindFirstDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVol
                                          ULXinputText *translation, ULXint32 *translationSize,
                                          ULXcodeSet codeSet) {
     return withInstance(h, "ulxFindFirstDictEntry2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findFirstDictEntry(
+        return i->m_pSynthThread->dictionaries().findFirstDictEntry(
             dict, volume, vv(key), keySize, vv(translation), translationSize, codeSet);
     });
 }
@@ -455,7 +556,7 @@ ULX_API ULXresult ulxFindNextDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVolu
                                         ULXinputText *translation, ULXint32 *translationSize,
                                         ULXcodeSet codeSet) {
     return withInstance(h, "ulxFindNextDictEntry2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findNextDictEntry(
+        return i->m_pSynthThread->dictionaries().findNextDictEntry(
             dict, volume, vv(key), keySize, vv(translation), translationSize, codeSet);
     });
 }
@@ -464,7 +565,7 @@ ULX_API ULXresult ulxUpdateDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume v
                                     ULXint32 translationSize, ULXcodeSet,
                                     ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language) {
     return withInstance(h, "ulxUpdateDictExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->updateDictExt(
+        return i->m_pSynthThread->dictionaries().updateDictExt(
             dict, volume, v(key), keySize, v(translation), translationSize, partOfSpeech, language);
     });
 }
@@ -473,14 +574,14 @@ ULX_API ULXresult ulxLookupDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume v
                                     ULXint32 *translationSize, ULXPartOfSpeech *partOfSpeech,
                                     ULXLanguageDialect language) {
     return withInstance(h, "ulxLookupDictExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->lookupDictExt(dict,
-                                                volume,
-                                                v(key),
-                                                keySize,
-                                                vv(translation),
-                                                translationSize,
-                                                partOfSpeech,
-                                                language);
+        return i->m_pSynthThread->dictionaries().lookupDictExt(dict,
+                                                               volume,
+                                                               v(key),
+                                                               keySize,
+                                                               vv(translation),
+                                                               translationSize,
+                                                               partOfSpeech,
+                                                               language);
     });
 }
 ULX_API ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
@@ -489,14 +590,14 @@ ULX_API ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdict
                                             ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
                                             ULXLanguageDialect language) {
     return withInstance(h, "ulxFindFirstDictEntryExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findFirstDictEntryExt(dict,
-                                                        volume,
-                                                        vv(key),
-                                                        keySize,
-                                                        vv(translation),
-                                                        translationSize,
-                                                        partOfSpeech,
-                                                        language);
+        return i->m_pSynthThread->dictionaries().findFirstDictEntryExt(dict,
+                                                                       volume,
+                                                                       vv(key),
+                                                                       keySize,
+                                                                       vv(translation),
+                                                                       translationSize,
+                                                                       partOfSpeech,
+                                                                       language);
     });
 }
 ULX_API ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
@@ -505,14 +606,14 @@ ULX_API ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictV
                                            ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
                                            ULXLanguageDialect language) {
     return withInstance(h, "ulxFindNextDictEntryExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findNextDictEntryExt(dict,
-                                                       volume,
-                                                       vv(key),
-                                                       keySize,
-                                                       vv(translation),
-                                                       translationSize,
-                                                       partOfSpeech,
-                                                       language);
+        return i->m_pSynthThread->dictionaries().findNextDictEntryExt(dict,
+                                                                      volume,
+                                                                      vv(key),
+                                                                      keySize,
+                                                                      vv(translation),
+                                                                      translationSize,
+                                                                      partOfSpeech,
+                                                                      language);
     });
 }
 
@@ -522,7 +623,7 @@ ULX_API ULXresult ulxNewFilter2(ULXhand h, ULXint32 language, ULXint32 filter, U
     *out = nullptr;
     return withInstance(h, "ulxNewFilter2", [&](ULXinstance *i) {
         void *handle = nullptr;
-        int32_t r = i->m_pSynthThread->newFilter(language, filter, &handle);
+        int32_t r = i->m_pSynthThread->filters().newFilter(language, filter, &handle);
         *out = static_cast<ULXfilterHand>(handle);
         return r;
     });
@@ -530,26 +631,26 @@ ULX_API ULXresult ulxNewFilter2(ULXhand h, ULXint32 language, ULXint32 filter, U
 
 ULX_API ULXresult ulxDeleteFilter2(ULXhand h, ULXfilterHand filter) {
     return withInstance(h, "ulxDeleteFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->deleteFilter(filter);
+        return i->m_pSynthThread->filters().deleteFilter(filter);
     });
 }
 
 ULX_API ULXresult ulxActivateFilter2(ULXhand h, ULXfilterHand filter) {
     return withInstance(h, "ulxActivateFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->activateFilter(static_cast<void *>(filter));
+        return i->m_pSynthThread->filters().activateFilter(static_cast<void *>(filter));
     });
 }
 
 ULX_API ULXresult ulxDeactivateFilter2(ULXhand h, ULXfilterHand filter) {
     return withInstance(h, "ulxDeactivateFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->deactivateFilter(static_cast<void *>(filter));
+        return i->m_pSynthThread->filters().deactivateFilter(static_cast<void *>(filter));
     });
 }
 
 ULX_API ULXresult ulxActivateFilterEx2(ULXhand h, ULXint32 filter) {
     return withInstance(h, "ulxActivateFilterEx2", [&](ULXinstance *i) -> int32_t {
         if (filter < 0) return -3;
-        return i->m_pSynthThread->activateFilter(static_cast<uint32_t>(filter));
+        return i->m_pSynthThread->filters().activateFilter(static_cast<uint32_t>(filter));
     });
 }
 
@@ -567,7 +668,8 @@ ULX_API ULXresult ulxGetAvailableFilters2(ULXhand h, ULXint32 language, int *lis
     if (!held || count == nullptr) return -3;
     unsigned int n = static_cast<unsigned int>(*count < 0 ? 0 : *count);
     if (list == nullptr) n = 0;
-    held->m_pSynthThread->getAvailableFilters(language, reinterpret_cast<unsigned int *>(list), &n);
+    held->m_pSynthThread->filters().getAvailableFilters(
+        language, reinterpret_cast<unsigned int *>(list), &n);
     *count = static_cast<int>(n);
     return 0;
 }
@@ -576,7 +678,7 @@ ULX_API ULXresult ulxGetFilterDescription2(ULXhand h, ULXint32 language, ULXint3
                                            char *description) {
     InstanceHold held(fromHand(h));
     if (!held || description == nullptr || filter < 0) return -3;
-    held->m_pSynthThread->getFilterDescription(
+    held->m_pSynthThread->filters().getFilterDescription(
         language, static_cast<unsigned int>(filter), description);
     return 0;
 }
@@ -584,14 +686,14 @@ ULX_API ULXresult ulxGetFilterDescription2(ULXhand h, ULXint32 language, ULXint3
 ULX_API ULXresult ulxIsFilterActive2(ULXhand h, ULXint32 filter) {
     InstanceHold held(fromHand(h));
     if (!held || filter < 0) return 0;
-    return held->m_pSynthThread->isFilterActive(static_cast<unsigned int>(filter));
+    return held->m_pSynthThread->filters().isFilterActive(static_cast<unsigned int>(filter));
 }
 
 ULX_API ULXresult ulxUpdateFilter2(ULXhand h, ULXfilterHand filter, ULXinputText key,
                                    ULXint32 keySize, ULXinputText value, ULXint32 valueSize,
                                    ULXcodeSet codeSet) {
     return withInstance(h, "ulxUpdateFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->updateFilter(
+        return i->m_pSynthThread->filters().updateFilter(
             filter, v(key), keySize, v(value), valueSize, codeSet);
     });
 }
@@ -600,7 +702,9 @@ ULX_API ULXresult ulxRegisterVoice2(ULXhand h, int voice, void *data, ULXVoiceAt
     return withInstance(
         h,
         "ulxRegisterVoice2",
-        [&](ULXinstance *i) { return i->m_pSynthThread->registerVoice(voice, attributes, data); },
+        [&](ULXinstance *i) {
+            return i->m_pSynthThread->filters().registerVoice(voice, attributes, data);
+        },
         -22);
 }
 
@@ -609,7 +713,9 @@ ULX_API ULXresult ulxUnregisterVoice2(ULXhand h, int voice, ULXVoiceAttrib *attr
     return withInstance(
         h,
         "ulxUnregisterVoice2",
-        [&](ULXinstance *i) { return i->m_pSynthThread->unregisterVoice(voice, attributes, data); },
+        [&](ULXinstance *i) {
+            return i->m_pSynthThread->filters().unregisterVoice(voice, attributes, data);
+        },
         -22);
 }
 

@@ -321,7 +321,10 @@ ULXBoolean ulxSynchronize(ULXHand instance);
 ULXBoolean ulxSpeaking(ULXHand instance);
 /* Waits at most the given milliseconds for the speech to end, delivering
  * callbacks on this thread; true when still speaking afterwards. 0 polls
- * once; a negative time is ulxSynchronize. */
+ * once; a negative time is ulxSynchronize. While the instance is paused
+ * (ulxPause) it answers false at once although the speech is not over, so
+ * a loop "while (ulxSyncWait(h, 20))" also ends at a pause, before the
+ * last index: wait again after ulxPause(h, 0). */
 ULXBoolean ulxSyncWait(ULXHand instance, ULXint32 milliseconds);
 /* Empties the manual queue without speaking it. True on success. */
 ULXBoolean ulxClearInput(ULXHand instance);

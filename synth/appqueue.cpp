@@ -208,9 +208,11 @@ int32_t VUKappMessageQueue::runMessage(VUKmessage *message) {
 }
 
 int32_t VUKappMessageQueue::synchronize() {
+    // The reset count is read before the numbers: a reset between the two
+    // (its wake-up already given) would otherwise be waited through.
+    const uint32_t resets = m_resetCount.load();
     if (m_paused.load()) return 1;
     if (m_target.load() == m_reached.load()) return 2;
-    uint32_t resets = m_resetCount.load();
     for (;;) {
         if (m_resetCount.load() != resets) return 2;
         VUKmessage *message = nullptr;

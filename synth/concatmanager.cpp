@@ -655,7 +655,7 @@ void ConcatenationManager::speak(ZembrelWrap *dataset, const char *text) {
 void ConcatenationManager::modifyPauseValueAndSynthesize(ZembrelWrap *dataset) {
     long consumed = EnhancedSPR::charsConsumed(m_sprBuffer, m_sprLength);
     if (consumed > 0 && m_owner != nullptr)
-        m_owner->removeCharsFromEngine(static_cast<int>(consumed));
+        m_owner->callbacks().removeCharsFromEngine(static_cast<int>(consumed));
     if (m_pauseFactor == 10 || strchr(m_sprBuffer, '$') == nullptr) {
         encryptSPR(m_sprBuffer);
         if (strchr(m_sprBuffer, '{') != nullptr) {

@@ -234,8 +234,8 @@ TEST(ConcatenationManager, RegisteredVoices) {
     EXPECT_EQ(r.cm.usingConcatenativeEngine(), 0);
     EXPECT_EQ(r.cm.unregisterVoice(4, &attributes, &out), -22);
     // Through the synthesis thread: the flag is set also on a refusal.
-    EXPECT_EQ(r.rig.thread.registerVoice(4, nullptr, &data), -22);
-    EXPECT_EQ(r.rig.thread.voicesChanged(), 1);
+    EXPECT_EQ(r.rig.thread.filters().registerVoice(4, nullptr, &data), -22);
+    EXPECT_EQ(r.rig.thread.filters().voicesChanged(), 1);
 }
 
 TEST(ConcatenationManager, DumpOnlyWhenItExisted) {

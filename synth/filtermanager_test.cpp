@@ -217,16 +217,16 @@ TEST(FilterManager, SynthesisThreadForwards) {
     FakeFilterModule fake;
     FilterRig r;
     void *h = nullptr;
-    EXPECT_EQ(r.rig.thread.newFilter(kLang1, 0, &h), 0);
+    EXPECT_EQ(r.rig.thread.filters().newFilter(kLang1, 0, &h), 0);
     EXPECT_NE(h, nullptr);
-    r.rig.thread.activateFilter(h);
-    EXPECT_EQ(r.rig.thread.isFilterActive(0), 1);
-    EXPECT_EQ(r.rig.thread.isFilterActive(5), 0);
-    EXPECT_STREQ(r.rig.thread.filterText("t", kLang1), "t [f1]");
+    r.rig.thread.filters().activateFilter(h);
+    EXPECT_EQ(r.rig.thread.filters().isFilterActive(0), 1);
+    EXPECT_EQ(r.rig.thread.filters().isFilterActive(5), 0);
+    EXPECT_STREQ(r.rig.thread.filters().filterText("t", kLang1), "t [f1]");
     char key[] = "k";
-    EXPECT_EQ(r.rig.thread.updateFilter(&fake, key, 1, key, 1, kLang1), 0);
-    EXPECT_EQ(r.rig.thread.deleteFilter(h), 0);
-    EXPECT_STREQ(r.rig.thread.filterText("t", kLang1), "t");
+    EXPECT_EQ(r.rig.thread.filters().updateFilter(&fake, key, 1, key, 1, kLang1), 0);
+    EXPECT_EQ(r.rig.thread.filters().deleteFilter(h), 0);
+    EXPECT_STREQ(r.rig.thread.filters().filterText("t", kLang1), "t");
 }
 
 TEST(FilterManager, LanguageChangeKeepsIndependentFiltersActive) {

@@ -58,6 +58,7 @@ LinuxAudio::LinuxAudio(SoundFormatStruct *format, SoundFile *file)
       m_holdPlayBlock(0),
       m_holdWriteBlock(0),
       m_channels(1),
+      m_leaveOnInterrupt(0),
       m_chunks(),
       m_chunkCount(0),
       m_deviceWritten(0),
@@ -280,23 +281,40 @@ void LinuxAudio::sampleFormat(SampleFormatStruct *range) const {
     }
 }
 
+namespace {
+// Sets a flag for the length of a scope.
+struct Raised {
+    int &flag;
+    const int was;
+    explicit Raised(int &f) : flag(f), was(f) { flag = 1; }
+    ~Raised() { flag = was; }
+};
+}  // namespace
+
+bool LinuxAudio::interrupted() const {
+    return m_leaveOnInterrupt && m_soundFile->interrupt != nullptr &&
+           m_soundFile->interrupt->load() != 0;
+}
+
 int LinuxAudio::addSamples(const SampleFormatStruct *range, const int32_t *samples,
                            unsigned int count) {
     if (m_held) return 2;
+    Raised writing(m_leaveOnInterrupt);
     int r = resumeDevice();
     if (r != 1) return r;
     uint64_t bytes = (uint64_t)count * (uint32_t)(m_soundFile->width / 8);
     uint64_t total = bytes + (uint32_t)m_partialBytes;
     if (total / m_blockSize > NUM_BLOCKS) return 2;
     uint32_t needed = (uint32_t)(total / m_blockSize);
-    if (!sendExistingUncommittedData(needed)) return 0;
+    if (!sendExistingUncommittedData(needed)) return interrupted() ? 2 : 0;
     if (!enoughSpace(total)) return 2;
     // The blocks these samples go into must not still be on the device;
     // those that a failed commit of the same samples already wrote are.
     uint32_t touched = (uint32_t)((total + m_blockSize - 1) / m_blockSize);
     uint32_t already = m_firstRun ? 0 : (uint32_t)m_writtenInFailedCommit;
     if (already > touched) already = touched;
-    if (!waitForRingRoom(m_writeOffset / m_blockSize + already, touched - already)) return 0;
+    r = waitForRingRoom(m_writeOffset / m_blockSize + already, touched - already);
+    if (r != 1) return r;
 
     uint32_t keptOffset = m_writeOffset;
     uint32_t keptPartial = (uint32_t)m_partialBytes;
@@ -316,7 +334,7 @@ int LinuxAudio::addSamples(const SampleFormatStruct *range, const int32_t *sampl
         if (sent > bytes) sent = bytes;
         m_pendingBytes -= (uint32_t)(bytes - sent);
         m_failedCommitBytes = (uint32_t)sent;
-        return 0;
+        return interrupted() ? 2 : 0;
     }
     m_failedCommitBytes = 0;
     return 1;
@@ -357,6 +375,7 @@ int LinuxAudio::waitForRingRoom(uint32_t firstBlock, uint32_t blocks) {
     uint64_t lastPlayed = 0;
     int still = 0;
     for (;;) {
+        if (interrupted()) return 2;
         uint64_t played = m_playedPosition;
         if (!getCountInBytes(&played)) played = m_playedPosition;
         uint32_t busy = 0;
@@ -456,6 +475,7 @@ int LinuxAudio::writeChunk(int block) {
 int LinuxAudio::isWriteBlocking(uint32_t bytes) {
     int lastFree = -1, still = 0;
     for (;;) {
+        if (interrupted()) return 1;
         DspBufInfo info;
         if (dspIoctl(m_descriptor, DSP_GETOSPACE, &info) == -1) {
             SOUND_WARNING("ioctl SNDCTL_DSP_GETOSPACE failed");
@@ -523,6 +543,7 @@ int LinuxAudio::flush() {
     // flush answered done here would leave the samples of the first run
     // uncommitted for ever, and their indices unreported.
     if (m_held) return 2;
+    Raised writing(m_leaveOnInterrupt);
     // Without a device there is nothing to send, unless samples wait in the
     // ring (a hold ended while the device was taken): then the device is
     // claimed, or the flush fails, rather than leave them unplayed.
@@ -531,7 +552,7 @@ int LinuxAudio::flush() {
         return 1;
     }
     if (resumeDevice() != 1) return 0;
-    if (!sendExistingUncommittedData(11)) return 0;
+    if (!sendExistingUncommittedData(11)) return interrupted() ? 2 : 0;
     if (m_partialHeader.flags & BLOCK_QUEUED) return 2;
     if (m_partialBytes == 0) return 1;
     copyIntoPartialBuffer();
@@ -540,7 +561,7 @@ int LinuxAudio::flush() {
     // The bytes are still in the ring: a later flush can try again.
     m_partialBytes = m_partialHeader.length;
     m_writeOffset += (uint32_t)m_partialBytes;
-    return 0;
+    return interrupted() ? 2 : 0;
 }
 
 int LinuxAudio::hold(int flag) {

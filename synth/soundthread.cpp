@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
 #include <new>
 
 namespace {
@@ -93,7 +94,7 @@ public:
         // Files are never full; a hold set on one is waited out as the
         // synchronous write would, until a stop suspends the queue.
         while (r == 2 && !m_thread->queue().isSuspended()) {
-            VUKThread::sleep(kRetryMs, 0);
+            m_thread->waitRetry();
             r = m_thread->output().write(m_samples, m_count);
         }
         if (r == 0) m_thread->setQueuedWriteFailed(true);
@@ -357,13 +358,47 @@ void SoundOutput::setIndexCallback(SoundIndexCallback callback, void *data) {
 // ------------------------------------------------------------------ SoundThread
 
 SoundThread::SoundThread(TimerThread *timer)
-    : m_timer(timer),
+    : m_interrupts(0),
+      m_retryGeneration(0),
+      m_timer(timer),
       m_pollTimer(nullptr),
       m_queueWrites(0),
       m_queuedWrites(0),
       m_queuedWriteFailed(0) {
+    m_output.setInterrupt(&m_interrupts);
     // Last: the object is complete before its thread runs.
     start();
+}
+
+void SoundThread::beginInterrupt() {
+    m_interrupts.fetch_add(1);
+    std::lock_guard<std::mutex> lock(m_retryLock);
+    ++m_retryGeneration;
+    m_retryWake.notify_all();
+}
+
+void SoundThread::endInterrupt() {
+    m_interrupts.fetch_sub(1);
+    std::lock_guard<std::mutex> lock(m_retryLock);
+    ++m_retryGeneration;
+    m_retryWake.notify_all();
+}
+
+void SoundThread::waitRetry() {
+    std::unique_lock<std::mutex> lock(m_retryLock);
+    const uint64_t seen = m_retryGeneration;
+    // A stop whose wake-up came before this wait: the next try is refused
+    // at once.
+    if (queue().isSuspended()) return;
+    m_retryWake.wait_for(
+        lock, std::chrono::milliseconds(kRetryMs), [&] { return m_retryGeneration != seen; });
+}
+
+int32_t SoundThread::suspend() {
+    beginInterrupt();
+    int32_t r = VUKmessageQueueThread::suspend();
+    endInterrupt();
+    return r;
 }
 
 SoundThread::~SoundThread() {
@@ -429,7 +464,7 @@ int32_t SoundThread::retrying(VUKmessage *message, const int32_t *result) {
         } else if (r == 2) {
             out = 1;  // a stop cleared it away
         } else if (*result == 2) {
-            VUKThread::sleep(kRetryMs, 0);
+            waitRetry();
             continue;
         } else {
             out = *result == 1;
@@ -521,8 +556,11 @@ int32_t SoundThread::writeQueued(const int32_t *samples, uint32_t count) {
 }
 
 int32_t SoundThread::hold(int flag) {
-    return withMessage<VUKmsgSoundFileHold>(
+    beginInterrupt();
+    int32_t r = withMessage<VUKmsgSoundFileHold>(
         0, [this](VUKmsgSoundFileHold *m) { return asFlag(m, &m->result); }, &m_output, flag);
+    endInterrupt();
+    return r;
 }
 
 int32_t SoundThread::close() {
@@ -624,7 +662,7 @@ int32_t SoundThread::drainFileHere(int32_t index, bool close, int32_t *failed) {
     static const int32_t kSilence[1] = {0};
     int r = m_output.write(kSilence, 1);
     while (r == 2 && !queue().isSuspended()) {
-        VUKThread::sleep(kRetryMs, 0);
+        waitRetry();
         r = m_output.write(kSilence, 1);
     }
     if (r == 0 || m_output.flush() == 0 || queuedWriteFailed())
@@ -657,7 +695,7 @@ int32_t SoundThread::writeBlock(const int32_t *samples, uint32_t count) {
             if (r != 2) return r == 1;
         }
         // Held: waited out as a queued write would, until a stop.
-        VUKThread::sleep(kRetryMs, 0);
+        waitRetry();
     }
     return writeQueued(samples, count);
 }

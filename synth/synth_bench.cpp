@@ -372,7 +372,7 @@ struct BufferSpeaker {
         int32_t r = state.setInitialState(&thread, 0x10000);
         if (r != 0) return r;
         ULXsampleFormat format = {2, rate, 16};
-        return thread.registerSampleBuffer(buffer.data(), 32000, &format);
+        return thread.output().registerSampleBuffer(buffer.data(), 32000, &format);
     }
 };
 
@@ -453,7 +453,7 @@ struct WavSpeaker {
     }
     ~WavSpeaker() {
         thread.stop();
-        thread.deleteAudioFormat();
+        thread.output().deleteAudioFormat();
         unlink(path.c_str());
         rmdir(dir.c_str());
     }
@@ -461,7 +461,7 @@ struct WavSpeaker {
         int32_t r = state.setInitialState(&thread, 0x10000);
         if (r != 0) return r;
         ULXaudioFormat format = {2, rate, 16, path.c_str(), 10, 2200, 0, 2200};
-        return thread.newAudioFormat(&format);
+        return thread.output().newAudioFormat(&format);
     }
     bool speak(const std::string &text) {
         thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);

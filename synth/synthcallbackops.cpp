@@ -1,7 +1,5 @@
-// The synthesis thread's side of text filters, registered voices and the
-// concatenative library: thin forwards to the filter and concatenative
-// managers, and the callbacks the engine and the library call while they
-// speak.
+// The synthesis thread's side of the concatenative library: the callbacks
+// the engine and the library call while they speak.
 #include <stdlib.h>
 #include <string.h>
 
@@ -15,128 +13,23 @@ const char kComponent[] = "ulxdesk";
 const int kSprPiece = 100;
 }  // namespace
 
-// ---------------------------------------------------------------- filters
-
-int32_t SynthThread::newFilter(int32_t packedLanguage, int32_t number, void **handle) {
-    if (m_pFilterManager == nullptr) return -3;
-    int32_t r = m_pFilterManager->loadFilter(packedLanguage, number, handle);
-    if (handle != nullptr) m_hFilter = *handle;
-    return r;
-}
-
-int32_t SynthThread::deleteFilter(void *handle) {
-    if (m_pFilterManager != nullptr) m_pFilterManager->deleteFilter(handle);
-    return 0;
-}
-
-int32_t SynthThread::activateFilter(void *handle) {
-    if (m_pFilterManager != nullptr) m_pFilterManager->activateFilter(handle);
-    return 0;
-}
-
-int32_t SynthThread::activateFilter(uint32_t number) {
-    return activateFilter(number, false);
-}
-
-int32_t SynthThread::activateFilter(uint32_t number, bool languageIndependent) {
-    if (m_pFilterManager != nullptr) m_pFilterManager->activateFilter(number, languageIndependent);
-    return 0;
-}
-
-int32_t SynthThread::deactivateFilter(void *handle) {
-    if (m_pFilterManager != nullptr) m_pFilterManager->deactivateFilter(handle);
-    return 0;
-}
-
-int32_t SynthThread::deactivateFilter(uint32_t number) {
-    return deactivateFilter(number, false);
-}
-
-int32_t SynthThread::deactivateFilter(uint32_t number, bool languageIndependent) {
-    if (m_pFilterManager != nullptr)
-        m_pFilterManager->deactivateFilter(number, languageIndependent);
-    return 0;
-}
-
-int32_t SynthThread::deactivateAllFilters() {
-    if (m_pFilterManager != nullptr) m_pFilterManager->deactivateAllFilters();
-    return 0;
-}
-
-int32_t SynthThread::updateFilter(void *handle, void *key, int32_t keyLength, void *value,
-                                  int32_t valueLength, int32_t) {
-    if (m_pFilterManager != nullptr)
-        m_pFilterManager->updateFilter(handle, key, keyLength, value, valueLength);
-    return 0;
-}
-
-void SynthThread::getAvailableFilters(int32_t packedLanguage, unsigned int *list,
-                                      unsigned int *count) {
-    if (m_pFilterManager != nullptr)
-        m_pFilterManager->getAvailableFilters(packedLanguage, list, count);
-}
-
-void SynthThread::getFilterDescription(int32_t packedLanguage, unsigned int number, char *text) {
-    if (m_pFilterManager != nullptr)
-        m_pFilterManager->getFilterDescription(packedLanguage, number, text);
-}
-
-int SynthThread::isFilterActive(unsigned int number) {
-    return m_pFilterManager != nullptr ? m_pFilterManager->isFilterActive(number) : 0;
-}
-
-char *SynthThread::filterText(const char *text, int32_t packedLanguage) {
-    if (m_pFilterManager == nullptr) return const_cast<char *>(text);
-    return m_pFilterManager->filterText(const_cast<char *>(text), packedLanguage);
-}
-
-// ---------------------------------------------------------------- voices
-
-int32_t SynthThread::registerVoice(int voice, ULXVoiceAttrib *attributes, void *voiceData) {
-    ULX_LOG_DEBUG(kComponent,
-                  "executing: voiceNumber=%d, vAttrib=%p, vData=%p",
-                  voice,
-                  static_cast<void *>(attributes),
-                  voiceData);
-    int32_t r = m_pConcatManager != nullptr
-                    ? m_pConcatManager->registerVoice(voice, attributes, voiceData)
-                    : -22;
-    m_voicesChanged = 1;
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
-int32_t SynthThread::unregisterVoice(int voice, ULXVoiceAttrib *attributes, void **voiceData) {
-    ULX_LOG_DEBUG(kComponent,
-                  "executing: voiceNumber=%d, vAttrib=%p, vData=%p",
-                  voice,
-                  static_cast<void *>(attributes),
-                  voiceData != nullptr ? *voiceData : nullptr);
-    int32_t r = m_pConcatManager != nullptr
-                    ? m_pConcatManager->unregisterVoice(voice, attributes, voiceData)
-                    : -22;
-    m_voicesChanged = 1;
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
 // ---------------------------------------------------------------- callbacks
 
-void SynthThread::staticEnhancedSPRCallback(void *self) {
-    static_cast<SynthThread *>(self)->enhancedSPRCallback();
+void SynthCallbacks::staticEnhancedSPRCallback(void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.enhancedSPRCallback();
 }
 
-void SynthThread::staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
-                                            int16_t *p4, int16_t *p5, void *self) {
-    static_cast<SynthThread *>(self)->voiceChangeCallback(voice, p1, p2, p3, p4, p5);
+void SynthCallbacks::staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
+                                               int16_t *p4, int16_t *p5, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.voiceChangeCallback(voice, p1, p2, p3, p4, p5);
 }
 
-void SynthThread::sendEnhancedSPRToZembrelManager(const char *text, int length) {
-    if (m_pConcatManager != nullptr) m_pConcatManager->bufferSPR(text, length);
+void SynthCallbacks::sendEnhancedSPRToZembrelManager(const char *text, int length) {
+    if (m_thread.m_pConcatManager != nullptr) m_thread.m_pConcatManager->bufferSPR(text, length);
 }
 
-void SynthThread::enhancedSPRCallback() {
-    EngineWrapper *engine = m_hCurrentEngine.load();
+void SynthCallbacks::enhancedSPRCallback() {
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (engine == nullptr) return;
     for (;;) {
         // One byte more than a piece, so that the piece is always a text.
@@ -146,8 +39,8 @@ void SynthThread::enhancedSPRCallback() {
         if (n < 0 || n > kSprPiece) n = 0;
         buffer[n] = 0;
         if (r != 0) {
-            postEngineError();
-        } else if (m_internalAnnotation == 0) {
+            m_thread.postEngineError();
+        } else if (m_thread.m_internalAnnotation == 0) {
             sendEnhancedSPRToZembrelManager(buffer, n);
         } else {
             // The thread's own annotation: nothing is spoken, but the
@@ -162,8 +55,8 @@ void SynthThread::enhancedSPRCallback() {
                     if (count > INT32_MAX) count = INT32_MAX;
                     read = true;
                 }
-                if (read &&
-                    static_cast<uint32_t>(count) <= static_cast<uint32_t>(getCharsInEngine()))
+                if (read && static_cast<uint32_t>(count) <=
+                                static_cast<uint32_t>(m_thread.getCharsInEngine()))
                     removeCharsFromEngine(static_cast<int>(count));
             }
         }
@@ -171,44 +64,47 @@ void SynthThread::enhancedSPRCallback() {
     }
 }
 
-void SynthThread::voiceChangeCallback(int32_t voice, int16_t *isConcatenative,
-                                      int16_t *pitchBaseline, int16_t *pitchFluctuation,
-                                      int16_t *speed, int16_t *volume) {
-    if (m_pConcatManager == nullptr) return;
-    if (!m_pConcatManager->voiceIsConcatenative(voice)) {
+void SynthCallbacks::voiceChangeCallback(int32_t voice, int16_t *isConcatenative,
+                                         int16_t *pitchBaseline, int16_t *pitchFluctuation,
+                                         int16_t *speed, int16_t *volume) {
+    if (m_thread.m_pConcatManager == nullptr) return;
+    if (!m_thread.m_pConcatManager->voiceIsConcatenative(voice)) {
         if (isConcatenative != nullptr) *isConcatenative = 0;
         return;
     }
-    m_pConcatManager->registerSampleCallback(reinterpret_cast<void *>(staticSynthCallback), this);
-    m_pConcatManager->registerCallback(
-        3, reinterpret_cast<void *>(staticZembrelPhonemeCallback), this);
-    if (m_callbackFlag & kCallbackUserIndex)
-        m_pConcatManager->registerCallback(
-            4, reinterpret_cast<void *>(staticUserIndexCallback), this);
-    else if (m_callbackFlag & kCallbackWord)
-        m_pConcatManager->registerCallback(1, reinterpret_cast<void *>(staticWordCallback), this);
-    if (m_callbackFlag & kCallbackWordIndex)
-        m_pConcatManager->registerCallback(
-            2, reinterpret_cast<void *>(staticWordIndexCallback), this);
-    m_pConcatManager->registerCallback(
-        5, reinterpret_cast<void *>(staticSynthesisBreakCallback), this);
+    m_thread.m_pConcatManager->registerSampleCallback(
+        reinterpret_cast<void *>(SynthThread::staticSynthCallback), &m_thread);
+    m_thread.m_pConcatManager->registerCallback(
+        3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
+    if (m_thread.m_callbackFlag & kCallbackUserIndex)
+        m_thread.m_pConcatManager->registerCallback(
+            4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
+    else if (m_thread.m_callbackFlag & kCallbackWord)
+        m_thread.m_pConcatManager->registerCallback(
+            1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
+    if (m_thread.m_callbackFlag & kCallbackWordIndex)
+        m_thread.m_pConcatManager->registerCallback(
+            2, reinterpret_cast<void *>(SynthCallbacks::staticWordIndexCallback), &m_thread);
+    m_thread.m_pConcatManager->registerCallback(
+        5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
     if (isConcatenative != nullptr) *isConcatenative = 1;
-    if (pitchBaseline != nullptr) *pitchBaseline = m_pConcatManager->getPitchBaseline();
-    if (pitchFluctuation != nullptr) *pitchFluctuation = m_pConcatManager->getPitchFluctuation();
-    if (speed != nullptr) *speed = m_pConcatManager->getSpeed();
-    if (volume != nullptr) *volume = m_pConcatManager->getVolume();
+    if (pitchBaseline != nullptr) *pitchBaseline = m_thread.m_pConcatManager->getPitchBaseline();
+    if (pitchFluctuation != nullptr)
+        *pitchFluctuation = m_thread.m_pConcatManager->getPitchFluctuation();
+    if (speed != nullptr) *speed = m_thread.m_pConcatManager->getSpeed();
+    if (volume != nullptr) *volume = m_thread.m_pConcatManager->getVolume();
 }
 
-void SynthThread::zembrelPhonemeCallback(int phoneme) {
+void SynthCallbacks::zembrelPhonemeCallback(int phoneme) {
     int32_t wanted = 0;
-    if (m_pState == nullptr) return;
-    m_pState->getParam(ULXSTATE_ENVIRONMENT, 4, &wanted);
+    if (m_thread.m_pState == nullptr) return;
+    m_thread.m_pState->getParam(ULXSTATE_ENVIRONMENT, 4, &wanted);
     if (wanted == 0 || phoneme == 0) return;
-    Phonemes *tables = getPhonemes();
+    Phonemes *tables = m_thread.getPhonemes();
     if (tables == nullptr) return;
-    LangIdentifier language = getCurrentLang();
+    LangIdentifier language = m_thread.getCurrentLang();
     const PhonemeRecord *record = tables->getPhoneme(&language, phoneme);
-    if (record != nullptr && isCallbackRegistered())
-        m_pAppQueue->postUser(ULXMSG_PHONEME_INDEX,
-                              reinterpret_cast<intptr_t>(const_cast<PhonemeRecord *>(record)));
+    if (record != nullptr && m_thread.isCallbackRegistered())
+        m_thread.m_pAppQueue->postUser(
+            ULXMSG_PHONEME_INDEX, reinterpret_cast<intptr_t>(const_cast<PhonemeRecord *>(record)));
 }

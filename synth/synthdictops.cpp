@@ -1,14 +1,12 @@
-// The synthesis thread's dictionary operations: a dictionary is the
-// engine's user dictionary (volumes 0 to 2) paired with the romanizer's
-// (volume 3) when the language has one. Called on the application's
-// thread while the instance is not speaking.
+// The dictionaries of an instance (synthdicts.h). Called on the
+// application's thread while the instance is not speaking.
 #include <stdlib.h>
 #include <string.h>
 
 #include <new>
 
-#include <ulxsynth/dictregistry.h>
-#include <ulxsynth/synththread.h>
+#include <ulxsynth/romanizermanager.h>
+#include <ulxsynth/synthdicts.h>
 
 namespace {
 
@@ -98,7 +96,7 @@ int32_t convertToULXinputText(const char *text, int32_t codeSet, void **out, int
 
 }  // namespace
 
-int32_t SynthThread::newDict(int32_t packedLanguage, void **out) {
+int32_t SynthDictionaries::newDict(int32_t packedLanguage, void **out) {
     if (out == nullptr) return -3;
     *out = nullptr;
     EngineWrapper *engine = nullptr;
@@ -132,7 +130,7 @@ int32_t SynthThread::newDict(int32_t packedLanguage, void **out) {
     return 0;
 }
 
-int32_t SynthThread::deleteDict(void *dict) {
+int32_t SynthDictionaries::deleteDict(void *dict) {
     std::lock_guard<std::mutex> hold(m_dicts.lock());
     DictData *d = static_cast<DictData *>(m_dicts.take(reinterpret_cast<uintptr_t>(dict)));
     if (d == nullptr) return -3;
@@ -146,13 +144,26 @@ int32_t SynthThread::deleteDict(void *dict) {
     return 0;
 }
 
-// The instance goes: the dictionaries it still holds go with it.
-void SynthThread::deleteAllDicts() {
+SynthDictionaries::SynthDictionaries(EngineArray &engines, Mutex &instanceLock,
+                                     RomanizerManager *const &romanizer)
+    : m_engineArray(engines), m_mutex(instanceLock), m_pRomanizerManager(romanizer) {
+    memset(m_dictResults, 0, sizeof m_dictResults);
+}
+
+SynthDictionaries::~SynthDictionaries() {
+    deleteAll();
+    for (char *&r : m_dictResults) {
+        free(r);
+        r = nullptr;
+    }
+}
+
+void SynthDictionaries::deleteAll() {
     std::lock_guard<std::mutex> hold(m_dicts.lock());
     for (void *d : m_dicts.takeAll()) destroyDict(static_cast<DictData *>(d));
 }
 
-int32_t SynthThread::getActiveDict(int32_t packedLanguage, void **out) {
+int32_t SynthDictionaries::getActiveDict(int32_t packedLanguage, void **out) {
     if (out == nullptr) return -3;
     std::lock_guard<std::mutex> hold(m_dicts.lock());
     Mutex::Lock lock(m_mutex);
@@ -163,14 +174,14 @@ int32_t SynthThread::getActiveDict(int32_t packedLanguage, void **out) {
     return 0;
 }
 
-int32_t SynthThread::getDictLanguage(void *dict, int32_t *out) {
+int32_t SynthDictionaries::getDictLanguage(void *dict, int32_t *out) {
     HeldDict held(m_dicts, dict);
     if (held.d == nullptr || out == nullptr) return -3;
     *out = held.d->getLanguage();
     return 0;
 }
 
-int32_t SynthThread::activateDict(void *dict) {
+int32_t SynthDictionaries::activateDict(void *dict) {
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (d == nullptr) return -3;
@@ -185,7 +196,7 @@ int32_t SynthThread::activateDict(void *dict) {
     return 0;
 }
 
-int32_t SynthThread::deactivateDict(void *dict) {
+int32_t SynthDictionaries::deactivateDict(void *dict) {
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (d == nullptr) return -3;
@@ -201,7 +212,7 @@ int32_t SynthThread::deactivateDict(void *dict) {
     return 0;
 }
 
-int32_t SynthThread::loadDictVolume(void *dict, int32_t volume, const char *file) {
+int32_t SynthDictionaries::loadDictVolume(void *dict, int32_t volume, const char *file) {
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (d == nullptr || file == nullptr) return -3;
@@ -212,7 +223,7 @@ int32_t SynthThread::loadDictVolume(void *dict, int32_t volume, const char *file
     return -3;
 }
 
-int32_t SynthThread::saveDictVolume(void *dict, int32_t volume, const char *file) {
+int32_t SynthDictionaries::saveDictVolume(void *dict, int32_t volume, const char *file) {
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (d == nullptr || file == nullptr) return -3;
@@ -223,8 +234,9 @@ int32_t SynthThread::saveDictVolume(void *dict, int32_t volume, const char *file
     return -3;
 }
 
-int32_t SynthThread::lookupDict(void *dict, int32_t volume, void *key, int32_t keyLength,
-                                void **translation, int32_t *translationLength, int32_t codeSet) {
+int32_t SynthDictionaries::lookupDict(void *dict, int32_t volume, void *key, int32_t keyLength,
+                                      void **translation, int32_t *translationLength,
+                                      int32_t codeSet) {
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (d == nullptr || !plainVolume(volume) || key == nullptr || keyLength <= 0 ||
@@ -252,8 +264,9 @@ int32_t SynthThread::lookupDict(void *dict, int32_t volume, void *key, int32_t k
     return r;
 }
 
-int32_t SynthThread::updateDict(void *dict, int32_t volume, void *key, int32_t keyLength,
-                                void *translation, int32_t translationLength, int32_t codeSet) {
+int32_t SynthDictionaries::updateDict(void *dict, int32_t volume, void *key, int32_t keyLength,
+                                      void *translation, int32_t translationLength,
+                                      int32_t codeSet) {
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (d == nullptr || !plainVolume(volume) || key == nullptr || keyLength <= 0 ||
@@ -317,9 +330,9 @@ int32_t findDictEntry(DictData *d, int32_t volume, void **key, int32_t *keyLengt
 }
 }  // namespace
 
-int32_t SynthThread::findFirstDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
-                                        void **translation, int32_t *translationLength,
-                                        int32_t codeSet) {
+int32_t SynthDictionaries::findFirstDictEntry(void *dict, int32_t volume, void **key,
+                                              int32_t *keyLength, void **translation,
+                                              int32_t *translationLength, int32_t codeSet) {
     HeldDict held(m_dicts, dict);
     return findDictEntry(held.d,
                          volume,
@@ -333,9 +346,9 @@ int32_t SynthThread::findFirstDictEntry(void *dict, int32_t volume, void **key, 
                          &m_dictResults[2]);
 }
 
-int32_t SynthThread::findNextDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
-                                       void **translation, int32_t *translationLength,
-                                       int32_t codeSet) {
+int32_t SynthDictionaries::findNextDictEntry(void *dict, int32_t volume, void **key,
+                                             int32_t *keyLength, void **translation,
+                                             int32_t *translationLength, int32_t codeSet) {
     HeldDict held(m_dicts, dict);
     return findDictEntry(held.d,
                          volume,
@@ -355,9 +368,10 @@ bool extUsable(DictData *d, int32_t volume) {
 }
 }  // namespace
 
-int32_t SynthThread::updateDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
-                                   void *translation, int32_t translationLength,
-                                   ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language) {
+int32_t SynthDictionaries::updateDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
+                                         void *translation, int32_t translationLength,
+                                         ULXPartOfSpeech partOfSpeech,
+                                         ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (!extUsable(d, volume) || key == nullptr) return -3;
@@ -373,9 +387,10 @@ int32_t SynthThread::updateDictExt(void *dict, int32_t volume, void *key, int32_
                : -15;
 }
 
-int32_t SynthThread::lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
-                                   void **translation, int32_t *translationLength,
-                                   ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language) {
+int32_t SynthDictionaries::lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
+                                         void **translation, int32_t *translationLength,
+                                         ULXPartOfSpeech *partOfSpeech,
+                                         ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (!extUsable(d, volume) || key == nullptr) return -3;
@@ -391,11 +406,11 @@ int32_t SynthThread::lookupDictExt(void *dict, int32_t volume, void *key, int32_
                : 5;
 }
 
-int32_t SynthThread::findFirstDictEntryExt(void *dict, int32_t volume, void **key,
-                                           int32_t *keyLength, void **translation,
-                                           int32_t *translationLength,
-                                           ULXPartOfSpeech *partOfSpeech,
-                                           ULXLanguageDialect language) {
+int32_t SynthDictionaries::findFirstDictEntryExt(void *dict, int32_t volume, void **key,
+                                                 int32_t *keyLength, void **translation,
+                                                 int32_t *translationLength,
+                                                 ULXPartOfSpeech *partOfSpeech,
+                                                 ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (!extUsable(d, volume)) return -3;
@@ -411,10 +426,11 @@ int32_t SynthThread::findFirstDictEntryExt(void *dict, int32_t volume, void **ke
                : 5;
 }
 
-int32_t SynthThread::findNextDictEntryExt(void *dict, int32_t volume, void **key,
-                                          int32_t *keyLength, void **translation,
-                                          int32_t *translationLength, ULXPartOfSpeech *partOfSpeech,
-                                          ULXLanguageDialect language) {
+int32_t SynthDictionaries::findNextDictEntryExt(void *dict, int32_t volume, void **key,
+                                                int32_t *keyLength, void **translation,
+                                                int32_t *translationLength,
+                                                ULXPartOfSpeech *partOfSpeech,
+                                                ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (!extUsable(d, volume)) return -3;

@@ -109,7 +109,7 @@ VUKmsgChangeRomParam::VUKmsgChangeRomParam(SynthThread *thread, int32_t param, i
       m_number(number) {}
 
 int32_t VUKmsgChangeRomParam::run() {
-    m_thread->changeRomParamRun(m_param, m_value, m_number);
+    m_thread->parameters().changeRomParamRun(m_param, m_value, m_number);
     return 0;
 }
 
@@ -123,7 +123,7 @@ VUKmsgChangeFilter::VUKmsgChangeFilter(SynthThread *thread, uint32_t, uint32_t f
       m_languageIndependent(languageIndependent) {}
 
 int32_t VUKmsgChangeFilter::run() {
-    m_thread->changeFilterRun(m_filter, m_on, m_number, m_languageIndependent);
+    m_thread->parameters().changeFilterRun(m_filter, m_on, m_number, m_languageIndependent);
     return 0;
 }
 
@@ -131,6 +131,6 @@ VUKmsgChangeEmphasis::VUKmsgChangeEmphasis(SynthThread *thread, int32_t number)
     : VUKmessage(VUKMSG_CHANGE_EMPHASIS), m_thread(thread), m_number(number) {}
 
 int32_t VUKmsgChangeEmphasis::run() {
-    m_thread->changeEmphasisRun(m_number);
+    m_thread->parameters().changeEmphasisRun(m_number);
     return 0;
 }

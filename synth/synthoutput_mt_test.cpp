@@ -54,13 +54,13 @@ struct Owner {
         case 0: {
             output = dir + "/out" + std::to_string(pick(2)) + ".wav";
             ULXaudioFormat f = {2, pick(2) ? 11025 : 22050, 16, output.c_str(), 10, 2200, 0, 2200};
-            rig->thread.newAudioFormat(&f);
+            rig->thread.output().newAudioFormat(&f);
             break;
         }
         case 1: {
             output = std::to_string(pick(3));
             ULXaudioFormat f = {2, 11025, 16, output.c_str(), 10, 2200, 0, 2200};
-            rig->thread.newAudioFormat(&f);
+            rig->thread.output().newAudioFormat(&f);
             break;
         }
         default:

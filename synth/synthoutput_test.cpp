@@ -142,7 +142,7 @@ struct PhonemeRig : SynthRig {
     int32_t usePhonemes(int32_t size) {
         thread.registerCallback(this, take, this, 0, nullptr);
         phonemeBuffer.assign(static_cast<size_t>(size), 0xee);
-        return thread.registerPhonemeBuffer(phonemeBuffer.data(), size);
+        return thread.output().registerPhonemeBuffer(phonemeBuffer.data(), size);
     }
 };
 
@@ -265,29 +265,29 @@ TEST(SynthOutput, ChoicesExcludeEachOther) {
     short samples[100];
     char phonemes[100];
     ULXsampleFormat format = {2, 11025, 16};
-    ASSERT_EQ(rig.thread.newAudioFormat(&device), 0);
-    EXPECT_EQ(rig.thread.registerSampleBuffer(samples, sizeof samples, &format), -10);
-    EXPECT_EQ(rig.thread.registerPhonemeBuffer(phonemes, sizeof phonemes), -10);
+    ASSERT_EQ(rig.thread.output().newAudioFormat(&device), 0);
+    EXPECT_EQ(rig.thread.output().registerSampleBuffer(samples, sizeof samples, &format), -10);
+    EXPECT_EQ(rig.thread.output().registerPhonemeBuffer(phonemes, sizeof phonemes), -10);
     // The same format again: nothing reaches the engine (it would refuse).
     fake.set("refuse", "esr");
-    EXPECT_EQ(rig.thread.newAudioFormat(&device), 0);
+    EXPECT_EQ(rig.thread.output().newAudioFormat(&device), 0);
     fake.set("refuse", "");
     ASSERT_EQ(rig.thread.block(), 0);
     rig.say("ab");
-    EXPECT_EQ(rig.thread.newAudioFormat(&device), -9);
-    EXPECT_EQ(rig.thread.deleteAudioFormat(), -9);
+    EXPECT_EQ(rig.thread.output().newAudioFormat(&device), -9);
+    EXPECT_EQ(rig.thread.output().deleteAudioFormat(), -9);
     rig.thread.unblock();
     rig.thread.stop();
     EXPECT_EQ(rig.thread.synchronize(), 2);
-    EXPECT_EQ(rig.thread.deleteAudioFormat(), 0);
-    ASSERT_EQ(rig.thread.registerSampleBuffer(samples, sizeof samples, &format), 0);
-    EXPECT_EQ(rig.thread.newAudioFormat(&device), -11);
-    EXPECT_EQ(rig.thread.registerPhonemeBuffer(phonemes, sizeof phonemes), -11);
-    ASSERT_EQ(rig.thread.registerSampleBuffer(nullptr, 0, &format), 0);
-    ASSERT_EQ(rig.thread.registerPhonemeBuffer(phonemes, sizeof phonemes), 0);
-    EXPECT_EQ(rig.thread.newAudioFormat(&device), -12);
-    EXPECT_EQ(rig.thread.registerSampleBuffer(samples, sizeof samples, &format), -12);
-    EXPECT_EQ(rig.thread.registerPhonemeBuffer(phonemes, 1), -3);
+    EXPECT_EQ(rig.thread.output().deleteAudioFormat(), 0);
+    ASSERT_EQ(rig.thread.output().registerSampleBuffer(samples, sizeof samples, &format), 0);
+    EXPECT_EQ(rig.thread.output().newAudioFormat(&device), -11);
+    EXPECT_EQ(rig.thread.output().registerPhonemeBuffer(phonemes, sizeof phonemes), -11);
+    ASSERT_EQ(rig.thread.output().registerSampleBuffer(nullptr, 0, &format), 0);
+    ASSERT_EQ(rig.thread.output().registerPhonemeBuffer(phonemes, sizeof phonemes), 0);
+    EXPECT_EQ(rig.thread.output().newAudioFormat(&device), -12);
+    EXPECT_EQ(rig.thread.output().registerSampleBuffer(samples, sizeof samples, &format), -12);
+    EXPECT_EQ(rig.thread.output().registerPhonemeBuffer(phonemes, 1), -3);
 }
 
 // The byte count of a wav file's data chunk.
@@ -316,7 +316,7 @@ TEST(SynthOutput, WavFileGrowsWithEachSynthesis) {
         SynthRig rig;
         rig.state.setInitialState(&rig.thread, kLang1);
         ULXaudioFormat file = {0, 0, 0, path.c_str(), 10, 2200, 0, 2200};
-        ASSERT_EQ(rig.thread.newAudioFormat(&file), 0);
+        ASSERT_EQ(rig.thread.output().newAudioFormat(&file), 0);
         EXPECT_NE(access(path.c_str(), F_OK), 0);  // opened by the first text
         rig.say("abc");
         rig.thread.insertIndex(1);
@@ -363,7 +363,7 @@ struct DeviceRig : SynthRig {
     }
     int32_t useDevice() {
         ULXaudioFormat device = {2, 11025, 16, "0", 10, 2200, 0, 2200};
-        return thread.newAudioFormat(&device);
+        return thread.output().newAudioFormat(&device);
     }
     // Polls for a while of real time with the clock standing still.
     int32_t pollStill(int ms) {
@@ -572,7 +572,7 @@ TEST_F(SynthDevice, OutputWorksAgainAfterASoundError) {
     EXPECT_EQ(rig.count(ULXMSG_SOUND_ERROR), 1);
     EXPECT_EQ(rig.say("abc"), -16);  // the error stays in force
     ASSERT_EQ(dspEmuApply("virtual,record"), 1);
-    EXPECT_EQ(rig.thread.deleteAudioFormat(), 0);
+    EXPECT_EQ(rig.thread.output().deleteAudioFormat(), 0);
     ASSERT_EQ(rig.useDevice(), 0);
     rig.forget();
     EXPECT_EQ(rig.say("ab"), 0);

@@ -20,8 +20,6 @@
 namespace {
 const char kComponent[] = "ulxdesk";
 const char kStartAnnotation[] = "`v1 `ts0 `da1 `ty1 `pp1";
-const char kFormantOutput[] = "`espr0 `esp1";
-const char kPhonemeOutput[] = "`espr1 `esp0";
 const char kSsmlFilter[] = "NUV SSML Filter";
 
 // An output written to (a device or a file, new or appended to); 4 and 5
@@ -43,7 +41,13 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(static_cast<ULXLanguageDialect>(0)),
       m_pAppQueue(appQueue),
-      m_pState(state) {
+      m_pState(state),
+      m_pRomanizerManager(nullptr),
+      m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
+      m_filters(m_pFilterManager, m_pConcatManager),
+      m_parameters(*this),
+      m_output(*this),
+      m_callbacks(*this) {
     construct();
 }
 
@@ -51,7 +55,13 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(language),
       m_pAppQueue(appQueue),
-      m_pState(state) {
+      m_pState(state),
+      m_pRomanizerManager(nullptr),
+      m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
+      m_filters(m_pFilterManager, m_pConcatManager),
+      m_parameters(*this),
+      m_output(*this),
+      m_callbacks(*this) {
     construct();
 }
 
@@ -60,20 +70,9 @@ void SynthThread::construct() {
     m_packedLanguage = m_currentLanguage.getPackedInt();
     m_uiCharsInEngine = 0;
     m_uiCharsOnQueue = 0;
-    m_pAudioFormat = nullptr;
-    m_sampleFormat = ULXsampleFormat{2, 11025, 16};
-    m_pSoundThread = nullptr;
-    m_pSampleBuffer = nullptr;
-    m_sampleBufferSize = 0;
-    m_samplesInBuffer = 0;
-    m_pPhonemeBuffer = nullptr;
-    m_pPhonemeText = nullptr;
-    m_phonemeLimit = 0;
-    m_phonemeCount = 0;
     m_engineErrorPosted = 0;
     m_romanizerErrorPosted = 0;
     m_soundError = 0;
-    memset(m_dictResults, 0, sizeof m_dictResults);
     m_pBlock = nullptr;
     m_blocksQueued = 0;
     m_blocksStopped = false;
@@ -82,8 +81,6 @@ void SynthThread::construct() {
     m_initialState = 0;
     m_corporaVersion = 0;
     m_internalAnnotation = 0;
-    m_hFilter = nullptr;
-    m_voicesChanged = 0;
     m_concatSynthesis = 0;
 
     m_pRomanizerManager = nullptr;
@@ -122,28 +119,24 @@ void SynthThread::construct() {
 SynthThread::~SynthThread() {
     stop();
     stopThread();
-    deleteAllDicts();
+    m_dictionaries.deleteAll();
     m_synthesizing = 0;
-    if (m_pAudioFormat != nullptr) {
-        AudioFormat *format = m_pAudioFormat;
-        setOutput(nullptr);
+    if (m_output.m_pAudioFormat != nullptr) {
+        AudioFormat *format = m_output.m_pAudioFormat;
+        m_output.setOutput(nullptr);
         m_soundManager->removeAudioFormat(format);
     }
-    deleteConverter();
+    m_output.deleteConverter();
     m_indices.reclaimAll();
-    m_pSampleBuffer = nullptr;
-    m_sampleBufferSize = 0;
-    m_samplesInBuffer = 0;
-    delete[] m_pPhonemeText;
-    m_pPhonemeText = nullptr;
-    m_pPhonemeBuffer = nullptr;
-    m_phonemeLimit = 0;
-    m_phonemeCount = 0;
+    m_output.m_pSampleBuffer = nullptr;
+    m_output.m_sampleBufferSize = 0;
+    m_output.m_samplesInBuffer = 0;
+    delete[] m_output.m_pPhonemeText;
+    m_output.m_pPhonemeText = nullptr;
+    m_output.m_pPhonemeBuffer = nullptr;
+    m_output.m_phonemeLimit = 0;
+    m_output.m_phonemeCount = 0;
     delete m_pBlock;
-    for (char *&r : m_dictResults) {
-        free(r);
-        r = nullptr;
-    }
     deleteManagers();
     Mutex::Lock lock(m_protectInitialization);
     if (--nRefPointers == 0) {
@@ -210,9 +203,9 @@ void SynthThread::indexCallbacksOn() {
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr) return;
     if (m_callbackFlag & kCallbackUserIndex)
-        engine->registerUserIndexCallback(staticUserIndexCallback, this);
+        engine->registerUserIndexCallback(SynthCallbacks::staticUserIndexCallback, this);
     else if (m_callbackFlag & kCallbackWord)
-        engine->registerWordCallback(staticWordCallback, this);
+        engine->registerWordCallback(SynthCallbacks::staticWordCallback, this);
 }
 
 int SynthThread::sendEngineAnnotation(const char *text) {
@@ -221,7 +214,7 @@ int SynthThread::sendEngineAnnotation(const char *text) {
     m_internalAnnotation = 1;
     int r = engine->processRemaining(text);
     m_internalAnnotation = 0;
-    writeGathered();
+    m_output.writeGathered();
     return r;
 }
 
@@ -236,7 +229,7 @@ int SynthThread::initialize(LangIdentifier *language) {
 
     engine->wantPhonemeIndices(0);
     m_pState->paramFromEngine(4, 0);
-    engine->registerAnnoCallback(staticAnnoCallback, this);
+    engine->registerAnnoCallback(SynthCallbacks::staticAnnoCallback, this);
     // The start-up annotations report no characters or indices.
     if (m_callbackFlag & kCallbackUserIndex)
         engine->registerUserIndexCallback(nullptr, this);
@@ -278,21 +271,21 @@ int SynthThread::initialize(LangIdentifier *language) {
 int SynthThread::engineInitialize(EngineWrapper *engine) {
     if (engine == nullptr) return 0;
     if (m_callbackFlag & kCallbackUserIndex) {
-        engine->registerUserIndexCallback(staticUserIndexCallback, this);
+        engine->registerUserIndexCallback(SynthCallbacks::staticUserIndexCallback, this);
         m_pConcatManager->registerCallback(
-            4, reinterpret_cast<void *>(staticUserIndexCallback), this);
+            4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), this);
     } else if (m_callbackFlag & kCallbackWord) {
-        engine->registerWordCallback(staticWordCallback, this);
+        engine->registerWordCallback(SynthCallbacks::staticWordCallback, this);
         m_pConcatManager->registerCallback(
-            2, reinterpret_cast<void *>(staticWordIndexCallback), this);
+            2, reinterpret_cast<void *>(SynthCallbacks::staticWordIndexCallback), this);
     }
     if (m_callbackFlag & kCallbackWordIndex) engine->registerWordIndexCallback(nullptr, this);
-    engine->registerIndexCallback(staticSynthIndexCallback, this);
-    engine->registerPhonemeCallback(staticPhonemeCallback, this);
-    engine->registerAnnoCallback(staticAnnoCallback, this);
+    engine->registerIndexCallback(SynthCallbacks::staticSynthIndexCallback, this);
+    engine->registerPhonemeCallback(SynthCallbacks::staticPhonemeCallback, this);
+    engine->registerAnnoCallback(SynthCallbacks::staticAnnoCallback, this);
     // ---- module callbacks (synthcallbackops.cpp) ----
-    engine->registerEnhancedSPRCallback(staticEnhancedSPRCallback, this);
-    engine->registerVoiceCallback(staticVoiceChangeCallback, this);
+    engine->registerEnhancedSPRCallback(SynthCallbacks::staticEnhancedSPRCallback, this);
+    engine->registerVoiceCallback(SynthCallbacks::staticVoiceChangeCallback, this);
     // ---- end of module callbacks ----
     if (engine->setSynthToCallback(staticSynthCallback, this) != 0) return 0;
     if (engine->clearInput() != 0) return 0;
@@ -313,23 +306,22 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
 // Front methods wait while a drain plays, so that nothing slips into it;
 // never for a held device (the drain then waits for the resume, and a
 // request is queued behind it), nor on the synthesis thread itself.
-void SynthThread::awaitDrain() {
+template <class Make>
+int32_t SynthThread::post(int32_t units, bool sound, Make make) {
     for (;;) {
-        m_mutex.wait();
-        if (!m_drain.holds(m_paused.load() != 0)) return;
-        m_mutex.release();
+        {
+            Mutex::Lock lock(m_mutex);
+            if (!m_drain.holds(m_paused.load() != 0)) return postHere(units, sound, make);
+        }
         m_drain.waitSlice();
     }
 }
 
 template <class Make>
-int32_t SynthThread::post(int32_t units, bool sound, Make make) {
-    awaitDrain();
-    Mutex::Lock lock(m_mutex);
-    m_mutex.release();  // the lock's own take is the one that stays
+int32_t SynthThread::postHere(int32_t units, bool sound, Make make) {
     int opened = 0;
-    if (sound && m_pSoundThread != nullptr) {
-        int32_t r = startUpSound(&opened);
+    if (sound && m_output.m_pSoundThread != nullptr) {
+        int32_t r = m_output.startUpSound(&opened);
         if (r != 0) return r;
     }
     int32_t number = m_pAppQueue->getSynthNumber() + 1;
@@ -350,7 +342,7 @@ int32_t SynthThread::post(int32_t units, bool sound, Make make) {
         }
         message->release();
     }
-    if (result != 0 && opened) m_pSoundThread->close();
+    if (result != 0 && opened) m_output.m_pSoundThread->close();
     return result;
 }
 
@@ -363,8 +355,10 @@ struct Always : public M {
 };
 }  // namespace
 
-#define POST_ALWAYS(TYPE, UNITS, ...) \
-    post(UNITS, false, [&](int32_t n) { return new (std::nothrow) Always<TYPE>(__VA_ARGS__); })
+#define POST_ALWAYS_TO(OWNER, TYPE, UNITS, ...) \
+    (OWNER).post(                               \
+        UNITS, false, [&](int32_t n) { return new (std::nothrow) Always<TYPE>(__VA_ARGS__); })
+#define POST_ALWAYS(TYPE, UNITS, ...) POST_ALWAYS_TO(*this, TYPE, UNITS, __VA_ARGS__)
 
 int32_t SynthThread::addText(const char *text, uint32_t length, int annotations) {
     if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
@@ -405,81 +399,84 @@ int32_t SynthThread::synthesize() {
     return POST_ALWAYS(VUKmsgSynthesize, 1, this, n);
 }
 
-int32_t SynthThread::setPhonemeIndicies(int32_t value) {
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    return POST_ALWAYS(VUKmsgSetPhonemeIndicies, 1, this, value, n);
+int32_t SynthParameters::setPhonemeIndicies(int32_t value) {
+    if (m_thread.m_hCurrentEngine.load() == nullptr)
+        ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
+    return POST_ALWAYS_TO(m_thread, VUKmsgSetPhonemeIndicies, 1, &m_thread, value, n);
 }
 
-int32_t SynthThread::changeVoice(int32_t voice) {
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    return POST_ALWAYS(VUKmsgChangeVoice, 1, this, voice, n);
+int32_t SynthParameters::changeVoice(int32_t voice) {
+    if (m_thread.m_hCurrentEngine.load() == nullptr)
+        ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
+    return POST_ALWAYS_TO(m_thread, VUKmsgChangeVoice, 1, &m_thread, voice, n);
 }
 
-int32_t SynthThread::changeFilter(int32_t param, int32_t filter, int32_t on,
-                                  bool languageIndependent) {
-    return POST_ALWAYS(VUKmsgChangeFilter,
-                       1,
-                       this,
-                       static_cast<uint32_t>(param),
-                       static_cast<uint32_t>(filter),
-                       static_cast<uint32_t>(on),
-                       n,
-                       languageIndependent);
+int32_t SynthParameters::changeFilter(int32_t param, int32_t filter, int32_t on,
+                                      bool languageIndependent) {
+    return POST_ALWAYS_TO(m_thread,
+                          VUKmsgChangeFilter,
+                          1,
+                          &m_thread,
+                          static_cast<uint32_t>(param),
+                          static_cast<uint32_t>(filter),
+                          static_cast<uint32_t>(on),
+                          n,
+                          languageIndependent);
 }
 
-int32_t SynthThread::changeVolume(int32_t, int32_t value) {
-    return POST_ALWAYS(VUKmsgChangeVolume, 1, this, value, n);
+int32_t SynthParameters::changeVolume(int32_t, int32_t value) {
+    return POST_ALWAYS_TO(m_thread, VUKmsgChangeVolume, 1, &m_thread, value, n);
 }
 
-int32_t SynthThread::changeSpeed(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS(VUKmsgChangeSpeed, 1, this, value, n);
+int32_t SynthParameters::changeSpeed(int32_t, int32_t value) {
+    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeSpeed, 1, &m_thread, value, n);
     ULX_LOG_DEBUG(kComponent, "returning: %d", r);
     return r;
 }
 
-int32_t SynthThread::changePitch(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS(VUKmsgChangePitch, 1, this, value, n);
+int32_t SynthParameters::changePitch(int32_t, int32_t value) {
+    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangePitch, 1, &m_thread, value, n);
     ULX_LOG_DEBUG(kComponent, "returning: %d", r);
     return r;
 }
 
-int32_t SynthThread::changeFluctuation(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS(VUKmsgChangeFluctuation, 1, this, value, n);
+int32_t SynthParameters::changeFluctuation(int32_t, int32_t value) {
+    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeFluctuation, 1, &m_thread, value, n);
     ULX_LOG_DEBUG(kComponent, "returning: %d", r);
     return r;
 }
 
 // The text requests own their text from construction on; when the message
 // cannot be built the text is freed here.
-#define POST_OWNED(TYPE)                                          \
-    int32_t r = post(1, false, [&](int32_t n) {                   \
-        auto *m = new (std::nothrow) Always<TYPE>(this, text, n); \
-        if (m == nullptr) free(reinterpret_cast<void *>(text));   \
-        return m;                                                 \
-    });                                                           \
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);                \
+#define POST_OWNED(TYPE)                                               \
+    int32_t r = m_thread.post(1, false, [&](int32_t n) {               \
+        auto *m = new (std::nothrow) Always<TYPE>(&m_thread, text, n); \
+        if (m == nullptr) free(reinterpret_cast<void *>(text));        \
+        return m;                                                      \
+    });                                                                \
+    ULX_LOG_DEBUG(kComponent, "returning: %d", r);                     \
     return r
 
-int32_t SynthThread::changeSpeedString(int32_t, intptr_t text) {
+int32_t SynthParameters::changeSpeedString(int32_t, intptr_t text) {
     POST_OWNED(VUKmsgChangeSpeedString);
 }
 
-int32_t SynthThread::changePitchString(int32_t, intptr_t text) {
+int32_t SynthParameters::changePitchString(int32_t, intptr_t text) {
     POST_OWNED(VUKmsgChangePitchBaselineString);
 }
 
-int32_t SynthThread::changeFluctuationString(int32_t, intptr_t text) {
+int32_t SynthParameters::changeFluctuationString(int32_t, intptr_t text) {
     POST_OWNED(VUKmsgChangeFluctuationString);
 }
 
-int32_t SynthThread::changeVUKEmphasis() {
-    int32_t r = POST_ALWAYS(VUKmsgChangeEmphasis, 1, this, n);
+int32_t SynthParameters::changeVUKEmphasis() {
+    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeEmphasis, 1, &m_thread, n);
     ULX_LOG_DEBUG(kComponent, "returning: %d", r);
     return r;
 }
 
-int32_t SynthThread::changeRomParam(int32_t param, int32_t value) {
-    return POST_ALWAYS(VUKmsgChangeRomParam, 1, this, param, value, n);
+int32_t SynthParameters::changeRomParam(int32_t param, int32_t value) {
+    return POST_ALWAYS_TO(m_thread, VUKmsgChangeRomParam, 1, &m_thread, param, value, n);
 }
 
 int32_t SynthThread::changeLanguage(LangIdentifier *language) {
@@ -660,8 +657,8 @@ void SynthThread::addTextToEngine(const char *text, int length) {
     }
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->processSentences(copy) != 0) postEngineError();
-    writeGathered();
-    if (m_pPhonemeBuffer != nullptr) sendPhonemesToUser();
+    m_output.writeGathered();
+    if (m_output.m_pPhonemeBuffer != nullptr) m_output.sendPhonemesToUser();
     free(copy);
 }
 
@@ -676,9 +673,9 @@ void SynthThread::processRemaining() {
     }
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->processRemaining(rest) != 0) postEngineError();
-    writeGathered();
+    m_output.writeGathered();
     int32_t inEngine = getCharsInEngine();
-    if (inEngine != 0) wordCallback(inEngine);
+    if (inEngine != 0) m_callbacks.wordCallback(inEngine);
 }
 
 void SynthThread::addParamRun(char *text, uint32_t length, int32_t) {
@@ -754,129 +751,136 @@ void SynthThread::insertAudioIndexRun(char *text, int32_t number) {
     releaseUnits(1);
 }
 
-void SynthThread::setPhonemeIndiciesRun(int32_t value, int32_t) {
-    processRemaining();
-    EngineWrapper *engine = m_hCurrentEngine.load();
+void SynthParameters::setPhonemeIndiciesRun(int32_t value, int32_t) {
+    m_thread.processRemaining();
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (engine != nullptr) engine->wantPhonemeIndices(value);
-    m_pState->paramFromEngine(4, value);
-    releaseUnits(1);
+    m_thread.m_pState->paramFromEngine(4, value);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeVoiceRun(int32_t voice, int32_t number) {
+void SynthParameters::changeVoiceRun(int32_t voice, int32_t number) {
     ULX_LOG_DEBUG(kComponent, "executing: iValue=%d, iSynthNumber=%d", voice, number);
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    processRemaining();
-    m_pState->paramFromEngine(16, voice);
+    if (m_thread.m_hCurrentEngine.load() == nullptr)
+        ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
+    m_thread.processRemaining();
+    m_thread.m_pState->paramFromEngine(16, voice);
     // ---- concatenative voices (module managers) ----
-    if (m_pConcatManager != nullptr) {
-        const int rate = m_pConcatManager->getActiveSampleRate();
-        if (m_pConcatManager->voiceIsConcatenative(voice)) {
-            if (m_concatSynthesis == 0) {
-                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
-                m_concatSynthesis = 1;
+    if (m_thread.m_pConcatManager != nullptr) {
+        const int rate = m_thread.m_pConcatManager->getActiveSampleRate();
+        if (m_thread.m_pConcatManager->voiceIsConcatenative(voice)) {
+            if (m_thread.m_concatSynthesis == 0) {
+                if (m_thread.isCallbackRegistered())
+                    m_thread.m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
+                m_thread.m_concatSynthesis = 1;
             }
             if (rate == 22050) {
-                Mutex::Lock lock(m_mutex);
-                if (m_pConcatManager->voiceNeedsUpsampled())
-                    createAudioConverter(11025, 22050);
+                Mutex::Lock lock(m_thread.m_mutex);
+                if (m_thread.m_pConcatManager->voiceNeedsUpsampled())
+                    m_thread.m_output.createAudioConverter(11025, 22050);
                 else
-                    deleteConverter();
+                    m_thread.m_output.deleteConverter();
             }
-            m_pRomanizerManager->setParam(1000, 1);
+            m_thread.m_pRomanizerManager->setParam(1000, 1);
             ULX_LOG_DEBUG(kComponent, "Voice is concatenative: %d", voice);
         } else {
-            if (rate == 22050 && m_corporaVersion.load() == 0) {
-                Mutex::Lock lock(m_mutex);
-                createAudioConverter(11025, 22050);
+            if (rate == 22050 && m_thread.m_corporaVersion.load() == 0) {
+                Mutex::Lock lock(m_thread.m_mutex);
+                m_thread.m_output.createAudioConverter(11025, 22050);
             }
-            m_pRomanizerManager->setParam(1000, 0);
-            if (m_concatSynthesis == 1) {
-                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
-                m_concatSynthesis = 0;
+            m_thread.m_pRomanizerManager->setParam(1000, 0);
+            if (m_thread.m_concatSynthesis == 1) {
+                if (m_thread.isCallbackRegistered())
+                    m_thread.m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
+                m_thread.m_concatSynthesis = 0;
             }
             ULX_LOG_DEBUG(kComponent, "Voice is formant: %d", voice);
         }
-        m_pRomanizerManager->setParam(1002, voice);
-        m_pRomanizerManager->setParam(1003, rate);
+        m_thread.m_pRomanizerManager->setParam(1002, voice);
+        m_thread.m_pRomanizerManager->setParam(1003, rate);
     }
     // ---- end of concatenative voices ----
-    Mutex::Lock lock(m_mutex);
-    if (m_uiCharsOnQueue <= 0) ULX_LOG_WARNING(kComponent, "m_uiCharsOnQueue <= 0");
-    releaseUnits(1);
+    Mutex::Lock lock(m_thread.m_mutex);
+    if (m_thread.m_uiCharsOnQueue <= 0)
+        ULX_LOG_WARNING(kComponent, "m_thread.m_uiCharsOnQueue <= 0");
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeFilterRun(uint32_t filter, uint32_t on, int32_t, bool languageIndependent) {
-    processRemaining();
+void SynthParameters::changeFilterRun(uint32_t filter, uint32_t on, int32_t,
+                                      bool languageIndependent) {
+    m_thread.processRemaining();
     if (on == 1) {
         void *handle = nullptr;
-        int32_t language =
-            languageIndependent ? 0 : static_cast<int32_t>(getCurrentLang().getPackedInt());
-        m_pFilterManager->loadFilter(language, static_cast<int32_t>(filter), &handle);
-        m_hFilter = handle;
-        if (handle != nullptr) m_pFilterManager->activateFilter(handle);
+        int32_t language = languageIndependent
+                               ? 0
+                               : static_cast<int32_t>(m_thread.getCurrentLang().getPackedInt());
+        m_thread.m_pFilterManager->loadFilter(language, static_cast<int32_t>(filter), &handle);
+        m_thread.m_filters.setLastLoaded(handle);
+        if (handle != nullptr) m_thread.m_pFilterManager->activateFilter(handle);
     } else {
-        m_pFilterManager->deactivateFilter(m_hFilter);
+        m_thread.m_pFilterManager->deactivateFilter(m_thread.m_filters.lastLoaded());
     }
-    releaseUnits(1);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeVolumeRun(int32_t value, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(12, value / 100.0);
-    releaseUnits(1);
+void SynthParameters::changeVolumeRun(int32_t value, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(12, value / 100.0);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeSpeedRun(int32_t value, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(15, static_cast<double>(value));
-    releaseUnits(1);
+void SynthParameters::changeSpeedRun(int32_t value, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(15, static_cast<double>(value));
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changePitchRun(int32_t value, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(16, static_cast<double>(value));
-    releaseUnits(1);
+void SynthParameters::changePitchRun(int32_t value, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(16, static_cast<double>(value));
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeFluctuationRun(int32_t value, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(20, static_cast<double>(value));
-    releaseUnits(1);
+void SynthParameters::changeFluctuationRun(int32_t value, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(20, static_cast<double>(value));
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeSpeedStringRun(intptr_t text, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(21, reinterpret_cast<const char *>(text));
+void SynthParameters::changeSpeedStringRun(intptr_t text, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(21, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    releaseUnits(1);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changePitchStringRun(intptr_t text, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(22, reinterpret_cast<const char *>(text));
+void SynthParameters::changePitchStringRun(intptr_t text, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(22, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    releaseUnits(1);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeFluctuationStringRun(intptr_t text, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(23, reinterpret_cast<const char *>(text));
+void SynthParameters::changeFluctuationStringRun(intptr_t text, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(23, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    releaseUnits(1);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeEmphasisRun(int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(19, 0.0);
-    releaseUnits(1);
+void SynthParameters::changeEmphasisRun(int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(19, 0.0);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeRomParamRun(int32_t param, int32_t value, int32_t) {
-    EngineWrapper *engine = m_hCurrentEngine.load();
-    if (param == 14 && (m_callbackFlag & kCallbackWordIndex) && engine != nullptr)
-        engine->registerWordIndexCallback(value == 1 ? staticWordIndexCallback : nullptr, this);
-    if (m_pRomanizerManager->setParam(param, value) == -1) postRomanizerError(0);
-    releaseUnits(1);
+void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    if (param == 14 && (m_thread.m_callbackFlag & kCallbackWordIndex) && engine != nullptr)
+        engine->registerWordIndexCallback(
+            value == 1 ? SynthCallbacks::staticWordIndexCallback : nullptr, &m_thread);
+    if (m_thread.m_pRomanizerManager->setParam(param, value) == -1) m_thread.postRomanizerError(0);
+    m_thread.releaseUnits(1);
 }
 
 void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
@@ -885,7 +889,7 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
     uint32_t packed = language->getPackedInt();
     if (!language->equals(&m_currentLanguage)) {
         m_pFilterManager->deactivateAllFilters();
-        m_hFilter = nullptr;
+        m_filters.setLastLoaded(nullptr);
         EngineWrapper *engine = m_engineArray.getEngine(language);
         m_callbackFlag = m_engineArray.getCallbackFnFlag(language);
         m_corporaVersion = m_engineArray.getCorporaVersion(language);
@@ -896,7 +900,8 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
         m_pFilterManager->autoLoadFilter(language);
         m_pState->paramFromEngine(2, static_cast<int32_t>(packed));
         indexCallbacksOff();
-        if (m_pSampleBuffer != nullptr && setEngineSampleRate(m_sampleFormat.sampleRate) != 0)
+        if (m_output.m_pSampleBuffer != nullptr &&
+            m_output.setEngineSampleRate(m_output.m_sampleFormat.sampleRate) != 0)
             postEngineError();
         indexCallbacksOn();
         if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
@@ -923,223 +928,6 @@ void SynthThread::blockRun() {
 
 // ---------------------------------------------------------------- output set-up
 
-void SynthThread::deleteConverter() {
-    m_gatherer.deleteConverter();
-}
-
-int32_t SynthThread::createAudioConverter(int32_t from, int32_t to) {
-    return m_gatherer.createConverter(from, to);
-}
-
-int32_t SynthThread::setEngineSampleRate(int32_t rate) {
-    const char *annotation;
-    if (rate == 8000)
-        annotation = "`esr0";
-    else if (rate == 11025 || m_corporaVersion.load() == 0)
-        annotation = "`esr1";
-    else
-        annotation = "`esr2";
-    return sendEngineAnnotation(annotation);
-}
-
-int32_t SynthThread::registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format) {
-    ULX_LOG_DEBUG(kComponent, "executing: buffer=%p size=%d", (void *)buffer, size);
-    Mutex::Lock lock(m_mutex);
-    if (m_synthesizing.load()) return -9;
-    if (m_pAudioFormat != nullptr) return -10;
-    if (m_pPhonemeBuffer != nullptr) return -12;
-    if (buffer == nullptr) {
-        m_pSampleBuffer = nullptr;
-        m_samplesInBuffer = 0;
-        return 0;
-    }
-    // Below two bytes no whole sample fits; a negative size would never
-    // fill and let the delivery write past the buffer.
-    if (size < 2 || (size & 1) != 0) return -3;
-    if (format == nullptr) return -5;
-    if (format->encoding == 0) format->encoding = 2;
-    if (format->bitsPerSample == 0) format->bitsPerSample = 16;
-    if (format->sampleRate == 0) format->sampleRate = 11025;
-    if (format->encoding != 2 || format->bitsPerSample != 16 ||
-        (format->sampleRate != 8000 && format->sampleRate != 11025 && format->sampleRate != 22050))
-        return -5;
-    EngineWrapper *engine = m_hCurrentEngine.load();
-    int32_t result = 0;
-    indexCallbacksOff();
-    if (setEngineSampleRate(format->sampleRate) != 0) {
-        ULX_LOG_WARNING(kComponent, "NewAudioFormat failed");
-        result = -15;
-    } else {
-        if (m_pConcatManager->setParam(17, format->sampleRate, 0) == -1) result = -15;
-        m_internalAnnotation = 1;
-        if (engine == nullptr || engine->setSynthToCallback(staticSynthCallback, this) != 0 ||
-            engine->processRemaining(kFormantOutput) != 0)
-            result = -15;
-        else
-            m_pRomanizerManager->setParam(1000, 0);
-        m_internalAnnotation = 0;
-        if (format->sampleRate != 22050) {
-            deleteConverter();
-        } else if (m_corporaVersion.load() == 0) {
-            int32_t r = createAudioConverter(11025, 22050);
-            if (r == -4) r = -5;
-            if (result == 0) result = r;
-        } else {
-            deleteConverter();
-        }
-        // Refused: nothing is registered, so that the caller that goes back
-        // to its old output never has this buffer written behind its back.
-        if (result == 0) {
-            m_pSampleBuffer = buffer;
-            m_sampleBufferSize = size;
-            m_samplesInBuffer = 0;
-            m_sampleFormat = *format;
-        }
-    }
-    indexCallbacksOn();
-    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
-    return result;
-}
-
-int32_t SynthThread::newAudioFormat(ULXaudioFormat *format) {
-    Mutex::Lock lock(m_mutex);
-    if (m_synthesizing.load()) return -9;
-    if (m_pSampleBuffer != nullptr) return -11;
-    if (m_pPhonemeBuffer != nullptr) return -12;
-    if (m_soundManager == nullptr) return -2;
-    ULXaudioFormat fallback = SoundManager::defaultFormat();
-    if (format == nullptr) format = &fallback;
-    m_soundManager->replaceDefaultFieldsWithValues(format);
-    if (m_pAudioFormat != nullptr && m_pAudioFormat->equals(format)) return 0;
-    if (m_pAudioFormat != nullptr) deleteAudioFormat();
-    AudioFormat *made = nullptr;
-    int32_t result = m_soundManager->requestAudioFormat(format, &made);
-    if (result != 0) return result;
-    setOutput(made, false);
-    const int32_t rate = format->sampleRate;
-    indexCallbacksOff();
-    if (setEngineSampleRate(rate) != 0) {
-        setOutput(nullptr);
-        m_soundManager->removeAudioFormat(made);
-        result = -15;
-    }
-    indexCallbacksOn();
-    m_pConcatManager->registerCallback(
-        5, reinterpret_cast<void *>(staticSynthesisBreakCallback), this);
-    if (m_pConcatManager->setParam(17, rate, 0) == -1) result = -15;
-    const bool concat = m_pConcatManager->usingConcatenativeEngine() != 0;
-    if (result != 0 || rate != 22050) {
-        deleteConverter();
-    } else if (concat) {
-        if (m_pConcatManager->voiceNeedsUpsampled())
-            result = createAudioConverter(11025, 22050);
-        else
-            deleteConverter();
-        m_pRomanizerManager->setParam(1000, 1);
-    } else {
-        if (m_corporaVersion.load() == 0) result = createAudioConverter(11025, 22050);
-        m_pRomanizerManager->setParam(1000, 0);
-    }
-    if (concat) {
-        m_pConcatManager->registerCallback(0, reinterpret_cast<void *>(staticSynthCallback), this);
-        if (m_callbackFlag & kCallbackUserIndex)
-            m_pConcatManager->registerCallback(
-                4, reinterpret_cast<void *>(staticUserIndexCallback), this);
-        m_pConcatManager->registerCallback(
-            3, reinterpret_cast<void *>(staticZembrelPhonemeCallback), this);
-        if (sendEngineAnnotation("`esp2") != 0) postEngineError();
-        if (m_callbackFlag & kCallbackWord)
-            m_pConcatManager->registerCallback(
-                1, reinterpret_cast<void *>(staticWordCallback), this);
-        m_pConcatManager->registerCallback(
-            5, reinterpret_cast<void *>(staticSynthesisBreakCallback), this);
-    } else if (sendEngineAnnotation(kFormantOutput) != 0) {
-        postEngineError();
-    }
-    setOutput(m_pAudioFormat);
-    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
-    return result;
-}
-
-// The held format and (with thread) its sound thread, changed under
-// m_outputLock, where stop and pause take their reference.
-void SynthThread::setOutput(AudioFormat *format, bool thread) {
-    std::lock_guard<std::mutex> hold(m_outputLock);
-    m_pAudioFormat = format;
-    if (thread || format == nullptr)
-        m_pSoundThread = format != nullptr ? format->getSoundThread() : nullptr;
-}
-
-AudioFormat *SynthThread::holdOutput() {
-    std::lock_guard<std::mutex> hold(m_outputLock);
-    if (m_pAudioFormat != nullptr) m_soundManager->holdAudioFormat(m_pAudioFormat);
-    return m_pAudioFormat;
-}
-
-int32_t SynthThread::deleteAudioFormat() {
-    Mutex::Lock lock(m_mutex);
-    if (m_synthesizing.load()) return -9;
-    if (m_pAudioFormat != nullptr) {
-        AudioFormat *format = m_pAudioFormat;
-        setOutput(nullptr);
-        m_soundManager->removeAudioFormat(format);
-    }
-    m_soundError = 0;
-    return 0;
-}
-
-int32_t SynthThread::registerPhonemeBuffer(void *buffer, int32_t size) {
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    Mutex::Lock lock(m_mutex);
-    if (m_synthesizing.load()) return -9;
-    if (m_pAudioFormat != nullptr) return -10;
-    if (m_pSampleBuffer != nullptr) return -11;
-    if (buffer != nullptr && size < 2) return -3;
-    int32_t result = 0;
-    char *staging = nullptr;
-    if (buffer != nullptr) {
-        staging = new (std::nothrow) char[static_cast<size_t>(size) * 4 + 4];
-        if (staging == nullptr) return -2;
-    }
-    indexCallbacksOff();
-    if (sendEngineAnnotation(buffer != nullptr ? kPhonemeOutput : kFormantOutput) != 0) {
-        ULX_LOG_WARNING(kComponent, "registerPhonemeBuffer failed.");
-        result = -15;
-    } else if (buffer != nullptr) {
-        m_pState->phonemesOn();
-        m_pRomanizerManager->setParam(1001, 1);
-    } else {
-        m_pState->phonemesOff();
-        m_pRomanizerManager->setParam(1001, 0);
-    }
-    indexCallbacksOn();
-    if (result != 0) {
-        delete[] staging;
-        return result;
-    }
-    m_pPhonemeBuffer = buffer;
-    delete[] m_pPhonemeText;
-    m_pPhonemeText = staging;
-    m_phonemeLimit = buffer != nullptr ? size - 1 : 0;
-    m_phonemeCount = 0;
-    return 0;
-}
-
-int32_t SynthThread::startUpSound(int *opened) {
-    if (opened != nullptr) *opened = 0;
-    if (m_pSoundThread == nullptr) return 0;
-    if (m_soundError.load()) return -16;
-    // Status, open and registration in one round trip to the sound thread.
-    int32_t started = 0;
-    int32_t status = m_pSoundThread->startUp(staticDeviceIndexCallback, this, &started);
-    if (status == SOUND_STATUS_CLOSED) {
-        if (started != 1) return -2;
-        if (opened != nullptr) *opened = 1;
-        return 0;
-    }
-    return status == 5 ? -2 : 0;
-}
-
 // ---------------------------------------------------------------- callbacks
 
 // The engine hands samples over one frame at a time; a synchronous sound
@@ -1150,135 +938,39 @@ int32_t SynthThread::startUpSound(int *opened) {
 // partial sample buffer, the end marker) and when the engine call returns.
 void SynthThread::synthCallback(int count, int32_t *samples) {
     if (count <= 0 || samples == nullptr) return;
-    const bool sound = m_pSoundThread != nullptr && !m_soundError.load();
-    if (!sound && m_pSampleBuffer == nullptr) return;
-    m_gatherer.add(count, samples, [this](int32_t *block, int32_t n) { deliverBlock(block, n); });
-}
-
-void SynthThread::writeGathered() {
-    m_gatherer.flush([this](int32_t *block, int32_t n) { deliverBlock(block, n); });
-}
-
-void SynthThread::deliverBlock(int32_t *samples, int32_t count) {
-    ULX_LOG_DEBUG(kComponent,
-                  "executing: iSampleCount = %d, pSamples=%p",
-                  count,
-                  static_cast<void *>(samples));
-    if (m_pSoundThread != nullptr && !m_soundError.load() &&
-        m_pSoundThread->writeBlock(samples, static_cast<uint32_t>(count)) == 0)
-        postSoundError();
-    if (m_pSampleBuffer != nullptr) sendSamplesToUser(count, samples);
-}
-
-void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
-    const int32_t capacity = m_sampleBufferSize / 2;
-    int i = 0;
-    while (i < count) {
-        int n = count - i;
-        if (n > capacity - m_samplesInBuffer) n = capacity - m_samplesInBuffer;
-        short *to = m_pSampleBuffer + m_samplesInBuffer;
-        narrowTo16(samples + i, to, static_cast<uint32_t>(n));
-        m_samplesInBuffer += n;
-        i += n;
-        if (m_samplesInBuffer >= capacity) {
-            if (isCallbackRegistered())
-                m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
-            m_samplesInBuffer = 0;
-        }
-    }
-}
-
-void SynthThread::sendRemainingSamplesToUser() {
-    writeGathered();
-    if (m_samplesInBuffer >= 1) {
-        if (isCallbackRegistered()) m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
-        m_samplesInBuffer = 0;
-    }
-}
-
-// Characters per message: in 16-bit mode the characters and a 16-bit
-// terminator fit in the registered size.
-int32_t SynthThread::phonemeReadLimit() const {
-    if (m_packedLanguage.load() & 0x800u) return m_phonemeLimit >= 1 ? (m_phonemeLimit - 1) / 2 : 0;
-    return m_phonemeLimit;
-}
-
-void SynthThread::copyPhonemes(int32_t limit) {
-    if (m_packedLanguage.load() & 0x800u) {
-        unsigned short *to = static_cast<unsigned short *>(m_pPhonemeBuffer);
-        memset(to, 0, static_cast<size_t>(limit) * 2 + 2);
-        for (int32_t i = 0; i < m_phonemeCount && i < limit; ++i)
-            to[i] = static_cast<unsigned char>(m_pPhonemeText[i]);
-    } else {
-        char *to = static_cast<char *>(m_pPhonemeBuffer);
-        memset(to, 0, static_cast<size_t>(m_phonemeLimit) + 1);
-        int32_t n = m_phonemeCount < m_phonemeLimit ? m_phonemeCount : m_phonemeLimit;
-        memcpy(to, m_pPhonemeText, static_cast<size_t>(n));
-    }
-}
-
-void SynthThread::sendPhonemesToUser() {
-    const int32_t limit = phonemeReadLimit();
-    EngineWrapper *engine = m_hCurrentEngine.load();
-    // A buffer too small for one character would give empty messages for ever.
-    if (limit <= 0 || m_pPhonemeText == nullptr || engine == nullptr) return;
-    for (;;) {
-        int read = 0;
-        if (engine->readPhonemes(m_pPhonemeText + m_phonemeCount, limit - m_phonemeCount, &read) !=
-            0) {
-            postEngineError();
-            break;
-        }
-        if (read < 0) read = 0;
-        if (read > limit - m_phonemeCount) read = limit - m_phonemeCount;
-        m_phonemeCount += read;
-        if (m_phonemeCount < limit) break;
-        if (isCallbackRegistered()) {
-            copyPhonemes(limit);
-            m_pAppQueue->sendUser(ULXMSG_PHONEMES, m_phonemeCount);
-        }
-        m_phonemeCount = 0;
-    }
-}
-
-void SynthThread::sendRemainingPhonemesToUser() {
-    sendPhonemesToUser();
-    if (m_phonemeCount >= 1) {
-        if (isCallbackRegistered()) {
-            copyPhonemes(phonemeReadLimit());
-            m_pAppQueue->sendUser(ULXMSG_PHONEMES, m_phonemeCount);
-        }
-        m_phonemeCount = 0;
-    }
+    const bool sound = m_output.m_pSoundThread != nullptr && !m_soundError.load();
+    if (!sound && m_output.m_pSampleBuffer == nullptr) return;
+    m_output.m_gatherer.add(
+        count, samples, [this](int32_t *block, int32_t n) { m_output.deliverBlock(block, n); });
 }
 
 // Characters the engine consumed: every marker whose characters are all
 // consumed now enters the engine's output.
-void SynthThread::charsProcessed(int count) {
-    int32_t left = m_uiCharsInEngine.load();
+void SynthCallbacks::charsProcessed(int count) {
+    int32_t left = m_thread.m_uiCharsInEngine.load();
     int32_t n;
     do {
         n = count < 0 ? 0 : count;
         if (n > left) n = left;
-    } while (!m_uiCharsInEngine.compare_exchange_weak(left, left - n));
-    ULX_LOG_DEBUG(kComponent, "m_uiNumCharsProcessed = %d", n);
-    ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d", left - n);
-    EngineWrapper *engine = m_hCurrentEngine.load();
-    m_indices.charsConsumed(n, [this, engine](uint32_t h) {
+    } while (!m_thread.m_uiCharsInEngine.compare_exchange_weak(left, left - n));
+    ULX_LOG_DEBUG(kComponent, "m_thread.m_uiNumCharsProcessed = %d", n);
+    ULX_LOG_DEBUG(kComponent, "m_thread.m_uiCharsInEngine = %d", left - n);
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    m_thread.m_indices.charsConsumed(n, [this, engine](uint32_t h) {
         ULX_LOG_DEBUG(kComponent, "Index due = %u.", h);
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            postEngineError();
-            m_indices.discard(h);
+            m_thread.postEngineError();
+            m_thread.m_indices.discard(h);
         }
     });
 }
 
-void SynthThread::wordCallback(int count) {
+void SynthCallbacks::wordCallback(int count) {
     ULX_LOG_DEBUG(kComponent, "executing: iNumCharsProcessed=%d", count);
     charsProcessed(count);
 }
 
-void SynthThread::removeCharsFromEngine(int count) {
+void SynthCallbacks::removeCharsFromEngine(int count) {
     ULX_LOG_DEBUG(kComponent, "executing: iNumCharsProcessed=%d", count);
     charsProcessed(count);
 }
@@ -1288,95 +980,97 @@ void SynthThread::removeCharsFromEngine(int count) {
 // (the voice annotations flushed before an instance's first text): a
 // report of no characters is no word, and a message for it would be a
 // spurious word, a run of them at sample 0 on the first text.
-void SynthThread::wordIndexCallback(int value) {
+void SynthCallbacks::wordIndexCallback(int value) {
     if (value == 0) return;
-    uint32_t h = m_indices.newIndex(INDEX_WORD, value);
+    uint32_t h = m_thread.m_indices.newIndex(INDEX_WORD, value);
     if (h == 0) return;
-    EngineWrapper *engine = m_hCurrentEngine.load();
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-        postEngineError();
-        m_indices.discard(h);
+        m_thread.postEngineError();
+        m_thread.m_indices.discard(h);
     }
 }
 
-void SynthThread::userIndexCallback() {
+void SynthCallbacks::userIndexCallback() {
     int32_t kind = 0;
     intptr_t value = 0;
-    if (!m_indices.popUser(&kind, &value)) return;
-    uint32_t h = m_indices.newIndex(kind, value);
+    if (!m_thread.m_indices.popUser(&kind, &value)) return;
+    uint32_t h = m_thread.m_indices.newIndex(kind, value);
     if (h == 0) {
         IndexRouter::freeValue(kind, value);
     } else {
-        EngineWrapper *engine = m_hCurrentEngine.load();
+        EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            postEngineError();
-            m_indices.discard(h);
+            m_thread.postEngineError();
+            m_thread.m_indices.discard(h);
         }
     }
 }
 
-void SynthThread::phonemeCallback(int phoneme, uint32_t offset) {
-    uint32_t h = m_indices.newIndex(INDEX_PHONEME, phoneme);
+void SynthCallbacks::phonemeCallback(int phoneme, uint32_t offset) {
+    uint32_t h = m_thread.m_indices.newIndex(INDEX_PHONEME, phoneme);
     if (h == 0) {
-        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        if (m_thread.isCallbackRegistered()) m_thread.m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
         return;
     }
-    EngineWrapper *engine = m_hCurrentEngine.load();
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (engine == nullptr ||
         engine->insertDelayedSynthesisIndex(static_cast<int>(h), offset) != 0) {
-        postEngineError();
-        m_indices.discard(h);
+        m_thread.postEngineError();
+        m_thread.m_indices.discard(h);
     }
 }
 
-void SynthThread::synthIndexCallback(int index) {
+void SynthCallbacks::synthIndexCallback(int index) {
     // The marker follows exactly the samples before it.
-    writeGathered();
-    if (m_pSoundThread != nullptr && !m_soundError.load()) {
-        if (m_pSoundThread->insertIndex(index) != 0) return;
-        postSoundError();
+    m_thread.m_output.writeGathered();
+    if (m_thread.m_output.m_pSoundThread != nullptr && !m_thread.m_soundError.load()) {
+        if (m_thread.m_output.m_pSoundThread->insertIndex(index) != 0) return;
+        m_thread.postSoundError();
     }
-    if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
-    if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
+    if (m_thread.m_output.m_pSampleBuffer != nullptr)
+        m_thread.m_output.sendRemainingSamplesToUser();
+    if (m_thread.m_output.m_pPhonemeBuffer != nullptr)
+        m_thread.m_output.sendRemainingPhonemesToUser();
     postIndexToUser(index);
 }
 
-void SynthThread::deviceIndexCallback(int index) {
+void SynthCallbacks::deviceIndexCallback(int index) {
     postIndexToUser(index);
 }
 
-void SynthThread::postIndexToUser(int index) {
+void SynthCallbacks::postIndexToUser(int index) {
     if (index <= 0) return;
     IndexRecord record;
-    if (!m_indices.takeIndex(static_cast<uint32_t>(index), &record)) return;
-    const bool callback = isCallbackRegistered() != 0;
+    if (!m_thread.m_indices.takeIndex(static_cast<uint32_t>(index), &record)) return;
+    const bool callback = m_thread.isCallbackRegistered() != 0;
     switch (record.kind) {
     case INDEX_USER:
-        if (callback) m_pAppQueue->postUser(ULXMSG_INDEX, record.value);
+        if (callback) m_thread.m_pAppQueue->postUser(ULXMSG_INDEX, record.value);
         break;
     case INDEX_PHONEME:
         if (callback) {
-            LangIdentifier language(m_packedLanguage.load());
-            Phonemes *phonemes = getPhonemes();
+            LangIdentifier language(m_thread.m_packedLanguage.load());
+            Phonemes *phonemes = m_thread.getPhonemes();
             const PhonemeRecord *p =
                 phonemes != nullptr
                     ? phonemes->getPhoneme(&language, static_cast<int32_t>(record.value))
                     : nullptr;
             if (p != nullptr)
-                m_pAppQueue->postUser(ULXMSG_PHONEME_INDEX, reinterpret_cast<intptr_t>(p));
+                m_thread.m_pAppQueue->postUser(ULXMSG_PHONEME_INDEX, reinterpret_cast<intptr_t>(p));
         }
         break;
     case INDEX_END_OF_SYNTHESIS:
-        m_drain.markerArrived();
+        m_thread.m_drain.markerArrived();
         break;
     case INDEX_WORD:
-        if (callback) m_pAppQueue->postUser(ULXMSG_WORD_INDEX, record.value);
+        if (callback) m_thread.m_pAppQueue->postUser(ULXMSG_WORD_INDEX, record.value);
         break;
     case INDEX_STRING:
     case INDEX_AUDIO:
         // The message owns the string from here (and frees it when dropped).
         if (callback)
-            m_pAppQueue->postUser(
+            m_thread.m_pAppQueue->postUser(
                 record.kind == INDEX_STRING ? ULXMSG_STRING_INDEX : ULXMSG_AUDIO_INDEX,
                 record.value);
         else
@@ -1387,15 +1081,15 @@ void SynthThread::postIndexToUser(int index) {
     }
 }
 
-void SynthThread::annoCallback(int32_t param, int32_t value) {
-    m_pState->paramFromEngine(param, value);
+void SynthCallbacks::annoCallback(int32_t param, int32_t value) {
+    m_thread.m_pState->paramFromEngine(param, value);
 }
 
-void SynthThread::synthesisBreakCallback(int status) {
+void SynthCallbacks::synthesisBreakCallback(int status) {
     ULX_LOG_DEBUG(kComponent, "executing: statusType=%d", status);
-    if (isCallbackRegistered() && m_pSampleBuffer != nullptr) {
-        sendRemainingSamplesToUser();
-        m_pAppQueue->postUser(ULXMSG_SYNTH_BREAK, status);
+    if (m_thread.isCallbackRegistered() && m_thread.m_output.m_pSampleBuffer != nullptr) {
+        m_thread.m_output.sendRemainingSamplesToUser();
+        m_thread.m_pAppQueue->postUser(ULXMSG_SYNTH_BREAK, status);
     }
 }
 
@@ -1416,7 +1110,7 @@ void SynthThread::postRomanizerError(int loadFailure) {
 void SynthThread::postSoundError() {
     Mutex::Lock lock(m_mutex);
     if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_SOUND_ERROR, 0);
-    if (m_pSoundThread != nullptr) m_pSoundThread->close();
+    if (m_output.m_pSoundThread != nullptr) m_output.m_pSoundThread->close();
     m_soundError = 1;
 }
 
@@ -1431,33 +1125,33 @@ int SynthThread::clearErrors() {
 void SynthThread::staticSynthCallback(int count, int32_t *samples, void *self) {
     static_cast<SynthThread *>(self)->synthCallback(count, samples);
 }
-void SynthThread::staticWordCallback(int count, void *self) {
-    static_cast<SynthThread *>(self)->wordCallback(count);
+void SynthCallbacks::staticWordCallback(int count, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.wordCallback(count);
 }
-void SynthThread::staticWordIndexCallback(int value, void *self) {
-    static_cast<SynthThread *>(self)->wordIndexCallback(value);
+void SynthCallbacks::staticWordIndexCallback(int value, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.wordIndexCallback(value);
 }
-void SynthThread::staticUserIndexCallback(void *self) {
-    static_cast<SynthThread *>(self)->userIndexCallback();
+void SynthCallbacks::staticUserIndexCallback(void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.userIndexCallback();
 }
-void SynthThread::staticSynthIndexCallback(int index, void *self) {
-    static_cast<SynthThread *>(self)->synthIndexCallback(index);
+void SynthCallbacks::staticSynthIndexCallback(int index, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.synthIndexCallback(index);
 }
-void SynthThread::staticPhonemeCallback(int phoneme, uint32_t offset, void *self) {
-    static_cast<SynthThread *>(self)->phonemeCallback(phoneme, offset);
+void SynthCallbacks::staticPhonemeCallback(int phoneme, uint32_t offset, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.phonemeCallback(phoneme, offset);
 }
-void SynthThread::staticAnnoCallback(int32_t param, int32_t value, void *self) {
-    static_cast<SynthThread *>(self)->annoCallback(param, value);
+void SynthCallbacks::staticAnnoCallback(int32_t param, int32_t value, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.annoCallback(param, value);
 }
-void SynthThread::staticDeviceIndexCallback(int index, void *self) {
-    static_cast<SynthThread *>(self)->deviceIndexCallback(index);
+void SynthCallbacks::staticDeviceIndexCallback(int index, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.deviceIndexCallback(index);
 }
-void SynthThread::staticSynthesisBreakCallback(int status, void *self) {
-    static_cast<SynthThread *>(self)->synthesisBreakCallback(status);
+void SynthCallbacks::staticSynthesisBreakCallback(int status, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.synthesisBreakCallback(status);
 }
 // ---- module callbacks (synthcallbackops.cpp) ----
-void SynthThread::staticZembrelPhonemeCallback(int phoneme, void *self) {
-    static_cast<SynthThread *>(self)->zembrelPhonemeCallback(phoneme);
+void SynthCallbacks::staticZembrelPhonemeCallback(int phoneme, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.zembrelPhonemeCallback(phoneme);
 }
 // ---- end of module callbacks ----
 
@@ -1482,9 +1176,9 @@ void SynthThread::shutDown() {
         if (m_uiCharsOnQueue != 0) return;
         m_uiCharsInEngine = 0;
         m_indices.clearCharCount();
-        drain = m_pSoundThread != nullptr && !m_soundError.load();
+        drain = m_output.m_pSoundThread != nullptr && !m_soundError.load();
         if (drain) {
-            // Front methods wait meanwhile (awaitDrain), without m_mutex
+            // Front methods wait meanwhile (post), without m_mutex
             // being held through the wait for the end marker.
             m_drain.begin();
         }
@@ -1494,8 +1188,8 @@ void SynthThread::shutDown() {
         Mutex::Lock lock(m_mutex);
         m_drain.end();
     }
-    if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
-    if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
+    if (m_output.m_pSampleBuffer != nullptr) m_output.sendRemainingSamplesToUser();
+    if (m_output.m_pPhonemeBuffer != nullptr) m_output.sendRemainingPhonemesToUser();
 }
 
 void SynthThread::shutDownSound() {
@@ -1503,37 +1197,38 @@ void SynthThread::shutDownSound() {
     // (it reports the marker as it is inserted); a device, whose writes may
     // have to wait for room and whose marker comes once played, one by one.
     // Samples still gathered go out first, only to an output found open.
-    const bool oneMessage =
-        m_gatherer.gathered() == 0 && !m_soundError.load() && m_pSoundThread->writesFile();
+    const bool oneMessage = m_output.m_gatherer.gathered() == 0 && !m_soundError.load() &&
+                            m_output.m_pSoundThread->writesFile();
     uint32_t h = 0;
     int32_t failed = 0;
     int32_t status;
     if (oneMessage) {
         h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
-        status = m_pSoundThread->drainFile(static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
+        status = m_output.m_pSoundThread->drainFile(
+            static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
         if (!isOpenStatus(status) && h != 0) {
             m_indices.discard(h);
             h = 0;
         }
     } else {
-        status = m_pSoundThread->getStatus();
+        status = m_output.m_pSoundThread->getStatus();
     }
     if (isOpenStatus(status)) {
         if (!oneMessage) {
-            writeGathered();
+            m_output.writeGathered();
             h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
         }
         if (h == 0) {
             if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-        } else if (!oneMessage && (m_soundError.load() ||
-                                   m_pSoundThread->insertIndex(static_cast<int32_t>(h)) == 0)) {
+        } else if (!oneMessage && (m_soundError.load() || m_output.m_pSoundThread->insertIndex(
+                                                              static_cast<int32_t>(h)) == 0)) {
             m_indices.discard(h);
             postSoundError();
         } else {
             static const int32_t kSilence[1] = {0};
-            if (oneMessage
-                    ? failed == 2
-                    : m_pSoundThread->write(kSilence, 1) == 0 || m_pSoundThread->flush() == 0) {
+            if (oneMessage ? failed == 2
+                           : m_output.m_pSoundThread->write(kSilence, 1) == 0 ||
+                                 m_output.m_pSoundThread->flush() == 0) {
                 // The close of the sound error delivers or drops the marker.
                 postSoundError();
             } else {
@@ -1548,7 +1243,7 @@ void SynthThread::shutDownSound() {
         const bool closedByDrain = oneMessage && h != 0;
         Mutex::Lock lock(m_mutex);
         if (m_uiCharsOnQueue == 0 && !m_soundError.load() &&
-            (closedByDrain ? failed == 3 : m_pSoundThread->close() == 0))
+            (closedByDrain ? failed == 3 : m_output.m_pSoundThread->close() == 0))
             postSoundError();
     } else if (status == 5) {
         postSoundError();
@@ -1561,11 +1256,31 @@ void SynthThread::stopSynthesis(int32_t number) {
 }
 
 int SynthThread::stop() {
+    std::lock_guard<std::mutex> serial(m_stopLock);
+    StopState state;
+    int result = stopHolding(&state);
+    resumeAfterStop(state);
+    return result;
+}
+
+int32_t SynthThread::reset(const std::function<int32_t()> &restart) {
+    std::lock_guard<std::mutex> serial(m_stopLock);
+    StopState state;
+    int32_t result = stopHolding(&state);
+    // The synthesis thread runs nothing until the engine is ready again:
+    // what other threads add meanwhile is dropped, as during a stop.
+    if (result == 0) result = restart();
+    resumeAfterStop(state);
+    return result;
+}
+
+int SynthThread::stopHolding(StopState *state) {
     int result = 0;
     // A counted reference: an output change the next text makes meanwhile
     // never frees the sound thread used here.
-    AudioFormat *format = holdOutput();
-    SoundThread *sound = format != nullptr ? format->getSoundThread() : nullptr;
+    state->format = m_output.holdOutput();
+    SoundThread *sound = state->format != nullptr ? state->format->getSoundThread() : nullptr;
+    state->sound = sound;
     if (sound != nullptr) {
         sound->suspend();
         int32_t status = sound->getStatusDirect();
@@ -1598,31 +1313,40 @@ int SynthThread::stop() {
         // No handle is held any more once the engine restarted, the device
         // was reset and the sound queue emptied: the records can go.
         if (result == 0) m_indices.reclaimAll();
-        m_gatherer.drop();
-        m_samplesInBuffer = 0;
-        m_phonemeCount = 0;
+        m_output.m_gatherer.drop();
+        m_output.m_samplesInBuffer = 0;
+        m_output.m_phonemeCount = 0;
         m_uiCharsInEngine = 0;
         m_uiCharsOnQueue = 0;
         m_synthesizing = 0;
     }
     m_drain.forgetMarker();
-    if (sound != nullptr) sound->resume();
-    if (format != nullptr) m_soundManager->removeAudioFormat(format);
+    return result;
+}
+
+void SynthThread::resumeAfterStop(const StopState &state) {
+    if (state.sound != nullptr) state.sound->resume();
+    if (state.format != nullptr) m_soundManager->removeAudioFormat(state.format);
     // The romanizer before the own queue, so that no request runs while its
     // stop flag is still up.
     if (m_pRomanizerManager != nullptr) m_pRomanizerManager->resume();
-    resume();
+    // Under m_mutex, which every front method posts under: a number handed
+    // out from here on counts from 0, and the application queue takes the
+    // message that answers it (a request accepted between the two resumes
+    // would otherwise be answered into a suspended queue, or against a
+    // target reset after it, and its wait would never end).
+    Mutex::Lock lock(m_mutex);
     m_pAppQueue->resetSynthNumber();
     m_paused = 0;
     m_pAppQueue->pauseMessageQueue(0);
     m_pAppQueue->resume();
-    return result;
+    resume();
 }
 
 int SynthThread::pause(int on) {
     m_paused = on ? 1 : 0;
     m_pAppQueue->pauseMessageQueue(on);
-    AudioFormat *format = holdOutput();
+    AudioFormat *format = m_output.holdOutput();
     int result = 0;
     if (format != nullptr) {
         if (format->getSoundThread()->hold(on) == 0) result = -16;

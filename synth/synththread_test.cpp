@@ -152,7 +152,7 @@ TEST(SynthThreadRequests, CountsNumbersAndSuspendedPosts) {
     ASSERT_EQ(rig.thread.block(), 0);
     EXPECT_EQ(rig.say("abcdefghij"), 0);
     EXPECT_EQ(rig.thread.getCharsOnQueue(), 10);
-    EXPECT_EQ(rig.thread.changeVolume(12, 80), 0);
+    EXPECT_EQ(rig.thread.parameters().changeVolume(12, 80), 0);
     EXPECT_EQ(rig.thread.getCharsOnQueue(), 11);
     EXPECT_EQ(rig.app.getSynthNumber(), 2);
     EXPECT_EQ(rig.thread.checkSynthesizing(), 1);
@@ -170,7 +170,7 @@ TEST(SynthThreadRequests, CountsNumbersAndSuspendedPosts) {
     int32_t number = rig.app.getSynthNumber();
     rig.thread.suspend();
     EXPECT_EQ(rig.say("xyz"), 0);
-    EXPECT_EQ(rig.thread.changeSpeed(11, 200), 0);
+    EXPECT_EQ(rig.thread.parameters().changeSpeed(11, 200), 0);
     EXPECT_EQ(rig.app.getSynthNumber(), number);
     EXPECT_EQ(rig.thread.getCharsOnQueue(), 0);
     rig.thread.resume();
@@ -287,7 +287,7 @@ TEST(ULXstateParams, VolumeOrderFollowsCorpora) {
         ASSERT_EQ(rig.state.setInitialState(&rig.thread, language), 0);
         ASSERT_EQ(rig.state.setParam(1, 12, 80, &rig.thread, 0), 0);
         ASSERT_EQ(rig.thread.block(), 0);
-        ASSERT_EQ(rig.thread.changePitch(7, 0), 0);  // a marker behind the block
+        ASSERT_EQ(rig.thread.parameters().changePitch(7, 0), 0);  // a marker behind the block
         for (int i = 0; i < 200 && rig.thread.getCharsOnQueue() > 1; ++i) VUKThread::sleep(5);
         EXPECT_EQ(param(rig.state, 1, 12), language == kLang12 ? 80 : 0);
         rig.thread.unblock();
@@ -453,8 +453,8 @@ TEST(SynthThreadSpeech, RefusedSampleBufferRegistersNothing) {
     fake.set("refuse", "");
     rig.thread.getCurrentEngine()->flush(0);
     char phonemes[100];
-    EXPECT_EQ(rig.thread.registerPhonemeBuffer(phonemes, sizeof phonemes), 0);
-    EXPECT_EQ(rig.thread.registerPhonemeBuffer(nullptr, 0), 0);
+    EXPECT_EQ(rig.thread.output().registerPhonemeBuffer(phonemes, sizeof phonemes), 0);
+    EXPECT_EQ(rig.thread.output().registerPhonemeBuffer(nullptr, 0), 0);
 }
 
 TEST(SynthThreadSpeech, SampleBufferSizesAndFormats) {
@@ -482,16 +482,16 @@ TEST(SynthThreadSpeech, SampleBufferSizesAndFormats) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
         ULXsampleFormat f = c.format;
-        EXPECT_EQ(rig.thread.registerSampleBuffer(buffer, c.size, &f), c.result);
+        EXPECT_EQ(rig.thread.output().registerSampleBuffer(buffer, c.size, &f), c.result);
         EXPECT_EQ(f.encoding, c.after.encoding);
         EXPECT_EQ(f.sampleRate, c.after.sampleRate);
         EXPECT_EQ(f.bitsPerSample, c.after.bitsPerSample);
     }
     // A 2-byte buffer takes one sample per delivery.
     ULXsampleFormat f = {2, 11025, 16};
-    ASSERT_EQ(rig.thread.registerSampleBuffer(buffer, 2, &f), 0);
+    ASSERT_EQ(rig.thread.output().registerSampleBuffer(buffer, 2, &f), 0);
     rig.buffer.assign(buffer, buffer + 1);
-    EXPECT_EQ(rig.thread.registerSampleBuffer(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(rig.thread.output().registerSampleBuffer(nullptr, 0, nullptr), 0);
 }
 
 TEST(SynthThreadSpeech, EngineErrorsOncePerClear) {

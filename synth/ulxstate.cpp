@@ -182,7 +182,7 @@ int32_t ULXstate::setEnvironment(int32_t param, intptr_t wide, SynthThread *thre
     case 0:
         if (value < 0 || value > 3) return -6;
         r = sendAnnotation("ts", value, thread);
-        thread->changeRomParam(0, value);
+        thread->parameters().changeRomParam(0, value);
         return r;
     case 1:
         if (value < 0 || value > 1) return -6;
@@ -195,29 +195,29 @@ int32_t ULXstate::setEnvironment(int32_t param, intptr_t wide, SynthThread *thre
     }
     case 3:
         if (value < 0 || value > 1) return -6;
-        thread->changeRomParam(3, value);
+        thread->parameters().changeRomParam(3, value);
         return sendAnnotation("da", value, thread);
     case 4:
         if (value < 0 || value > 1) return -6;
-        return thread->setPhonemeIndicies(value);
+        return thread->parameters().setPhonemeIndicies(value);
     case 13:
         if (value < 0 || value > 1) return -6;
         return sendAnnotation("pp", value, thread);
     case 14:
         store(14, value);
-        return thread->changeRomParam(14, value);
+        return thread->parameters().changeRomParam(14, value);
     case 15:
-        return thread->changeRomParam(15, value);
+        return thread->parameters().changeRomParam(15, value);
     case 16:
         // A voice beyond the standard ones is ignored.
         if (value > 8) return 0;
-        r = thread->changeVoice(value);
+        r = thread->parameters().changeVoice(value);
         if (r != 0) return r;
         r = sendAnnotation("v", value, thread);
         store(16, value);
         return r;
     case 19:
-        return thread->changeFilter(19, value, extra, false);
+        return thread->parameters().changeFilter(19, value, extra, false);
     case 20: {
         if (extra != 1) return thread->getFilterMngr()->deactivateFilter(value, true);
         void *handle = nullptr;
@@ -240,27 +240,27 @@ int32_t ULXstate::setVoice(int32_t param, intptr_t wide, SynthThread *thread) {
     case 6:
         return sendAnnotation("vh", value, thread);
     case 7:
-        r = thread->changePitch(7, value);
+        r = thread->parameters().changePitch(7, value);
         return r != 0 ? r : sendAnnotation("vb", value, thread);
     case 8:
-        r = thread->changeFluctuation(8, value);
+        r = thread->parameters().changeFluctuation(8, value);
         return r != 0 ? r : sendAnnotation("vf", value, thread);
     case 9:
         return sendAnnotation("vr", value, thread);
     case 10:
         return sendAnnotation("vy", value, thread);
     case 11:
-        r = thread->changeSpeed(11, value);
+        r = thread->parameters().changeSpeed(11, value);
         return r != 0 ? r : sendAnnotation("vs", value, thread);
     case 12:
         if (thread->GetCorporaVersion() == 0) {
-            r = thread->changeVolume(12, value);
+            r = thread->parameters().changeVolume(12, value);
             return r != 0 ? r : sendAnnotation("vv", value, thread);
         }
         r = sendAnnotation("vv", value, thread);
-        return thread->changeVolume(12, value);
+        return thread->parameters().changeVolume(12, value);
     case 13:
-        return thread->changeVUKEmphasis();
+        return thread->parameters().changeVUKEmphasis();
     default:
         return -6;
     }
@@ -285,13 +285,13 @@ int32_t ULXstate::setTextParam(int32_t param, intptr_t value, SynthThread *threa
     int32_t r;
     if (param == 30) {
         code = "vs";
-        r = thread->changeSpeedString(param, value);
+        r = thread->parameters().changeSpeedString(param, value);
     } else if (param == 31) {
         code = "vb";
-        r = thread->changePitchString(param, value);
+        r = thread->parameters().changePitchString(param, value);
     } else {
         code = "vf";
-        r = thread->changeFluctuationString(param, value);
+        r = thread->parameters().changeFluctuationString(param, value);
     }
     if (r == 0) r = sendAnnotation(code, copy, thread);
     free(copy);

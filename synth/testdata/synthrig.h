@@ -83,8 +83,8 @@ struct SynthRig {
             free(reinterpret_cast<void *>(value));
         }
         if (code == ULXMSG_SAMPLES)
-            rig->samples.insert(rig->samples.end(), rig->buffer.begin(),
-                                rig->buffer.begin() + value / 2);
+            rig->samples.insert(
+                rig->samples.end(), rig->buffer.begin(), rig->buffer.begin() + value / 2);
         return 0;
     }
 
@@ -96,7 +96,7 @@ struct SynthRig {
     int32_t useBuffer(int32_t size, int32_t rate = 11025) {
         buffer.assign(static_cast<size_t>(size / 2), 0);
         ULXsampleFormat format = {2, rate, 16};
-        return thread.registerSampleBuffer(buffer.data(), size, &format);
+        return thread.output().registerSampleBuffer(buffer.data(), size, &format);
     }
 
     int32_t say(const std::string &text) {

@@ -26,9 +26,12 @@ public:
     int checkInit() const { return m_initResult; }
     int endFile();
     void sampleFormat(SampleFormatStruct *range) const;
-    // 1 written, 2 full (held, or more than ten blocks at once), 0 failed.
+    // 1 written, 2 full (held, more than ten blocks at once, or a stop or
+    // hold came while it waited for the device: written again later), 0
+    // failed.
     int addSamples(const SampleFormatStruct *range, const int32_t *samples, unsigned int count);
-    // 1 done, 2 the last partial block is still playing, 0 failed.
+    // 1 done, 2 the last partial block is still playing (or a stop or hold
+    // came while it waited for the device), 0 failed.
     int flush();
     int hold(int flag);
     int PollforIndexes();
@@ -83,7 +86,11 @@ private:
     int writeToAudioDev(const unsigned char *data, uint32_t length);
     void sendAllIndices();
 
+    // 1 room, 2 a stop or hold came, 0 the device stopped playing.
     int waitForRingRoom(uint32_t firstBlock, uint32_t blocks);
+    // A stop or hold waits for this output, and a write or flush is the
+    // one waiting: it leaves (a hold's own replay waits as long as it must).
+    bool interrupted() const;
     int writeChunk(int block);
     void forgetPlayedChunks(uint64_t played);
     int replayPending();
@@ -117,6 +124,7 @@ private:
     int32_t m_holdPlayBlock;
     int32_t m_holdWriteBlock;
     int m_channels;
+    int m_leaveOnInterrupt;  // inside addSamples or flush
 
     // Device bookkeeping since the last open.
     Chunk m_chunks[MAX_CHUNKS];

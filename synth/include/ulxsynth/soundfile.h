@@ -11,6 +11,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <atomic>
+
 // Encodings of a sound file.
 enum {
     SOUND_ENCODING_DEFAULT = 0,
@@ -49,6 +51,9 @@ struct SoundFile {
     int32_t numPrerollDeviceBlocks;
     int32_t sizePrerollDeviceBlocks;
     char *streamBuffer;  // the stream's own buffer while it is open (owned)
+    // Nonzero while a stop or a hold waits for the output (not owned; null
+    // for none): the device's waits for room leave at once.
+    const std::atomic<int> *interrupt;
 };
 
 struct SampleFormatStruct {

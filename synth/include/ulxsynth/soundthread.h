@@ -16,6 +16,8 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <ulxsynth/soundfile.h>
 #include <ulxsynth/timerthread.h>
@@ -59,6 +61,8 @@ public:
 
     int isHeld() const { return m_hold; }
     const SoundFile &soundFile() const { return m_file; }
+    // The flag the device's waits look at (see SoundFile::interrupt).
+    void setInterrupt(const std::atomic<int> *flag) { m_file.interrupt = flag; }
 
 private:
     SoundOutput(const SoundOutput &) = delete;
@@ -100,7 +104,12 @@ public:
     // more than writing it.
     int32_t writeBlock(const int32_t *samples, uint32_t count);
     // Low bit of the output's answer; 0 not sent; 1 refused by the queue.
+    // A write waiting for the device leaves first (it is written again
+    // once the hold ends), so the hold takes effect at once.
     int32_t hold(int flag);
+    // The queue's suspend for a stop: a write waiting for the device leaves
+    // first, and a caller between two tries of a write is woken.
+    int32_t suspend();
     int32_t close();
     int32_t reset();
     // As write: 1 done, else 0; retried while the output answers 2.
@@ -154,6 +163,9 @@ public:
     int queuedWriteFailed() const { return m_queuedWriteFailed.load(); }
     void setQueuedWriteFailed(bool failed) { m_queuedWriteFailed.store(failed ? 1 : 0); }
     void queuedWriteDone() { m_queuedWrites.fetch_sub(1); }
+    // Between two tries of a write or flush that found the output full or
+    // held: 125 ms, or less when a stop or hold begins or ends.
+    void waitRetry();
 
     static const int32_t kMaxQueuedWrites = 8;
 
@@ -171,7 +183,17 @@ private:
     int32_t retrying(VUKmessage *message, const int32_t *result);
     int32_t asFlag(VUKmessage *message, const int32_t *result);
 
+    // A stop or hold is under way while it is not 0: the device's waits
+    // leave (each sets it for its own time, hence a count).
+    void beginInterrupt();
+    void endInterrupt();
+
     SoundOutput m_output;
+    std::atomic<int> m_interrupts;
+    // Lock of the retry waits: guards m_retryGeneration only.
+    std::mutex m_retryLock;
+    std::condition_variable m_retryWake;
+    uint64_t m_retryGeneration;
     // Held while a message runs and by the direct calls.
     Mutex m_runLock;
     TimerThread *m_timer;

@@ -77,15 +77,24 @@ private:
     int32_t m_number;
 };
 
+// The part of the synthesis thread whose run method a request calls.
+inline SynthThread &runnerOf(SynthThread *thread, SynthThread *) {
+    return *thread;
+}
+inline SynthParameters &runnerOf(SynthThread *thread, SynthParameters *) {
+    return thread->parameters();
+}
+
 // The requests that carry one value and the number; Run names the run
-// method (a member of SynthThread taking (value, number)).
-template <int Type, void (SynthThread::*Run)(int32_t, int32_t)>
+// method (a member of Owner, the thread or a part of it, taking (value,
+// number)).
+template <int Type, class Owner, void (Owner::*Run)(int32_t, int32_t)>
 class VUKmsgValue : public VUKmessage {
 public:
     VUKmsgValue(SynthThread *thread, int32_t value, int32_t number)
         : VUKmessage(Type), m_thread(thread), m_value(value), m_number(number) {}
     int32_t run() override {
-        (m_thread->*Run)(m_value, m_number);
+        (runnerOf(m_thread, static_cast<Owner *>(nullptr)).*Run)(m_value, m_number);
         return 0;
     }
 
@@ -96,7 +105,7 @@ private:
 };
 
 // A request carrying a malloc'd text that its run method takes over.
-template <int Type, void (SynthThread::*Run)(intptr_t, int32_t)>
+template <int Type, class Owner, void (Owner::*Run)(intptr_t, int32_t)>
 class VUKmsgOwnedText : public VUKmessage {
 public:
     VUKmsgOwnedText(SynthThread *thread, intptr_t text, int32_t number)
@@ -105,7 +114,7 @@ public:
     int32_t run() override {
         intptr_t text = m_text;
         m_text = 0;
-        (m_thread->*Run)(text, m_number);
+        (runnerOf(m_thread, static_cast<Owner *>(nullptr)).*Run)(text, m_number);
         return 0;
     }
 
@@ -115,20 +124,30 @@ private:
     int32_t m_number;
 };
 
-typedef VUKmsgValue<VUKMSG_INSERT_INDEX, &SynthThread::insertIndexRun> VUKmsgInsertIndex;
-typedef VUKmsgValue<VUKMSG_SET_PHONEME_INDICES, &SynthThread::setPhonemeIndiciesRun>
+typedef VUKmsgValue<VUKMSG_INSERT_INDEX, SynthThread, &SynthThread::insertIndexRun>
+    VUKmsgInsertIndex;
+typedef VUKmsgValue<VUKMSG_SET_PHONEME_INDICES, SynthParameters,
+                    &SynthParameters::setPhonemeIndiciesRun>
     VUKmsgSetPhonemeIndicies;
-typedef VUKmsgValue<VUKMSG_CHANGE_VOICE, &SynthThread::changeVoiceRun> VUKmsgChangeVoice;
-typedef VUKmsgValue<VUKMSG_CHANGE_VOLUME, &SynthThread::changeVolumeRun> VUKmsgChangeVolume;
-typedef VUKmsgValue<VUKMSG_CHANGE_SPEED, &SynthThread::changeSpeedRun> VUKmsgChangeSpeed;
-typedef VUKmsgValue<VUKMSG_CHANGE_PITCH, &SynthThread::changePitchRun> VUKmsgChangePitch;
-typedef VUKmsgValue<VUKMSG_CHANGE_FLUCTUATION, &SynthThread::changeFluctuationRun>
+typedef VUKmsgValue<VUKMSG_CHANGE_VOICE, SynthParameters, &SynthParameters::changeVoiceRun>
+    VUKmsgChangeVoice;
+typedef VUKmsgValue<VUKMSG_CHANGE_VOLUME, SynthParameters, &SynthParameters::changeVolumeRun>
+    VUKmsgChangeVolume;
+typedef VUKmsgValue<VUKMSG_CHANGE_SPEED, SynthParameters, &SynthParameters::changeSpeedRun>
+    VUKmsgChangeSpeed;
+typedef VUKmsgValue<VUKMSG_CHANGE_PITCH, SynthParameters, &SynthParameters::changePitchRun>
+    VUKmsgChangePitch;
+typedef VUKmsgValue<VUKMSG_CHANGE_FLUCTUATION, SynthParameters,
+                    &SynthParameters::changeFluctuationRun>
     VUKmsgChangeFluctuation;
-typedef VUKmsgOwnedText<VUKMSG_CHANGE_SPEED, &SynthThread::changeSpeedStringRun>
+typedef VUKmsgOwnedText<VUKMSG_CHANGE_SPEED, SynthParameters,
+                        &SynthParameters::changeSpeedStringRun>
     VUKmsgChangeSpeedString;
-typedef VUKmsgOwnedText<VUKMSG_CHANGE_SPEED, &SynthThread::changePitchStringRun>
+typedef VUKmsgOwnedText<VUKMSG_CHANGE_SPEED, SynthParameters,
+                        &SynthParameters::changePitchStringRun>
     VUKmsgChangePitchBaselineString;
-typedef VUKmsgOwnedText<VUKMSG_CHANGE_FLUCTUATION, &SynthThread::changeFluctuationStringRun>
+typedef VUKmsgOwnedText<VUKMSG_CHANGE_FLUCTUATION, SynthParameters,
+                        &SynthParameters::changeFluctuationStringRun>
     VUKmsgChangeFluctuationString;
 
 class VUKmsgInsertStringIndex : public VUKmessage {

@@ -15,6 +15,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -22,7 +23,6 @@
 #include <ulxsynth/appqueue.h>
 #include <ulxsynth/audioconverter.h>
 #include <ulxsynth/concatmanager.h>
-#include <ulxsynth/dictregistry.h>
 #include <ulxsynth/draingate.h>
 #include <ulxsynth/enginearray.h>
 #include <ulxsynth/filtermanager.h>
@@ -30,7 +30,11 @@
 #include <ulxsynth/indexrouter.h>
 #include <ulxsynth/langidentifier.h>
 #include <ulxsynth/romanizermanager.h>
-#include <ulxsynth/samplegatherer.h>
+#include <ulxsynth/synthcallbacks.h>
+#include <ulxsynth/synthdicts.h>
+#include <ulxsynth/synthfilters.h>
+#include <ulxsynth/synthoutput.h>
+#include <ulxsynth/synthparams.h>
 #include <ulxsynth/ulxstate.h>
 #include <ulxsynth/vukmessage.h>
 #include <vukdev/collections.h>
@@ -41,13 +45,6 @@ struct ULXaudioFormat;
 class SoundManager;
 class SoundThread;
 class Phonemes;
-
-// The format of the application's sample buffer.
-struct ULXsampleFormat {
-    int32_t encoding;  // 2 linear
-    int32_t sampleRate;
-    int32_t bitsPerSample;
-};
 
 class SynthThread : public VUKmessageQueueThread {
 public:
@@ -65,6 +62,18 @@ public:
                          void *window);
 
     RomanizerManager *getRomMngr() { return m_pRomanizerManager; }
+    // The instance's dictionaries (synthdicts.h).
+    SynthDictionaries &dictionaries() { return m_dictionaries; }
+    // Its filters and registered voices (synthfilters.h).
+    SynthFilters &filters() { return m_filters; }
+    // Its voice and parameter requests (synthparams.h).
+    SynthParameters &parameters() { return m_parameters; }
+    // Its output: device or file, sample buffer or phoneme buffer
+    // (synthoutput.h).
+    SynthOutput &output() { return m_output; }
+    // What the engine, the concatenative library and the device call back
+    // while they speak (synthcallbacks.h).
+    SynthCallbacks &callbacks() { return m_callbacks; }
     FilterManager *getFilterMngr() { return m_pFilterManager; }
     ConcatenationManager *getConcatMngr() { return m_pConcatManager; }
     ULXstate *getULXstate() { return m_pState; }
@@ -86,19 +95,6 @@ public:
     int32_t insertIndex(const char *text);
     int32_t insertAudioIndex(const char *text);
     int32_t synthesize();
-    int32_t setPhonemeIndicies(int32_t value);
-    int32_t changeVoice(int32_t voice);
-    int32_t changeFilter(int32_t param, int32_t filter, int32_t on, bool languageIndependent);
-    int32_t changeVolume(int32_t param, int32_t value);
-    int32_t changeSpeed(int32_t param, int32_t value);
-    int32_t changePitch(int32_t param, int32_t value);
-    int32_t changeFluctuation(int32_t param, int32_t value);
-    // The value is the address of a malloc'd text, taken over here.
-    int32_t changeSpeedString(int32_t param, intptr_t text);
-    int32_t changePitchString(int32_t param, intptr_t text);
-    int32_t changeFluctuationString(int32_t param, intptr_t text);
-    int32_t changeVUKEmphasis();
-    int32_t changeRomParam(int32_t param, int32_t value);
     int32_t changeLanguage(LangIdentifier *language);
     int32_t block();
     int32_t unblock();
@@ -111,19 +107,6 @@ public:
     void insertStringIndexRun(char *text, int32_t number);
     void insertAudioIndexRun(char *text, int32_t number);
     void synthesizeRun(int32_t number);
-    void setPhonemeIndiciesRun(int32_t value, int32_t number);
-    void changeVoiceRun(int32_t voice, int32_t number);
-    void changeFilterRun(uint32_t filter, uint32_t on, int32_t number, bool languageIndependent);
-    void changeVolumeRun(int32_t value, int32_t number);
-    void changeSpeedRun(int32_t value, int32_t number);
-    void changePitchRun(int32_t value, int32_t number);
-    void changeFluctuationRun(int32_t value, int32_t number);
-    // These free the text they are given.
-    void changeSpeedStringRun(intptr_t text, int32_t number);
-    void changePitchStringRun(intptr_t text, int32_t number);
-    void changeFluctuationStringRun(intptr_t text, int32_t number);
-    void changeEmphasisRun(int32_t number);
-    void changeRomParamRun(int32_t param, int32_t value, int32_t number);
     void changeLanguageRun(LangIdentifier *language, int32_t number);
     void blockRun();
 
@@ -131,36 +114,8 @@ public:
     void addTextToEngine(const char *text, int length);
     void processRemaining();
 
-    // Output (application thread, under m_mutex).
-    int32_t registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format);
-    // 0; -9 synthesizing, -10 an output format is held, -11 a sample buffer,
-    // -12 a phoneme buffer, -2/-4 the sound manager's, -15 rate refused.
-    int32_t newAudioFormat(ULXaudioFormat *format);
-    int32_t deleteAudioFormat();
-    int32_t registerPhonemeBuffer(void *buffer, int32_t size);
-    // Opens a closed device or file output; *opened tells whether it did.
-    int32_t startUpSound(int *opened);
-    int32_t createAudioConverter(int32_t from, int32_t to);
-    int32_t setEngineSampleRate(int32_t rate);
-
     // Engine callbacks and delivery (synthesis thread).
     void synthCallback(int count, int32_t *samples);
-    void sendSamplesToUser(int count, const int32_t *samples);
-    void sendRemainingSamplesToUser();
-    void sendPhonemesToUser();
-    void sendRemainingPhonemesToUser();
-    void wordCallback(int count);
-    void removeCharsFromEngine(int count);
-    void wordIndexCallback(int value);
-    void userIndexCallback();
-    void synthIndexCallback(int index);
-    // Sound thread: the output passed the index.
-    void deviceIndexCallback(int index);
-    // Delivers one index record and frees it.
-    void postIndexToUser(int index);
-    void phonemeCallback(int phoneme, uint32_t offset);
-    void annoCallback(int32_t param, int32_t value);
-    void synthesisBreakCallback(int status);
     void postEngineError();
     void postRomanizerError(int loadFailure);
     void postSoundError();
@@ -174,6 +129,10 @@ public:
     void stopSynthesis(int32_t number);
     // 0, -15 the engine refused a flush, -16 the output could not be reset.
     int stop();
+    // A stop that keeps the synthesis thread idle while restart() runs (it
+    // starts the engine afresh on the calling thread), then lets it go: the
+    // stop's result, else restart's.
+    int32_t reset(const std::function<int32_t()> &restart);
     int pause(int on);
     int32_t synchronize();
     int32_t poll();
@@ -181,81 +140,9 @@ public:
     int32_t pollWait(long ms);
 
     static void staticSynthCallback(int count, int32_t *samples, void *self);
-    static void staticWordCallback(int count, void *self);
-    static void staticWordIndexCallback(int value, void *self);
-    static void staticUserIndexCallback(void *self);
-    static void staticSynthIndexCallback(int index, void *self);
-    static void staticPhonemeCallback(int phoneme, uint32_t offset, void *self);
-    static void staticAnnoCallback(int32_t param, int32_t value, void *self);
-    static void staticDeviceIndexCallback(int index, void *self);
-    static void staticSynthesisBreakCallback(int status, void *self);
-    static void staticZembrelPhonemeCallback(int phoneme, void *self);
 
     // ---- module operations (synthdictops.cpp, synthcallbackops.cpp) ----
-    // Dictionaries, called on the application's thread while the instance
-    // is not speaking: 0, 5 no entry, -2 memory, -3 bad argument, -7 code
-    // set, -14 no engine, -15 refused. Results stay valid until the next
-    // call of the same kind.
-    // A dictionary is a number of this instance (dictregistry.h): any
-    // other answers -3.
-    int32_t newDict(int32_t packedLanguage, void **out);
-    int32_t deleteDict(void *dict);
-    int32_t getActiveDict(int32_t packedLanguage, void **out);
-    int32_t getDictLanguage(void *dict, int32_t *out);
-    int32_t activateDict(void *dict);
-    int32_t deactivateDict(void *dict);
-    int32_t loadDictVolume(void *dict, int32_t volume, const char *file);
-    int32_t saveDictVolume(void *dict, int32_t volume, const char *file);
-    int32_t lookupDict(void *dict, int32_t volume, void *key, int32_t keyLength, void **translation,
-                       int32_t *translationLength, int32_t codeSet);
-    int32_t updateDict(void *dict, int32_t volume, void *key, int32_t keyLength, void *translation,
-                       int32_t translationLength, int32_t codeSet);
-    int32_t findFirstDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
-                               void **translation, int32_t *translationLength, int32_t codeSet);
-    int32_t findNextDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
-                              void **translation, int32_t *translationLength, int32_t codeSet);
-    int32_t updateDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
-                          void *translation, int32_t translationLength,
-                          ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language);
-    int32_t lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
-                          void **translation, int32_t *translationLength,
-                          ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
-    int32_t findFirstDictEntryExt(void *dict, int32_t volume, void **key, int32_t *keyLength,
-                                  void **translation, int32_t *translationLength,
-                                  ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
-    int32_t findNextDictEntryExt(void *dict, int32_t volume, void **key, int32_t *keyLength,
-                                 void **translation, int32_t *translationLength,
-                                 ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
-    // Filters: thin forwards to the filter manager (-3 / the text itself
-    // without one).
-    int32_t newFilter(int32_t packedLanguage, int32_t number, void **handle);
-    int32_t deleteFilter(void *handle);
-    int32_t activateFilter(void *handle);
-    int32_t activateFilter(uint32_t number);
-    int32_t activateFilter(uint32_t number, bool languageIndependent);
-    int32_t deactivateFilter(void *handle);
-    int32_t deactivateFilter(uint32_t number);
-    int32_t deactivateFilter(uint32_t number, bool languageIndependent);
-    int32_t deactivateAllFilters();
-    int32_t updateFilter(void *handle, void *key, int32_t keyLength, void *value,
-                         int32_t valueLength, int32_t language);
-    void getAvailableFilters(int32_t packedLanguage, unsigned int *list, unsigned int *count);
-    void getFilterDescription(int32_t packedLanguage, unsigned int number, char *text);
-    int isFilterActive(unsigned int number);
-    char *filterText(const char *text, int32_t packedLanguage);
-    // Registered voices of the concatenative library: 0, or -22.
-    int32_t registerVoice(int voice, ULXVoiceAttrib *attributes, void *voiceData);
-    int32_t unregisterVoice(int voice, ULXVoiceAttrib *attributes, void **voiceData);
     // Engine and library callbacks (synthesis thread).
-    void enhancedSPRCallback();
-    void sendEnhancedSPRToZembrelManager(const char *text, int length);
-    void voiceChangeCallback(int32_t voice, int16_t *isConcatenative, int16_t *pitchBaseline,
-                             int16_t *pitchFluctuation, int16_t *speed, int16_t *volume);
-    void zembrelPhonemeCallback(int phoneme);
-    static void staticEnhancedSPRCallback(void *self);
-    static void staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
-                                          int16_t *p4, int16_t *p5, void *self);
-    unsigned char voicesChanged() const { return m_voicesChanged; }
     // ---- end of module operations ----
 
     // The process-wide tables (for watchers; null while no instance lives).
@@ -263,6 +150,9 @@ public:
     static Phonemes *getPhonemes();
 
 private:
+    friend class SynthParameters;
+    friend class SynthOutput;
+    friend class SynthCallbacks;
     SynthThread(const SynthThread &) = delete;
     SynthThread &operator=(const SynthThread &) = delete;
 
@@ -270,29 +160,25 @@ private:
     void deleteManagers();
     template <class Make>
     int32_t post(int32_t units, bool sound, Make make);
+    // The post itself, under m_mutex once no drain holds requests.
+    template <class Make>
+    int32_t postHere(int32_t units, bool sound, Make make);
+    // A stop in two halves: the first leaves every queue suspended and the
+    // engine restarted, the second resumes them.
+    struct StopState {
+        AudioFormat *format = nullptr;
+        SoundThread *sound = nullptr;
+    };
+    int stopHolding(StopState *state);
+    void resumeAfterStop(const StopState &state);
     void releaseUnits(int32_t units);
     void forgetBlocks();
     void releaseRunningBlock();
-    void deleteAllDicts();
-    void awaitDrain();
-    void setOutput(AudioFormat *format, bool thread = true);
-    // The held format with a reference of the caller's (given back with the
-    // sound manager's removeAudioFormat), or null.
-    AudioFormat *holdOutput();
     void indexCallbacksOff();
     void indexCallbacksOn();
     int sendEngineAnnotation(const char *text);
-    void deleteConverter();
     int isCallbackRegistered();
     void routeIndex(int32_t kind, intptr_t value, const char *shown);
-    void charsProcessed(int count);
-    // Converts the gathered samples and hands them to the sound thread or
-    // the sample buffer.
-    void writeGathered();
-    // One block to the sound thread and the sample buffer.
-    void deliverBlock(int32_t *samples, int32_t count);
-    void copyPhonemes(int32_t limit);
-    int32_t phonemeReadLimit() const;
 
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
@@ -301,18 +187,15 @@ private:
     // not wait for m_mutex (the drain holds it).
     std::atomic<uint32_t> m_packedLanguage;
     Mutex m_mutex;
+    // Stops and resets one at a time: each suspends and resumes the same
+    // queues. Taken before any other lock of the instance.
+    std::mutex m_stopLock;
     std::atomic<int> m_synthesizing;
     // Written by the synthesis thread (and a stop while it is idle); the
     // engine reports each word or character, so the count is atomic rather
     // than taken under m_mutex each time.
     std::atomic<int32_t> m_uiCharsInEngine;
     int32_t m_uiCharsOnQueue;  // guarded by m_mutex
-    // Written under m_outputLock (and m_mutex), which is never held while
-    // waiting: stop and pause take their reference there.
-    std::mutex m_outputLock;
-    AudioFormat *m_pAudioFormat;
-    ULXsampleFormat m_sampleFormat;
-    SoundThread *m_pSoundThread;
     // The markers: records, those waiting for characters, user indices.
     IndexRouter m_indices;
     // The drain in progress (its gate under m_mutex) and its end marker.
@@ -320,19 +203,9 @@ private:
     std::atomic<int> m_paused;  // the output is held by pause
     VUKappMessageQueue *m_pAppQueue;
     ULXstate *m_pState;
-    short *m_pSampleBuffer;
-    int32_t m_sampleBufferSize;
-    int32_t m_samplesInBuffer;
-    void *m_pPhonemeBuffer;
-    char *m_pPhonemeText;
-    int32_t m_phonemeLimit;
-    int32_t m_phonemeCount;
     std::atomic<int> m_engineErrorPosted;
     std::atomic<int> m_romanizerErrorPosted;
     std::atomic<int> m_soundError;
-    char *m_dictResults[3];
-    // Lock order: m_dicts' lock, then m_mutex.
-    DictRegistry m_dicts;
     Semaphore *m_pBlock;                // under m_mutex; blockRun reads it while no stop runs
     int32_t m_blocksQueued;             // blocks queued and not yet unblocked; under m_mutex
     std::atomic<bool> m_blocksStopped;  // a stop lets every block through
@@ -343,12 +216,14 @@ private:
     ConcatenationManager *m_pConcatManager;
     int m_internalAnnotation;
     FilterManager *m_pFilterManager;
-    void *m_hFilter;
-    unsigned char m_voicesChanged;
     int m_concatSynthesis;
-    // The engine's samples gathered into one block for conversion, the
-    // sound thread and the sample buffer (synthesis thread).
-    SampleGatherer m_gatherer;
+    // After m_engineArray, m_mutex and m_pRomanizerManager, which it uses.
+    SynthDictionaries m_dictionaries;
+    // After the filter and concatenative managers, which it forwards to.
+    SynthFilters m_filters;
+    SynthParameters m_parameters;
+    SynthOutput m_output;
+    SynthCallbacks m_callbacks;
 
     static SoundManager *m_soundManager;
     static Phonemes *m_phonemes;

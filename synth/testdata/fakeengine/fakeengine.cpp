@@ -3,6 +3,7 @@
 // indices, characters processed, indices, phonemes, annotation reports)
 // at next to no cost, and has switches a test sets through
 // fakeEngineControl. README.md beside this file describes what it does.
+#include <pthread.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -50,6 +51,9 @@ struct Control {
     // failure in the error that flush(1) answers, which it reads this many
     // milliseconds after raising the interrupt (0: off).
     std::atomic<long> abortErrorMs;
+    // Calls that entered an engine while another thread was inside it (the
+    // engine is not made for two threads at once).
+    std::atomic<long> overlaps;
 };
 Control g_control;
 
@@ -66,8 +70,19 @@ struct ParamCode {
     int parameter;
 };
 const ParamCode kParams[] = {
-    {"ts", 0}, {"ty", 1}, {"da", 3}, {"pp", 13}, {"v", 16},  {"vg", 5},  {"vh", 6},
-    {"vb", 7}, {"vf", 8}, {"vr", 9}, {"vy", 10}, {"vs", 11}, {"vv", 12},
+    {"ts", 0},
+    {"ty", 1},
+    {"da", 3},
+    {"pp", 13},
+    {"v", 16},
+    {"vg", 5},
+    {"vh", 6},
+    {"vb", 7},
+    {"vf", 8},
+    {"vr", 9},
+    {"vy", 10},
+    {"vs", 11},
+    {"vv", 12},
 };
 
 inline bool isBlank(char c) {
@@ -512,8 +527,33 @@ private:
 
     ~FakeEngine() = default;
 
+    // Notes a call from a second thread while one is inside (a callback
+    // calling back in on the same thread is no overlap).
+    class Entry {
+    public:
+        explicit Entry(FakeEngine *e) : m_engine(e), m_self(pthread_self()) {
+            pthread_t none = pthread_t();
+            if (pthread_equal(e->m_inside.load(), m_self)) {
+                ++e->m_depth;
+            } else if (e->m_inside.compare_exchange_strong(none, m_self)) {
+                e->m_depth = 1;
+            } else {
+                g_control.overlaps++;
+                m_engine = nullptr;
+            }
+        }
+        ~Entry() {
+            if (m_engine != nullptr && --m_engine->m_depth == 0) m_engine->m_inside = pthread_t();
+        }
+
+    private:
+        FakeEngine *m_engine;
+        pthread_t m_self;
+    };
+
     template <class F>
     int guarded(F body) {
+        Entry entry(this);
         int r = 1;
         if (!m_failed) {
             r = body();
@@ -628,7 +668,8 @@ private:
             if (u.kind == Unit::Annotation) {
                 applyMode(u, &rate, &text);
             } else if (u.kind == Unit::Character && !text) {
-                m_phoneme.fn(static_cast<unsigned char>(u.character), static_cast<uint32_t>(offset),
+                m_phoneme.fn(static_cast<unsigned char>(u.character),
+                             static_cast<uint32_t>(offset),
                              m_phoneme.data);
                 offset += static_cast<uint64_t>(kFrame[rate] * kFramesPerCharacter);
             }
@@ -675,8 +716,13 @@ private:
         if (!m_voice.fn) return;
         g_control.voiceCalls++;
         int16_t values[5] = {0, 0, 0, 0, 0};
-        m_voice.fn(static_cast<int32_t>(voice), &values[0], &values[1], &values[2], &values[3],
-                   &values[4], m_voice.data);
+        m_voice.fn(static_cast<int32_t>(voice),
+                   &values[0],
+                   &values[1],
+                   &values[2],
+                   &values[3],
+                   &values[4],
+                   m_voice.data);
         if (values[0] != m_concat) flushPhrase();
         m_concat = values[0] != 0;
     }
@@ -817,6 +863,8 @@ private:
     }
 
     std::atomic<int> m_refs;
+    std::atomic<pthread_t> m_inside{pthread_t()};
+    int m_depth = 0;  // the inside thread's
     std::atomic<int> m_failed;
     std::atomic<int> m_aborted;
     std::atomic<int> m_interrupt;
@@ -882,6 +930,7 @@ std::atomic<long> *counter(const char *key) {
         {"phrases", &g_control.phrases},
         {"voiceCalls", &g_control.voiceCalls},
         {"abortError", &g_control.abortErrorMs},
+        {"overlaps", &g_control.overlaps},
     };
     for (const Named &n : named)
         if (strcmp(key, n.key) == 0) return n.value;
@@ -908,10 +957,22 @@ ULX_MODULE_ENTRY long fakeEngineControl(const char *key, const char *value) {
     if (!key) return -1;
     if (strcmp(key, "reset") == 0) {
         if (!value) return 0;
-        for (const char *k : {"slow", "failStart", "failProcess", "noEngine", "factoryCalls",
-                              "objects", "starts", "restarts", "closes", "destroyed",
-                              "destroyedAfterClose", "dual", "phrases", "voiceCalls",
-                              "abortError"})
+        for (const char *k : {"slow",
+                              "failStart",
+                              "failProcess",
+                              "noEngine",
+                              "factoryCalls",
+                              "objects",
+                              "starts",
+                              "restarts",
+                              "closes",
+                              "destroyed",
+                              "destroyedAfterClose",
+                              "dual",
+                              "phrases",
+                              "voiceCalls",
+                              "abortError",
+                              "overlaps"})
             counter(k)->store(0);
         g_control.refuse = 0;
         return 0;

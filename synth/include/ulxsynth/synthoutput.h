@@ -1,0 +1,90 @@
+// The output of one instance: a device or file (an AudioFormat of the
+// process-wide sound manager, with its sound thread), the application's
+// sample buffer, or its phoneme buffer; what the engine makes is gathered,
+// converted and handed to it.
+//
+// Lock: m_outputLock, never held while waiting, guards the format and the
+// sound thread (written also under the instance's m_mutex, under which
+// the application's output calls run); stop and pause take their counted
+// reference there. The buffers belong to the synthesis thread while it
+// speaks and to m_mutex otherwise.
+#ifndef ULXSYNTH_SYNTHOUTPUT_H
+#define ULXSYNTH_SYNTHOUTPUT_H
+
+#include <stdint.h>
+
+#include <mutex>
+
+#include <ulxsynth/samplegatherer.h>
+
+class AudioFormat;
+struct ULXaudioFormat;
+class SoundThread;
+class SynthThread;
+
+// The format of the application's sample buffer.
+struct ULXsampleFormat {
+    int32_t encoding;  // 2 linear
+    int32_t sampleRate;
+    int32_t bitsPerSample;
+};
+
+class SynthOutput {
+public:
+    explicit SynthOutput(SynthThread &thread);
+
+    // Application thread, under the instance's m_mutex.
+    // Output (application thread, under m_mutex).
+    int32_t registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format);
+    // 0; -9 synthesizing, -10 an output format is held, -11 a sample buffer,
+    // -12 a phoneme buffer, -2/-4 the sound manager's, -15 rate refused.
+    int32_t newAudioFormat(ULXaudioFormat *format);
+    int32_t deleteAudioFormat();
+    int32_t registerPhonemeBuffer(void *buffer, int32_t size);
+    // Opens a closed device or file output; *opened tells whether it did.
+    int32_t startUpSound(int *opened);
+    int32_t createAudioConverter(int32_t from, int32_t to);
+    int32_t setEngineSampleRate(int32_t rate);
+
+    // Synthesis thread (and stop).
+    void setOutput(AudioFormat *format, bool thread = true);
+    // The held format with a reference of the caller's (given back with the
+    // sound manager's removeAudioFormat), or null.
+    AudioFormat *holdOutput();
+    void deleteConverter();
+    // Converts the gathered samples and hands them to the sound thread or
+    // the sample buffer.
+    void writeGathered();
+    // One block to the sound thread and the sample buffer.
+    void deliverBlock(int32_t *samples, int32_t count);
+    void sendSamplesToUser(int count, const int32_t *samples);
+    void sendRemainingSamplesToUser();
+    void sendPhonemesToUser();
+    void sendRemainingPhonemesToUser();
+    void copyPhonemes(int32_t limit);
+    int32_t phonemeReadLimit() const;
+
+private:
+    friend class SynthThread;
+    friend class SynthCallbacks;
+    SynthOutput(const SynthOutput &) = delete;
+    SynthOutput &operator=(const SynthOutput &) = delete;
+
+    SynthThread &m_thread;
+    std::mutex m_outputLock;
+    AudioFormat *m_pAudioFormat;
+    ULXsampleFormat m_sampleFormat;
+    SoundThread *m_pSoundThread;
+    short *m_pSampleBuffer;
+    int32_t m_sampleBufferSize;
+    int32_t m_samplesInBuffer;
+    void *m_pPhonemeBuffer;
+    char *m_pPhonemeText;
+    int32_t m_phonemeLimit;
+    int32_t m_phonemeCount;
+    // The engine's samples gathered into one block for conversion, the
+    // sound thread and the sample buffer (synthesis thread).
+    SampleGatherer m_gatherer;
+};
+
+#endif
