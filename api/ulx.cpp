@@ -1124,8 +1124,8 @@ Boolean ulxReset(InstanceRecord *rec, ULXHand h) {
     // reset to end.
     ExclusiveHold alone(number(h), [&] { awaitCallsOut(rec); });
     CallGuard guard(rec);
-    if (setULXerror(ulxReset2(hand(rec), static_cast<ULXLanguageDialect>(defaultParam(9))),
-                    rec) != 0) {
+    if (setULXerror(ulxReset2(hand(rec), static_cast<ULXLanguageDialect>(defaultParam(9))), rec) !=
+        0) {
         WARN("returning: false");
         return 0;
     }
