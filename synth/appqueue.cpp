@@ -56,8 +56,7 @@ VUKappMessageQueue::VUKappMessageQueue()
       m_pending(nullptr),
       m_window(nullptr),
       m_messageNumber(0),
-      m_resetCount(0),
-      m_takenAt(0) {}
+      m_resetCount(0) {}
 
 VUKappMessageQueue::~VUKappMessageQueue() {
     Mutex::Lock lock(m_queueLock);
@@ -164,14 +163,6 @@ void VUKappMessageQueue::suspend() {
     }
 }
 
-int32_t VUKappMessageQueue::popMessage(VUKmessage **message, MessageQueueFlag wait,
-                                       VUKEvent *busy) {
-    uint32_t takenAt = 0;
-    int32_t r = popMessageCounted(message, wait, busy, &takenAt);
-    m_takenAt.store(takenAt);
-    return r;
-}
-
 void VUKappMessageQueue::resume() {
     VUKmessageQueue::resume();
 }
@@ -201,6 +192,13 @@ void VUKappMessageQueue::park(VUKmessage *message, uint32_t takenAt) {
     m_pending = message;
 }
 
+bool VUKappMessageQueue::reach(int32_t number, uint32_t takenAt) {
+    Mutex::Lock lock(m_queueLock);
+    if (suspendCount() != takenAt) return false;
+    m_reached.store(number);
+    return number == m_target.load();
+}
+
 int32_t VUKappMessageQueue::runMessage(VUKmessage *message) {
     int32_t result = message->run();
     message->setProcessed(1);
@@ -216,14 +214,13 @@ int32_t VUKappMessageQueue::synchronize() {
     for (;;) {
         if (m_resetCount.load() != resets) return 2;
         VUKmessage *message = nullptr;
-        if (!popMessage(&message, MESSAGE_QUEUE_WAIT, nullptr)) return -2;
+        uint32_t takenAt = 0;
+        if (!popMessageCounted(&message, MESSAGE_QUEUE_WAIT, nullptr, &takenAt)) return -2;
         if (message == nullptr) continue;
-        uint32_t takenAt = m_takenAt.load();
         VUKmsgUser *user = asUser(message);
         int done = 0;
         if (user != nullptr && user->getCode() == ULXMSG_SYNTH_DONE) {
-            m_reached.store((int32_t)user->getValue());
-            done = m_reached.load() == m_target.load();
+            done = reach((int32_t)user->getValue(), takenAt);
             complete(message);
         } else {
             int32_t result = runMessage(message);
@@ -272,13 +269,11 @@ int32_t VUKappMessageQueue::poll() {
     int32_t result = 2;
     while (result == 2) {
         VUKmessage *message = nullptr;
-        if (!popMessage(&message, MESSAGE_QUEUE_NO_WAIT, nullptr)) return -2;
+        if (!popMessageCounted(&message, MESSAGE_QUEUE_NO_WAIT, nullptr, &takenAt)) return -2;
         if (message == nullptr) return 3;
-        takenAt = m_takenAt.load();
         VUKmsgUser *user = asUser(message);
         if (user != nullptr && user->getCode() == ULXMSG_SYNTH_DONE) {
-            m_reached.store((int32_t)user->getValue());
-            if (m_reached.load() == m_target.load()) result = 4;
+            if (reach((int32_t)user->getValue(), takenAt)) result = 4;
             complete(message);
             continue;
         }

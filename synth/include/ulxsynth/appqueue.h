@@ -110,8 +110,6 @@ public:
     // message a poll holds back the same way.
     void suspend() override;
     void resume() override;
-    // The base's, also noting the suspend count as the message was taken.
-    int32_t popMessage(VUKmessage **message, MessageQueueFlag wait, VUKEvent *busy) override;
 
     // A message is waiting to be offered again by the next poll.
     int hasPendingMessage();
@@ -125,6 +123,12 @@ private:
     // since it was taken.
     void park(VUKmessage *message, uint32_t takenAt);
     int32_t runMessage(VUKmessage *message);
+    // Notes the number a synthesis-done message taken at suspend count
+    // takenAt reached; true when that is the target. A message taken
+    // before a stop belongs to the numbers the stop reset and is left out:
+    // noted after the reset, it would stand for a synthesis of the new
+    // count that never ran, and every wait would wait for ever.
+    bool reach(int32_t number, uint32_t takenAt);
     int32_t deliverUser(int32_t code, intptr_t value, bool wait);
 
     Mutex m_callbackLock;  // guards the five registration words
@@ -138,7 +142,6 @@ private:
     void *m_window;
     int16_t m_messageNumber;
     std::atomic<uint32_t> m_resetCount;
-    std::atomic<uint32_t> m_takenAt;  // suspend count at the last take
 };
 
 #endif
