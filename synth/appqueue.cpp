@@ -56,7 +56,8 @@ VUKappMessageQueue::VUKappMessageQueue()
       m_pending(nullptr),
       m_window(nullptr),
       m_messageNumber(0),
-      m_resetCount(0) {}
+      m_resetCount(0),
+      m_takenAt(0) {}
 
 VUKappMessageQueue::~VUKappMessageQueue() {
     Mutex::Lock lock(m_queueLock);
@@ -199,6 +200,14 @@ bool VUKappMessageQueue::reach(int32_t number, uint32_t takenAt) {
     return number == m_target.load();
 }
 
+int32_t VUKappMessageQueue::popMessage(VUKmessage **message, MessageQueueFlag wait,
+                                       VUKEvent *busy) {
+    uint32_t takenAt = 0;
+    int32_t r = popMessageCounted(message, wait, busy, &takenAt);
+    m_takenAt.store(takenAt);
+    return r;
+}
+
 int32_t VUKappMessageQueue::runMessage(VUKmessage *message) {
     int32_t result = message->run();
     message->setProcessed(1);
@@ -214,9 +223,9 @@ int32_t VUKappMessageQueue::synchronize() {
     for (;;) {
         if (m_resetCount.load() != resets) return 2;
         VUKmessage *message = nullptr;
-        uint32_t takenAt = 0;
-        if (!popMessageCounted(&message, MESSAGE_QUEUE_WAIT, nullptr, &takenAt)) return -2;
+        if (!popMessage(&message, MESSAGE_QUEUE_WAIT, nullptr)) return -2;
         if (message == nullptr) continue;
+        uint32_t takenAt = m_takenAt.load();
         VUKmsgUser *user = asUser(message);
         int done = 0;
         if (user != nullptr && user->getCode() == ULXMSG_SYNTH_DONE) {
@@ -269,8 +278,9 @@ int32_t VUKappMessageQueue::poll() {
     int32_t result = 2;
     while (result == 2) {
         VUKmessage *message = nullptr;
-        if (!popMessageCounted(&message, MESSAGE_QUEUE_NO_WAIT, nullptr, &takenAt)) return -2;
+        if (!popMessage(&message, MESSAGE_QUEUE_NO_WAIT, nullptr)) return -2;
         if (message == nullptr) return 3;
+        takenAt = m_takenAt.load();
         VUKmsgUser *user = asUser(message);
         if (user != nullptr && user->getCode() == ULXMSG_SYNTH_DONE) {
             if (reach((int32_t)user->getValue(), takenAt)) result = 4;

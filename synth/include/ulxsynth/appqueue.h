@@ -110,6 +110,8 @@ public:
     // message a poll holds back the same way.
     void suspend() override;
     void resume() override;
+    // The base's, also noting the suspend count as the message was taken.
+    int32_t popMessage(VUKmessage **message, MessageQueueFlag wait, VUKEvent *busy) override;
 
     // A message is waiting to be offered again by the next poll.
     int hasPendingMessage();
@@ -142,6 +144,7 @@ private:
     void *m_window;
     int16_t m_messageNumber;
     std::atomic<uint32_t> m_resetCount;
+    std::atomic<uint32_t> m_takenAt;  // suspend count at the last take
 };
 
 #endif
