@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "english_fidelity/fidelity.h"
+#include "notation_check.h"
 #include "system_speaker.h"
 
 namespace {
@@ -137,6 +138,9 @@ TEST(HomographSentences, ReadAsTheSentenceCallsFor) {
             const std::string notation = s.phonemes(r.sentence);
             EXPECT_EQ(0, s.status()) << r.sentence << ": " << s.error();
             ulxClearErrors(s.h);
+            EXPECT_EQ(std::vector<std::string>{},
+                      notation_check::syllablesWithoutVowel(notation, a))
+                << r.sentence << ": syllables without a vowel in " << notation;
             const std::vector<std::string> groups = ef::englishGroups(notation);
             const bool right =
                 groups.size() == words.size() && ef::readsAsWhole(want, groups[at], a);
