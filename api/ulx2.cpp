@@ -395,13 +395,14 @@ ULX_API ULXresult ulxInsertIndex2(ULXhand h, ULXint32 index) {
     return withInstance(h, "ulxInsertIndex2", [&](ULXinstance *i) {
         TextObserver observer = g_textObserver.load();
         if (observer) observer(2, nullptr, index, 0);
-        return i->m_pSynthThread->insertIndex(index);
+        return i->m_pSynthThread->requests().insertIndex(index);
     });
 }
 
 ULX_API ULXresult ulxSynthesize2(ULXhand h) {
-    return withInstance(
-        h, "ulxSynthesize2", [](ULXinstance *i) { return i->m_pSynthThread->synthesize(); });
+    return withInstance(h, "ulxSynthesize2", [](ULXinstance *i) {
+        return i->m_pSynthThread->requests().synthesize();
+    });
 }
 
 ULX_API ULXresult ulxSynchronize2(ULXhand h) {
@@ -460,12 +461,13 @@ ULX_API ULXresult ulxNewAudioFormat2(ULXhand h, ULXaudioFormat *format) {
 }
 
 ULX_API ULXresult ulxBlock2(ULXhand h) {
-    return withInstance(h, "ulxBlock2", [](ULXinstance *i) { return i->m_pSynthThread->block(); });
+    return withInstance(
+        h, "ulxBlock2", [](ULXinstance *i) { return i->m_pSynthThread->requests().block(); });
 }
 
 ULX_API ULXresult ulxUnblock2(ULXhand h) {
     return withInstance(
-        h, "ulxUnblock2", [](ULXinstance *i) { return i->m_pSynthThread->unblock(); });
+        h, "ulxUnblock2", [](ULXinstance *i) { return i->m_pSynthThread->requests().unblock(); });
 }
 
 ULX_API ULXresult ulxClearErrors2(ULXhand h) {

@@ -88,8 +88,8 @@ TEST(RomanizerManager, UnloadableRomanizerFailsCreationAndLanguageChange) {
         SynthRig rig;
         ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
         LangIdentifier eight(kLang8);
-        rig.thread.changeLanguage(&eight);
-        rig.thread.synthesize();
+        rig.thread.requests().changeLanguage(&eight);
+        rig.thread.requests().synthesize();
         rig.thread.synchronize();
         EXPECT_GE(rig.count(ULXMSG_ROMANIZER_MISSING), 1);
     }

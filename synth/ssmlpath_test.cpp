@@ -46,7 +46,7 @@ std::set<int> speak(const char *description, ULXLanguageDialect language, bool f
     EXPECT_EQ(rig.thread.getFilterMngr()->loadFilter(0, 1, &h), 0);
     if (filterOn) rig.thread.getFilterMngr()->activateFilter(h);
     rig.say("caf\xc3\xa9.");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     rig.thread.synchronize();
     return spokenBytes(rig);
 }

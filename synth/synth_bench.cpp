@@ -421,8 +421,8 @@ void BM_SamplesToBuffer(benchmark::State &state) {
     if (!startSpeaking(state, speaker, &text)) return;
     ProcessCost cost;
     for (auto _ : state) {
-        speaker.thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);
-        speaker.thread.synthesize();
+        speaker.thread.requests().addText(text.data(), static_cast<uint32_t>(text.size()), 1);
+        speaker.thread.requests().synthesize();
         if (speaker.thread.synchronize() != 4) state.SkipWithError("synthesis did not end");
     }
     cost.report(state);
@@ -464,8 +464,8 @@ struct WavSpeaker {
         return thread.output().newAudioFormat(&format);
     }
     bool speak(const std::string &text) {
-        thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);
-        thread.synthesize();
+        thread.requests().addText(text.data(), static_cast<uint32_t>(text.size()), 1);
+        thread.requests().synthesize();
         return thread.synchronize() == 4;
     }
     // Samples in the file: the data chunk's size / 2.

@@ -78,10 +78,10 @@ struct Owner {
         TextFilter filter;
         std::string text = "ab `vs250 cd `ui\"m\" ef. gh ij";
         filter.addText(&text[0], static_cast<long>(text.size()), 0, 1, 0, &rig->state, &t);
-        t.insertIndex(static_cast<int32_t>(pick(100)));
-        t.insertIndex("mark");
+        t.requests().insertIndex(static_cast<int32_t>(pick(100)));
+        t.requests().insertIndex("mark");
         rig->say("klmno pq");
-        t.synthesize();
+        t.requests().synthesize();
         switch (pick(4)) {
         case 0:
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(5)));

@@ -41,11 +41,11 @@ Heard speakWithIndices(ULXLanguageDialect language, const std::vector<std::strin
     EXPECT_EQ(rig.useBuffer(40000), 0);
     for (const std::string &s : steps) {
         if (s[0] == '#')
-            EXPECT_EQ(rig.thread.insertIndex(atoi(s.c_str() + 1)), 0);
+            EXPECT_EQ(rig.thread.requests().insertIndex(atoi(s.c_str() + 1)), 0);
         else
             EXPECT_EQ(rig.say(s), 0);
     }
-    EXPECT_EQ(rig.thread.synthesize(), 0);
+    EXPECT_EQ(rig.thread.requests().synthesize(), 0);
     EXPECT_EQ(rig.thread.synchronize(), 4);
     return rig.heardCodes();
 }
@@ -87,10 +87,10 @@ TEST(SynthIndexRouting, StringAndAudioIndicesCarryTheirText) {
         rig.state.setInitialState(&rig.thread, language);
         ASSERT_EQ(rig.useBuffer(40000), 0);
         rig.say("ab");
-        EXPECT_EQ(rig.thread.insertIndex("mark"), 0);
+        EXPECT_EQ(rig.thread.requests().insertIndex("mark"), 0);
         rig.say("cd");
-        EXPECT_EQ(rig.thread.insertAudioIndex("a.wav"), 0);
-        rig.thread.synthesize();
+        EXPECT_EQ(rig.thread.requests().insertAudioIndex("a.wav"), 0);
+        rig.thread.requests().synthesize();
         EXPECT_EQ(rig.thread.synchronize(), 4);
         auto heard = rig.heardCodes();
         ASSERT_EQ(heard.size(), 4u);
@@ -110,16 +110,16 @@ TEST(SynthIndexRouting, StopReclaimsUndeliveredMarkers) {
     ASSERT_EQ(rig.useBuffer(40000), 0);
     rig.sampleAnswer = -1;  // the synthesis thread waits at the first buffer
     rig.say("abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz");
-    rig.thread.insertIndex("never");
+    rig.thread.requests().insertIndex("never");
     rig.say("more");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(rig.thread.stop(), 0);
     rig.sampleAnswer = 0;
     rig.forget();
     rig.say("ab");
-    rig.thread.insertIndex(5);
-    rig.thread.synthesize();
+    rig.thread.requests().insertIndex(5);
+    rig.thread.requests().synthesize();
     EXPECT_EQ(rig.thread.synchronize(), 4);
     EXPECT_EQ(rig.heardCodes(), (Heard{{1, 2 * kPerCharacter * 2}, {0, 5}}));
 }
@@ -155,7 +155,7 @@ TEST(SynthPhonemes, EachMessageFitsTheBuffer) {
         rig.state.setInitialState(&rig.thread, kLang1);
         ASSERT_EQ(rig.usePhonemes(10), 0);
         rig.say(text);
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         EXPECT_EQ(rig.thread.synchronize(), 4);
         EXPECT_EQ(rig.counts, (std::vector<intptr_t>{9, 9, 8}));
         std::string got;
@@ -173,7 +173,7 @@ TEST(SynthPhonemes, EachMessageFitsTheBuffer) {
         rig.state.setInitialState(&rig.thread, kLang1 | 0x800);
         ASSERT_EQ(rig.usePhonemes(size), 0);
         rig.say(text);
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         EXPECT_EQ(rig.thread.synchronize(), 4);
         EXPECT_EQ(rig.counts, (std::vector<intptr_t>{4, 4, 4, 4, 4, 4, 2}));
         std::string got;
@@ -193,7 +193,7 @@ TEST(SynthPhonemes, EachMessageFitsTheBuffer) {
         rig.state.setInitialState(&rig.thread, kLang1 | 0x800);
         ASSERT_EQ(rig.usePhonemes(size), 0);
         rig.say("abc");
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         EXPECT_EQ(rig.thread.synchronize(), 4);
         EXPECT_TRUE(rig.counts.empty());
     }
@@ -272,11 +272,11 @@ TEST(SynthOutput, ChoicesExcludeEachOther) {
     fake.set("refuse", "esr");
     EXPECT_EQ(rig.thread.output().newAudioFormat(&device), 0);
     fake.set("refuse", "");
-    ASSERT_EQ(rig.thread.block(), 0);
+    ASSERT_EQ(rig.thread.requests().block(), 0);
     rig.say("ab");
     EXPECT_EQ(rig.thread.output().newAudioFormat(&device), -9);
     EXPECT_EQ(rig.thread.output().deleteAudioFormat(), -9);
-    rig.thread.unblock();
+    rig.thread.requests().unblock();
     rig.thread.stop();
     EXPECT_EQ(rig.thread.synchronize(), 2);
     EXPECT_EQ(rig.thread.output().deleteAudioFormat(), 0);
@@ -319,15 +319,15 @@ TEST(SynthOutput, WavFileGrowsWithEachSynthesis) {
         ASSERT_EQ(rig.thread.output().newAudioFormat(&file), 0);
         EXPECT_NE(access(path.c_str(), F_OK), 0);  // opened by the first text
         rig.say("abc");
-        rig.thread.insertIndex(1);
+        rig.thread.requests().insertIndex(1);
         rig.say("de");
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         EXPECT_EQ(rig.thread.synchronize(), 4);
         // Every sample and the drain's one zero sample are in the file.
         EXPECT_EQ(wavDataBytes(path), (5u * kPerCharacter + 1) * 2);
         EXPECT_EQ(rig.heardCodes(), (Heard{{0, 1}}));
         rig.say("fg");
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         EXPECT_EQ(rig.thread.synchronize(), 4);
         EXPECT_EQ(wavDataBytes(path), (7u * kPerCharacter + 2) * 2);
         // A reader of its own agrees, where one is installed.
@@ -437,10 +437,10 @@ TEST_F(SynthDevice, SynthesisEndsWhenTheDeviceHasPlayedIt) {
     EXPECT_EQ(device0().isOpen, 0);
     rig.say("abcdefghij");
     EXPECT_EQ(device0().isOpen, 1);  // opened by the first text
-    rig.thread.insertIndex(1);
+    rig.thread.requests().insertIndex(1);
     rig.say("klmno");
-    rig.thread.insertIndex(2);
-    rig.thread.synthesize();
+    rig.thread.requests().insertIndex(2);
+    rig.thread.requests().synthesize();
     EXPECT_EQ(rig.pollStill(200), 3);  // still speaking: the clock stands
     EXPECT_TRUE(rig.indices.empty());
     EXPECT_EQ(rig.count(ULXMSG_SYNTH_DONE), 0);
@@ -465,7 +465,7 @@ TEST_F(SynthDevice, SynthesisEndsWhenTheDeviceHasPlayedIt) {
 TEST_F(SynthDevice, StopSilencesTheDeviceAndTheNextTextSpeaks) {
     DeviceRig &rig = start("virtual,record");
     rig.say("abcdefghij");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     rig.pollStill(100);  // the synthesis thread waits in the drain
     int resets = device0().resets;
     EXPECT_EQ(rig.thread.stop(), 0);
@@ -476,7 +476,7 @@ TEST_F(SynthDevice, StopSilencesTheDeviceAndTheNextTextSpeaks) {
     // dropped with the application queue: nothing is outstanding, nothing done.
     EXPECT_EQ(rig.pollStill(50), 2);
     rig.say("ab");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     dspEmuTakePlayed(0);
     EXPECT_EQ(rig.playToEnd(), 4);
     EXPECT_EQ(playedSpeech(2u * kPerCharacter * 2).size(), 2u * kPerCharacter * 2);
@@ -486,7 +486,7 @@ TEST_F(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
     DeviceRig &rig = start("virtual,record,fragments=4");
     const std::string text = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
     rig.say(text);
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     ASSERT_TRUE(rig.playUntil(2000));
     EXPECT_EQ(rig.thread.pause(1), 0);
     uint64_t held = device0().played;
@@ -526,7 +526,7 @@ TEST_F(SynthDevice, PauseEndsOnlyWhenTheDeviceIsHadBack) {
         DeviceRig &rig = start("virtual,record");
         if (playing) {
             rig.say("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
-            rig.thread.synthesize();
+            rig.thread.requests().synthesize();
             ASSERT_TRUE(rig.playUntil(2000));
         } else {
             rig.say("abcdefghij.");
@@ -538,7 +538,7 @@ TEST_F(SynthDevice, PauseEndsOnlyWhenTheDeviceIsHadBack) {
         EXPECT_EQ(rig.thread.pause(0), -16);
         ASSERT_EQ(dspEmuApply("virtual,record"), 1);
         EXPECT_EQ(rig.thread.pause(0), 0);
-        if (!playing) rig.thread.synthesize();
+        if (!playing) rig.thread.requests().synthesize();
         EXPECT_EQ(rig.playToEnd(), 4);
     }
 }
@@ -552,7 +552,7 @@ TEST_F(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {
                 EXPECT_EQ(rig.thread.pause(1), 0);
             }
             rig.say("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
-            rig.thread.synthesize();
+            rig.thread.requests().synthesize();
             rig.pollStill(100);  // draining, or retrying a write to the held device
             if (destroy) {
                 rig.dropThread();
@@ -567,7 +567,7 @@ TEST_F(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {
 TEST_F(SynthDevice, OutputWorksAgainAfterASoundError) {
     DeviceRig &rig = start("virtual,record,failwrite");
     rig.say("abc");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     EXPECT_EQ(rig.playToEnd(), 4);
     EXPECT_EQ(rig.count(ULXMSG_SOUND_ERROR), 1);
     EXPECT_EQ(rig.say("abc"), -16);  // the error stays in force
@@ -576,7 +576,7 @@ TEST_F(SynthDevice, OutputWorksAgainAfterASoundError) {
     ASSERT_EQ(rig.useDevice(), 0);
     rig.forget();
     EXPECT_EQ(rig.say("ab"), 0);
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     EXPECT_EQ(rig.playToEnd(), 4);
     EXPECT_EQ(rig.count(ULXMSG_SOUND_ERROR), 0);
     EXPECT_EQ(playedSpeech(2u * kPerCharacter * 2).size(), 2u * kPerCharacter * 2);
@@ -594,7 +594,7 @@ TEST_F(SynthDevice, InterruptedWritesAreWrittenAgain) {
         DeviceRig &rig = start((std::string("virtual,record,eintr=") + every).c_str());
         const std::string text = "abcdefghijklmnopqrstuvwxyz";
         rig.say(text);
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         EXPECT_EQ(rig.playToEnd(), 4);
         EXPECT_EQ(rig.count(ULXMSG_SOUND_ERROR), 0);
         std::vector<short> expected = fakeSpeech(text, kFakeFrameSamples[1]);
@@ -610,17 +610,17 @@ TEST_F(SynthDevice, InterruptedWritesAreWrittenAgain) {
 TEST_F(SynthDevice, PauseDuringTheDrainHoldsNoRequest) {
     DeviceRig &rig = start("virtual,record");
     rig.say("abcdefghij");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     rig.pollStill(100);  // the synthesis thread waits in the drain
     EXPECT_EQ(rig.thread.pause(1), 0);
     auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(rig.thread.insertIndex(7), 0);
+    EXPECT_EQ(rig.thread.requests().insertIndex(7), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
     dspEmuAdvance(2000000);
     rig.pollStill(100);
     EXPECT_TRUE(rig.indices.empty());
     EXPECT_EQ(rig.thread.pause(0), 0);
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     EXPECT_EQ(rig.playToEnd(), 4);
     ASSERT_EQ(rig.indices.size(), 1u);
     EXPECT_EQ(rig.indices[0].first, 7);

@@ -1,5 +1,5 @@
-// The synthesis thread: creation and engine start, request front methods
-// and their run methods, text to the engine, sample delivery and errors,
+// The synthesis thread: creation and engine start, the text, language and
+// parameter run methods, text to the engine, sample delivery and errors,
 // end of synthesis, stop and pause.
 #include <ulxsynth/synththread.h>
 
@@ -40,6 +40,8 @@ int SynthThread::nRefPointers = 0;
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(static_cast<ULXLanguageDialect>(0)),
+      m_requests(*this),
+      m_mutex(m_requests.m_mutex),
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
@@ -54,6 +56,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLanguageDialect language)
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(language),
+      m_requests(*this),
+      m_mutex(m_requests.m_mutex),
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
@@ -73,9 +77,6 @@ void SynthThread::construct() {
     m_engineErrorPosted = 0;
     m_romanizerErrorPosted = 0;
     m_soundError = 0;
-    m_pBlock = nullptr;
-    m_blocksQueued = 0;
-    m_blocksStopped = false;
     m_paused = 0;
     m_callbackFlag = kDefaultCallbackFlag;
     m_initialState = 0;
@@ -136,7 +137,6 @@ SynthThread::~SynthThread() {
     m_output.m_pPhonemeBuffer = nullptr;
     m_output.m_phonemeLimit = 0;
     m_output.m_phonemeCount = 0;
-    delete m_pBlock;
     deleteManagers();
     Mutex::Lock lock(m_protectInitialization);
     if (--nRefPointers == 0) {
@@ -169,11 +169,6 @@ Phonemes *SynthThread::getPhonemes() {
 LangIdentifier SynthThread::getCurrentLang() {
     Mutex::Lock lock(m_mutex);
     return LangIdentifier(m_currentLanguage.getPackedInt());
-}
-
-int32_t SynthThread::getCharsOnQueue() {
-    Mutex::Lock lock(m_mutex);
-    return m_uiCharsOnQueue;
 }
 
 int32_t SynthThread::getCharsInEngine() {
@@ -301,189 +296,6 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
     return 0;
 }
 
-// ---------------------------------------------------------------- front methods
-
-// Front methods wait while a drain plays, so that nothing slips into it;
-// never for a held device (the drain then waits for the resume, and a
-// request is queued behind it), nor on the synthesis thread itself.
-template <class Make>
-int32_t SynthThread::post(int32_t units, bool sound, Make make) {
-    for (;;) {
-        {
-            Mutex::Lock lock(m_mutex);
-            if (!m_drain.holds(m_paused.load() != 0)) return postHere(units, sound, make);
-        }
-        m_drain.waitSlice();
-    }
-}
-
-template <class Make>
-int32_t SynthThread::postHere(int32_t units, bool sound, Make make) {
-    int opened = 0;
-    if (sound && m_output.m_pSoundThread != nullptr) {
-        int32_t r = m_output.startUpSound(&opened);
-        if (r != 0) return r;
-    }
-    int32_t number = m_pAppQueue->getSynthNumber() + 1;
-    int32_t result = -2;
-    auto *message = make(number);
-    if (message != nullptr) {
-        message->addRef();
-        if (message->isOk()) {
-            int32_t r = postMessage(message);
-            if (r == 1) {
-                result = 0;
-                m_pAppQueue->updateSynthNumber(number);
-                m_uiCharsOnQueue += units;
-                m_synthesizing = 1;
-            } else if (r == 2) {
-                result = 0;  // refused during a stop: dropped
-            }
-        }
-        message->release();
-    }
-    if (result != 0 && opened) m_output.m_pSoundThread->close();
-    return result;
-}
-
-namespace {
-// The requests without a text copy are always complete.
-template <class M>
-struct Always : public M {
-    using M::M;
-    int isOk() const { return 1; }
-};
-}  // namespace
-
-#define POST_ALWAYS_TO(OWNER, TYPE, UNITS, ...) \
-    (OWNER).post(                               \
-        UNITS, false, [&](int32_t n) { return new (std::nothrow) Always<TYPE>(__VA_ARGS__); })
-#define POST_ALWAYS(TYPE, UNITS, ...) POST_ALWAYS_TO(*this, TYPE, UNITS, __VA_ARGS__)
-
-int32_t SynthThread::addText(const char *text, uint32_t length, int annotations) {
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    if (text == nullptr && length != 0) return -3;
-    return post(static_cast<int32_t>(length), true, [&](int32_t n) {
-        return new (std::nothrow) VUKmsgAddText(this, text, length, n, annotations);
-    });
-}
-
-int32_t SynthThread::addParam(const char *text, uint32_t length) {
-    if (text == nullptr && length != 0) return -3;
-    return post(static_cast<int32_t>(length), true, [&](int32_t n) {
-        return new (std::nothrow) VUKmsgAddParam(this, text, length, n);
-    });
-}
-
-int32_t SynthThread::insertIndex(int32_t index) {
-    return post(1, true, [&](int32_t n) {
-        return new (std::nothrow) Always<VUKmsgInsertIndex>(this, index, n);
-    });
-}
-
-int32_t SynthThread::insertIndex(const char *text) {
-    if (text == nullptr) return -3;
-    return post(1, true, [&](int32_t n) {
-        return new (std::nothrow) VUKmsgInsertStringIndex(this, text, n);
-    });
-}
-
-int32_t SynthThread::insertAudioIndex(const char *text) {
-    if (text == nullptr) return -3;
-    return post(1, true, [&](int32_t n) {
-        return new (std::nothrow) VUKmsgInsertStringIndex(this, text, n, VUKMSG_INSERT_AUDIO_INDEX);
-    });
-}
-
-int32_t SynthThread::synthesize() {
-    return POST_ALWAYS(VUKmsgSynthesize, 1, this, n);
-}
-
-int32_t SynthParameters::setPhonemeIndicies(int32_t value) {
-    if (m_thread.m_hCurrentEngine.load() == nullptr)
-        ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
-    return POST_ALWAYS_TO(m_thread, VUKmsgSetPhonemeIndicies, 1, &m_thread, value, n);
-}
-
-int32_t SynthParameters::changeVoice(int32_t voice) {
-    if (m_thread.m_hCurrentEngine.load() == nullptr)
-        ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
-    return POST_ALWAYS_TO(m_thread, VUKmsgChangeVoice, 1, &m_thread, voice, n);
-}
-
-int32_t SynthParameters::changeFilter(int32_t param, int32_t filter, int32_t on,
-                                      bool languageIndependent) {
-    return POST_ALWAYS_TO(m_thread,
-                          VUKmsgChangeFilter,
-                          1,
-                          &m_thread,
-                          static_cast<uint32_t>(param),
-                          static_cast<uint32_t>(filter),
-                          static_cast<uint32_t>(on),
-                          n,
-                          languageIndependent);
-}
-
-int32_t SynthParameters::changeVolume(int32_t, int32_t value) {
-    return POST_ALWAYS_TO(m_thread, VUKmsgChangeVolume, 1, &m_thread, value, n);
-}
-
-int32_t SynthParameters::changeSpeed(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeSpeed, 1, &m_thread, value, n);
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
-int32_t SynthParameters::changePitch(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangePitch, 1, &m_thread, value, n);
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
-int32_t SynthParameters::changeFluctuation(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeFluctuation, 1, &m_thread, value, n);
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
-// The text requests own their text from construction on; when the message
-// cannot be built the text is freed here.
-#define POST_OWNED(TYPE)                                               \
-    int32_t r = m_thread.post(1, false, [&](int32_t n) {               \
-        auto *m = new (std::nothrow) Always<TYPE>(&m_thread, text, n); \
-        if (m == nullptr) free(reinterpret_cast<void *>(text));        \
-        return m;                                                      \
-    });                                                                \
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);                     \
-    return r
-
-int32_t SynthParameters::changeSpeedString(int32_t, intptr_t text) {
-    POST_OWNED(VUKmsgChangeSpeedString);
-}
-
-int32_t SynthParameters::changePitchString(int32_t, intptr_t text) {
-    POST_OWNED(VUKmsgChangePitchBaselineString);
-}
-
-int32_t SynthParameters::changeFluctuationString(int32_t, intptr_t text) {
-    POST_OWNED(VUKmsgChangeFluctuationString);
-}
-
-int32_t SynthParameters::changeVUKEmphasis() {
-    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeEmphasis, 1, &m_thread, n);
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
-int32_t SynthParameters::changeRomParam(int32_t param, int32_t value) {
-    return POST_ALWAYS_TO(m_thread, VUKmsgChangeRomParam, 1, &m_thread, param, value, n);
-}
-
-int32_t SynthThread::changeLanguage(LangIdentifier *language) {
-    if (language == nullptr || !checkLanguage(language)) return -14;
-    return POST_ALWAYS(VUKmsgChangeLanguage, 1, this, language, n);
-}
-
 int SynthThread::checkLanguage(LangIdentifier *language) {
     unsigned char l = language->getLanguage();
     unsigned char d = language->getDialect();
@@ -500,71 +312,6 @@ int SynthThread::checkLanguage(LangIdentifier *language) {
         }
     }
     return 0;
-}
-
-int32_t SynthThread::block() {
-    Mutex::Lock lock(m_mutex);
-    ULX_LOG_DEBUG(kComponent, "m_pBlock = %p.", static_cast<void *>(m_pBlock));
-    if (m_pBlock == nullptr) {
-        m_pBlock = new (std::nothrow) Semaphore(0);
-        ULX_LOG_DEBUG(kComponent, "m_pBlock = %p.", static_cast<void *>(m_pBlock));
-    }
-    int32_t result = -2;
-    if (m_pBlock != nullptr) {
-        VUKmsgBlock *message = new (std::nothrow) VUKmsgBlock(this);
-        if (message != nullptr) {
-            ULX_LOG_DEBUG(kComponent, "pMessage = %p.", static_cast<void *>(message));
-            message->addRef();
-            int32_t r = postMessage(message);
-            if (r != 0)
-                result = 0;
-            else
-                ULX_LOG_DEBUG(kComponent, "postMessage(%p) rc = %d.", (void *)message, r);
-            // Only a block that was queued is waited for: the unblock of one
-            // refused during a stop releases nothing.
-            if (r == 1) ++m_blocksQueued;
-            message->release();
-        }
-    }
-    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
-    return result;
-}
-
-int32_t SynthThread::unblock() {
-    Mutex::Lock lock(m_mutex);
-    if (m_pBlock == nullptr) return -2;
-    if (m_blocksQueued == 0) return 0;
-    --m_blocksQueued;
-    return m_pBlock->release(1) ? 0 : -2;
-}
-
-// After a stop emptied the own queue (no block runs): blocks it dropped
-// unrun are waited for no more, and units their unblocks gave are taken
-// back with a fresh semaphore.
-void SynthThread::forgetBlocks() {
-    Mutex::Lock lock(m_mutex);
-    m_blocksQueued = 0;
-    if (m_pBlock != nullptr) {
-        delete m_pBlock;
-        m_pBlock = new (std::nothrow) Semaphore(0);
-    }
-    m_blocksStopped = false;
-}
-
-// Stop: a block that runs (the text before it ended, or the abort ended it,
-// before the own queue was suspended) or starts now ends at once.
-void SynthThread::releaseRunningBlock() {
-    Mutex::Lock lock(m_mutex);
-    m_blocksStopped = true;
-    if (m_pBlock != nullptr) m_pBlock->release(1);
-}
-
-// ---------------------------------------------------------------- run methods
-
-void SynthThread::releaseUnits(int32_t units) {
-    Mutex::Lock lock(m_mutex);
-    m_uiCharsOnQueue -= units;
-    if (m_uiCharsOnQueue < 0) m_uiCharsOnQueue = 0;
 }
 
 void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotations) {
@@ -631,7 +378,7 @@ void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotatio
     free(filtered);
     free(cp1252);
     free(multibyte);
-    releaseUnits(units);
+    m_requests.releaseUnits(units);
 }
 
 void SynthThread::addTextToEngine(const char *text, int length) {
@@ -680,75 +427,7 @@ void SynthThread::processRemaining() {
 
 void SynthThread::addParamRun(char *text, uint32_t length, int32_t) {
     if (m_pRomanizerManager->addParam(text, static_cast<int>(length)) == -1) postRomanizerError(0);
-    releaseUnits(static_cast<int32_t>(length));
-}
-
-// ---------------------------------------------------------------- index routing
-
-// An application marker: in user-index mode it travels as an annotation in
-// the text, else it waits for the characters before it to be consumed.
-void SynthThread::routeIndex(int32_t kind, intptr_t value, const char *shown) {
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    if (m_callbackFlag & kCallbackUserIndex) {
-        if (!m_indices.pushUser(kind, value)) {
-            IndexRouter::freeValue(kind, value);
-            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-            return;
-        }
-        if (m_pRomanizerManager->insertIndex() == 0) postRomanizerError(0);
-        return;
-    }
-    uint32_t h = m_indices.newIndex(kind, value);
-    if (h == 0) {
-        IndexRouter::freeValue(kind, value);
-        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-        return;
-    }
-    int32_t inEngine = getCharsInEngine();
-    const int32_t atLast = m_indices.charsAtLastIndex();
-    EngineWrapper *engine = m_hCurrentEngine.load();
-    if (inEngine == 0) {
-        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            postEngineError();
-            m_indices.discard(h);
-        }
-        m_indices.clearCharCount();
-    } else if (!m_indices.waitForChars(h, inEngine)) {
-        m_indices.discard(h);
-        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-    }
-    if (shown != nullptr)
-        ULX_LOG_DEBUG(kComponent,
-                      "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%s,%u)",
-                      inEngine,
-                      atLast,
-                      shown,
-                      h);
-    else
-        ULX_LOG_DEBUG(kComponent,
-                      "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%d,%u)",
-                      inEngine,
-                      atLast,
-                      static_cast<int>(value),
-                      h);
-}
-
-void SynthThread::insertIndexRun(int32_t index, int32_t number) {
-    ULX_LOG_DEBUG(kComponent, "executing: iIndex=%d, iSynthNumber=%d", index, number);
-    routeIndex(INDEX_USER, index, nullptr);
-    releaseUnits(1);
-}
-
-void SynthThread::insertStringIndexRun(char *text, int32_t number) {
-    ULX_LOG_DEBUG(kComponent, "executing: iIndex=%s, iSynthNumber=%d", text, number);
-    routeIndex(INDEX_STRING, reinterpret_cast<intptr_t>(text), text);
-    releaseUnits(1);
-}
-
-void SynthThread::insertAudioIndexRun(char *text, int32_t number) {
-    ULX_LOG_DEBUG(kComponent, "executing: iIndex=%s, iSynthNumber=%d", text, number);
-    routeIndex(INDEX_AUDIO, reinterpret_cast<intptr_t>(text), text);
-    releaseUnits(1);
+    m_requests.releaseUnits(static_cast<int32_t>(length));
 }
 
 void SynthParameters::setPhonemeIndiciesRun(int32_t value, int32_t) {
@@ -756,7 +435,7 @@ void SynthParameters::setPhonemeIndiciesRun(int32_t value, int32_t) {
     EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (engine != nullptr) engine->wantPhonemeIndices(value);
     m_thread.m_pState->paramFromEngine(4, value);
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeVoiceRun(int32_t voice, int32_t number) {
@@ -803,7 +482,7 @@ void SynthParameters::changeVoiceRun(int32_t voice, int32_t number) {
     Mutex::Lock lock(m_thread.m_mutex);
     if (m_thread.m_uiCharsOnQueue <= 0)
         ULX_LOG_WARNING(kComponent, "m_thread.m_uiCharsOnQueue <= 0");
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeFilterRun(uint32_t filter, uint32_t on, int32_t,
@@ -820,58 +499,58 @@ void SynthParameters::changeFilterRun(uint32_t filter, uint32_t on, int32_t,
     } else {
         m_thread.m_pFilterManager->deactivateFilter(m_thread.m_filters.lastLoaded());
     }
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeVolumeRun(int32_t value, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(12, value / 100.0);
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeSpeedRun(int32_t value, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(15, static_cast<double>(value));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changePitchRun(int32_t value, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(16, static_cast<double>(value));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeFluctuationRun(int32_t value, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(20, static_cast<double>(value));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeSpeedStringRun(intptr_t text, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(21, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changePitchStringRun(intptr_t text, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(22, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeFluctuationStringRun(intptr_t text, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(23, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeEmphasisRun(int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(19, 0.0);
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {
@@ -880,7 +559,7 @@ void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {
         engine->registerWordIndexCallback(
             value == 1 ? SynthCallbacks::staticWordIndexCallback : nullptr, &m_thread);
     if (m_thread.m_pRomanizerManager->setParam(param, value) == -1) m_thread.postRomanizerError(0);
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
@@ -917,13 +596,7 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
         if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
         m_pConcatManager->setParam(2, static_cast<int32_t>(packed), 0);
     }
-    releaseUnits(1);
-}
-
-// A stop under way lets a block through: one that started before the flag
-// was raised takes the unit stop released.
-void SynthThread::blockRun() {
-    if (m_pBlock != nullptr && !m_blocksStopped.load()) m_pBlock->wait();
+    m_requests.releaseUnits(1);
 }
 
 // ---------------------------------------------------------------- output set-up
@@ -1301,10 +974,10 @@ int SynthThread::stopHolding(StopState *state) {
     m_pAppQueue->suspend();
     // (A thread whose construction ran out of memory has no managers.)
     if (m_pRomanizerManager != nullptr) m_pRomanizerManager->stop();
-    releaseRunningBlock();
+    m_requests.releaseRunningBlock();
     // Waits for the request now running; the engine answers at once.
     suspend();
-    forgetBlocks();
+    m_requests.forgetBlocks();
     {
         Mutex::Lock lock(m_mutex);
         EngineWrapper *engine = m_hCurrentEngine.load();

@@ -61,7 +61,7 @@ struct BufferRig {
 void expectSpeaks(SynthRig &rig, const std::string &text) {
     rig.forget();
     rig.say(text);
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     EXPECT_EQ(rig.thread.synchronize(), 4);
     EXPECT_EQ(rig.heardSamples(), fakeSpeech(text, kFakeFrameSamples[1]));
 }
@@ -86,7 +86,7 @@ void startSlowSpeech(SynthRig &rig, FakeEngineModule &fake, Where where) {
     if (where == DeclinedBySynchronize || where == ParkedByPoll) rig.sampleAnswer = -1;
     int texts = where == RequestsQueued ? 20 : 1;
     for (int i = 0; i < texts; ++i) rig.say("abcdefghijklmnop.");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
 }
 
 TEST(SynthThreadStop, StopAndDeleteNeverHang) {
@@ -136,13 +136,13 @@ TEST(SynthThreadStop, TextAfterEveryStopIsSpoken) {
     SynthRig &rig = b.rig;
     for (int i = 0; i < 60; ++i) {
         rig.say("abcdefgh. ijklmnop.");
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         if (i % 3 == 1) VUKThread::sleep(1);
         std::thread stopper([&] { rig.thread.stop(); });
         stopper.join();
         rig.forget();
         rig.say("zz");
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         ASSERT_EQ(rig.thread.synchronize(), 4) << "round " << i;
         ASSERT_EQ(rig.heardSamples(), fakeSpeech("zz", kFakeFrameSamples[1])) << "round " << i;
     }
@@ -154,8 +154,8 @@ TEST(SynthThreadStop, PauseHoldsDelivery) {
     SynthRig &rig = b.rig;
     EXPECT_EQ(rig.thread.pause(1), 0);
     rig.say("abc");
-    rig.thread.synthesize();
-    ASSERT_TRUE(waitFor([&] { return rig.thread.getCharsOnQueue() == 0; }));
+    rig.thread.requests().synthesize();
+    ASSERT_TRUE(waitFor([&] { return rig.thread.requests().getCharsOnQueue() == 0; }));
     VUKThread::sleep(20);
     EXPECT_EQ(rig.thread.poll(), 1);
     EXPECT_TRUE(rig.heardCodes().empty());
@@ -174,17 +174,17 @@ TEST(SynthThreadStop, BlockDroppedByAStopHoldsTheNextBatch) {
     fake.set("slow", 20);
     rig.say("abcdefghijklmnop.");
     VUKThread::sleep(40);  // the text runs; the block waits behind it
-    EXPECT_EQ(rig.thread.block(), 0);
+    EXPECT_EQ(rig.thread.requests().block(), 0);
     withinASecond("stop", [&] { EXPECT_EQ(rig.thread.stop(), 0); });
-    rig.thread.unblock();
+    rig.thread.requests().unblock();
     fake.set("slow", 0);
     rig.forget();
-    EXPECT_EQ(rig.thread.block(), 0);
+    EXPECT_EQ(rig.thread.requests().block(), 0);
     rig.say("xy");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     VUKThread::sleep(100);
-    EXPECT_EQ(rig.thread.getCharsOnQueue(), 3);  // nothing ran: the batch is held
-    EXPECT_EQ(rig.thread.unblock(), 0);
+    EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), 3);  // nothing ran: the batch is held
+    EXPECT_EQ(rig.thread.requests().unblock(), 0);
     EXPECT_EQ(rig.thread.synchronize(), 4);
     EXPECT_EQ(rig.heardSamples(), fakeSpeech("xy", kFakeFrameSamples[1]));
 }
@@ -198,10 +198,10 @@ TEST(SynthThreadStop, StopEndsARunningBlock) {
     SynthRig &rig = b.rig;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(rig.thread.block(), 0);
+        EXPECT_EQ(rig.thread.requests().block(), 0);
         VUKThread::sleep(30);  // the block runs and waits
         withinASecond("stop", [&] { EXPECT_EQ(rig.thread.stop(), 0); });
-        rig.thread.unblock();  // counts nothing any more
+        rig.thread.requests().unblock();  // counts nothing any more
         expectSpeaks(rig, "xy");
     }
 }
@@ -218,7 +218,7 @@ TEST(SynthThreadStop, TheAbortOwnInterruptIsNoEngineError) {
         rig.forget();
         fake.set("slow", 20);
         rig.say("abcdefghijklmnop.");
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         VUKThread::sleep(60);
         EXPECT_EQ(rig.thread.stop(), 0) << "round " << round;
         fake.set("slow", 0);
@@ -243,7 +243,7 @@ TEST(SynthThreadInstances, SeveralInstancesOnSeveralThreads) {
             for (int r = 0; r < kRounds; ++r) {
                 rig.forget();
                 rig.say(text);
-                rig.thread.synthesize();
+                rig.thread.requests().synthesize();
                 if (rig.thread.synchronize() != 4) return;
                 if (rig.heardSamples() != fakeSpeech(text, kFakeFrameSamples[1])) return;
             }

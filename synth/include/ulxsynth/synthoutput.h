@@ -66,6 +66,7 @@ public:
 
 private:
     friend class SynthThread;
+    friend class SynthRequests;
     friend class SynthCallbacks;
     SynthOutput(const SynthOutput &) = delete;
     SynthOutput &operator=(const SynthOutput &) = delete;
