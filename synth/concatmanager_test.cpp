@@ -312,7 +312,7 @@ TEST(ConcatenativeVoice, SwitchPostsCodeTwelveOnceEachWayAndSpeaks) {
     ASSERT_EQ(r.rig.state.setParam(0, 16, 2, &r.rig.thread, 0), 0);
     r.rig.say("ab.");
     r.rig.thread.requests().synthesize();
-    r.rig.thread.synchronize();
+    r.rig.thread.control().synchronize();
     // Spoken by the library: tones, not the fake engine's sample pattern.
     std::vector<short> heard = r.rig.heardSamples();
     // The sentence with the voice annotation alone has no phonetic text
@@ -327,7 +327,7 @@ TEST(ConcatenativeVoice, SwitchPostsCodeTwelveOnceEachWayAndSpeaks) {
     EXPECT_LE(peak, kConcatAmplitude);
     ASSERT_EQ(r.rig.state.setParam(0, 16, 1, &r.rig.thread, 0), 0);
     r.rig.thread.requests().synthesize();
-    r.rig.thread.synchronize();
+    r.rig.thread.control().synchronize();
     auto posted = r.rig.app.posted(ULXMSG_CONCATENATIVE);
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].second, 1);

@@ -47,7 +47,7 @@ std::set<int> speak(const char *description, ULXLanguageDialect language, bool f
     if (filterOn) rig.thread.getFilterMngr()->activateFilter(h);
     rig.say("caf\xc3\xa9.");
     rig.thread.requests().synthesize();
-    rig.thread.synchronize();
+    rig.thread.control().synchronize();
     return spokenBytes(rig);
 }
 

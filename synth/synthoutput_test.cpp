@@ -46,7 +46,7 @@ Heard speakWithIndices(ULXLanguageDialect language, const std::vector<std::strin
             EXPECT_EQ(rig.say(s), 0);
     }
     EXPECT_EQ(rig.thread.requests().synthesize(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     return rig.heardCodes();
 }
 
@@ -91,7 +91,7 @@ TEST(SynthIndexRouting, StringAndAudioIndicesCarryTheirText) {
         rig.say("cd");
         EXPECT_EQ(rig.thread.requests().insertAudioIndex("a.wav"), 0);
         rig.thread.requests().synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         auto heard = rig.heardCodes();
         ASSERT_EQ(heard.size(), 4u);
         EXPECT_EQ(heard[1].first, ULXMSG_STRING_INDEX);
@@ -114,13 +114,13 @@ TEST(SynthIndexRouting, StopReclaimsUndeliveredMarkers) {
     rig.say("more");
     rig.thread.requests().synthesize();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(rig.thread.stop(), 0);
+    EXPECT_EQ(rig.thread.control().stop(), 0);
     rig.sampleAnswer = 0;
     rig.forget();
     rig.say("ab");
     rig.thread.requests().insertIndex(5);
     rig.thread.requests().synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.heardCodes(), (Heard{{1, 2 * kPerCharacter * 2}, {0, 5}}));
 }
 
@@ -156,7 +156,7 @@ TEST(SynthPhonemes, EachMessageFitsTheBuffer) {
         ASSERT_EQ(rig.usePhonemes(10), 0);
         rig.say(text);
         rig.thread.requests().synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         EXPECT_EQ(rig.counts, (std::vector<intptr_t>{9, 9, 8}));
         std::string got;
         for (auto &m : rig.messages) {
@@ -174,7 +174,7 @@ TEST(SynthPhonemes, EachMessageFitsTheBuffer) {
         ASSERT_EQ(rig.usePhonemes(size), 0);
         rig.say(text);
         rig.thread.requests().synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         EXPECT_EQ(rig.counts, (std::vector<intptr_t>{4, 4, 4, 4, 4, 4, 2}));
         std::string got;
         for (auto &m : rig.messages) {
@@ -194,7 +194,7 @@ TEST(SynthPhonemes, EachMessageFitsTheBuffer) {
         ASSERT_EQ(rig.usePhonemes(size), 0);
         rig.say("abc");
         rig.thread.requests().synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         EXPECT_TRUE(rig.counts.empty());
     }
 }
@@ -277,8 +277,8 @@ TEST(SynthOutput, ChoicesExcludeEachOther) {
     EXPECT_EQ(rig.thread.output().newAudioFormat(&device), -9);
     EXPECT_EQ(rig.thread.output().deleteAudioFormat(), -9);
     rig.thread.requests().unblock();
-    rig.thread.stop();
-    EXPECT_EQ(rig.thread.synchronize(), 2);
+    rig.thread.control().stop();
+    EXPECT_EQ(rig.thread.control().synchronize(), 2);
     EXPECT_EQ(rig.thread.output().deleteAudioFormat(), 0);
     ASSERT_EQ(rig.thread.output().registerSampleBuffer(samples, sizeof samples, &format), 0);
     EXPECT_EQ(rig.thread.output().newAudioFormat(&device), -11);
@@ -322,13 +322,13 @@ TEST(SynthOutput, WavFileGrowsWithEachSynthesis) {
         rig.thread.requests().insertIndex(1);
         rig.say("de");
         rig.thread.requests().synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         // Every sample and the drain's one zero sample are in the file.
         EXPECT_EQ(wavDataBytes(path), (5u * kPerCharacter + 1) * 2);
         EXPECT_EQ(rig.heardCodes(), (Heard{{0, 1}}));
         rig.say("fg");
         rig.thread.requests().synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         EXPECT_EQ(wavDataBytes(path), (7u * kPerCharacter + 2) * 2);
         // A reader of its own agrees, where one is installed.
         if (access("/usr/bin/soxi", X_OK) == 0) {
@@ -369,7 +369,7 @@ struct DeviceRig : SynthRig {
     int32_t pollStill(int ms) {
         int32_t r = 0;
         for (int i = 0; i < ms / 5; ++i) {
-            r = thread.poll();
+            r = thread.control().poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return r;
@@ -380,7 +380,7 @@ struct DeviceRig : SynthRig {
             DspEmuDeviceState state;
             dspEmuDevice(0, &state);
             if (state.played > bytes) return true;
-            thread.poll();
+            thread.control().poll();
             dspEmuAdvance(5000);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -389,12 +389,12 @@ struct DeviceRig : SynthRig {
     // Moves the clock in steps of step microseconds and polls until done.
     int32_t playToEnd(uint64_t step = 20000) {
         for (int i = 0; i < 2000; ++i) {
-            int32_t r = thread.poll();
+            int32_t r = thread.control().poll();
             if (r == 4) return r;
             dspEmuAdvance(step);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return thread.poll();
+        return thread.control().poll();
     }
 };
 
@@ -468,10 +468,10 @@ TEST_F(SynthDevice, StopSilencesTheDeviceAndTheNextTextSpeaks) {
     rig.thread.requests().synthesize();
     rig.pollStill(100);  // the synthesis thread waits in the drain
     int resets = device0().resets;
-    EXPECT_EQ(rig.thread.stop(), 0);
+    EXPECT_EQ(rig.thread.control().stop(), 0);
     EXPECT_EQ(device0().resets, resets + 1);
     EXPECT_EQ(device0().isOpen, 0);
-    EXPECT_EQ(rig.thread.synchronize(), 2);
+    EXPECT_EQ(rig.thread.control().synchronize(), 2);
     // A code 7 the synthesis thread posted while the stop was under way was
     // dropped with the application queue: nothing is outstanding, nothing done.
     EXPECT_EQ(rig.pollStill(50), 2);
@@ -488,13 +488,13 @@ TEST_F(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
     rig.say(text);
     rig.thread.requests().synthesize();
     ASSERT_TRUE(rig.playUntil(2000));
-    EXPECT_EQ(rig.thread.pause(1), 0);
+    EXPECT_EQ(rig.thread.control().pause(1), 0);
     uint64_t held = device0().played;
     dspEmuAdvance(2000000);
     rig.pollStill(100);
     EXPECT_EQ(device0().played, held);
     EXPECT_EQ(rig.count(ULXMSG_SYNTH_DONE), 0);
-    EXPECT_EQ(rig.thread.pause(0), 0);
+    EXPECT_EQ(rig.thread.control().pause(0), 0);
     EXPECT_EQ(rig.playToEnd(), 4);
     // Every sample played, in order, and nothing after the end.  The device
     // output plays the piece that was interrupted by the hold again from
@@ -532,12 +532,12 @@ TEST_F(SynthDevice, PauseEndsOnlyWhenTheDeviceIsHadBack) {
             rig.say("abcdefghij.");
             rig.pollStill(50);
         }
-        EXPECT_EQ(rig.thread.pause(1), 0);
+        EXPECT_EQ(rig.thread.control().pause(1), 0);
         ASSERT_EQ(dspEmuApply("virtual,record,busy=0:1:2"), 1);
-        EXPECT_EQ(rig.thread.pause(0), -16);
-        EXPECT_EQ(rig.thread.pause(0), -16);
+        EXPECT_EQ(rig.thread.control().pause(0), -16);
+        EXPECT_EQ(rig.thread.control().pause(0), -16);
         ASSERT_EQ(dspEmuApply("virtual,record"), 1);
-        EXPECT_EQ(rig.thread.pause(0), 0);
+        EXPECT_EQ(rig.thread.control().pause(0), 0);
         if (!playing) rig.thread.requests().synthesize();
         EXPECT_EQ(rig.playToEnd(), 4);
     }
@@ -549,7 +549,7 @@ TEST_F(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {
             SCOPED_TRACE(held * 2 + destroy);
             DeviceRig &rig = start("virtual,record,fragments=2");
             if (held) {
-                EXPECT_EQ(rig.thread.pause(1), 0);
+                EXPECT_EQ(rig.thread.control().pause(1), 0);
             }
             rig.say("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
             rig.thread.requests().synthesize();
@@ -557,8 +557,8 @@ TEST_F(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {
             if (destroy) {
                 rig.dropThread();
             } else {
-                EXPECT_EQ(rig.thread.stop(), 0);
-                EXPECT_EQ(rig.thread.synchronize(), 2);
+                EXPECT_EQ(rig.thread.control().stop(), 0);
+                EXPECT_EQ(rig.thread.control().synchronize(), 2);
             }
         }
     }
@@ -612,14 +612,14 @@ TEST_F(SynthDevice, PauseDuringTheDrainHoldsNoRequest) {
     rig.say("abcdefghij");
     rig.thread.requests().synthesize();
     rig.pollStill(100);  // the synthesis thread waits in the drain
-    EXPECT_EQ(rig.thread.pause(1), 0);
+    EXPECT_EQ(rig.thread.control().pause(1), 0);
     auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(rig.thread.requests().insertIndex(7), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
     dspEmuAdvance(2000000);
     rig.pollStill(100);
     EXPECT_TRUE(rig.indices.empty());
-    EXPECT_EQ(rig.thread.pause(0), 0);
+    EXPECT_EQ(rig.thread.control().pause(0), 0);
     rig.thread.requests().synthesize();
     EXPECT_EQ(rig.playToEnd(), 4);
     ASSERT_EQ(rig.indices.size(), 1u);

@@ -1,6 +1,6 @@
 // The synthesis thread: creation and engine start, the text, language and
 // parameter run methods, text to the engine, sample delivery and errors,
-// end of synthesis, stop and pause.
+// the engine's samples and errors.
 #include <ulxsynth/synththread.h>
 
 #include <stdlib.h>
@@ -22,14 +22,6 @@ const char kComponent[] = "ulxdesk";
 const char kStartAnnotation[] = "`v1 `ts0 `da1 `ty1 `pp1";
 const char kSsmlFilter[] = "NUV SSML Filter";
 
-// An output written to (a device or a file, new or appended to); 4 and 5
-// mean the sound thread refused or could not be reached.
-bool isOpenStatus(int32_t status) {
-    return status == SOUND_STATUS_INPUT || status == SOUND_STATUS_OUTPUT ||
-           status == SOUND_STATUS_APPEND;
-}
-
-// A user-index record: what the engine's user-index marker stands for.
 }  // namespace
 
 SoundManager *SynthThread::m_soundManager = nullptr;
@@ -49,7 +41,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
       m_filters(m_pFilterManager, m_pConcatManager),
       m_parameters(*this),
       m_output(*this),
-      m_callbacks(*this) {
+      m_callbacks(*this),
+      m_control(*this) {
     construct();
 }
 
@@ -65,7 +58,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
       m_filters(m_pFilterManager, m_pConcatManager),
       m_parameters(*this),
       m_output(*this),
-      m_callbacks(*this) {
+      m_callbacks(*this),
+      m_control(*this) {
     construct();
 }
 
@@ -118,7 +112,7 @@ void SynthThread::construct() {
 }
 
 SynthThread::~SynthThread() {
-    stop();
+    m_control.stop();
     stopThread();
     m_dictionaries.deleteAll();
     m_synthesizing = 0;
@@ -838,210 +832,6 @@ void SynthThread::synthesizeRun(int32_t number) {
         last = m_uiCharsOnQueue == 0;
     }
     if (last) processRemaining();
-    shutDown();
-    stopSynthesis(number);
-}
-
-void SynthThread::shutDown() {
-    bool drain;
-    {
-        Mutex::Lock lock(m_mutex);
-        if (m_uiCharsOnQueue != 0) return;
-        m_uiCharsInEngine = 0;
-        m_indices.clearCharCount();
-        drain = m_output.m_pSoundThread != nullptr && !m_soundError.load();
-        if (drain) {
-            // Front methods wait meanwhile (post), without m_mutex
-            // being held through the wait for the end marker.
-            m_drain.begin();
-        }
-    }
-    if (drain) {
-        shutDownSound();
-        Mutex::Lock lock(m_mutex);
-        m_drain.end();
-    }
-    if (m_output.m_pSampleBuffer != nullptr) m_output.sendRemainingSamplesToUser();
-    if (m_output.m_pPhonemeBuffer != nullptr) m_output.sendRemainingPhonemesToUser();
-}
-
-void SynthThread::shutDownSound() {
-    // A file takes status, marker, silence, flush and close as one message
-    // (it reports the marker as it is inserted); a device, whose writes may
-    // have to wait for room and whose marker comes once played, one by one.
-    // Samples still gathered go out first, only to an output found open.
-    const bool oneMessage = m_output.m_gatherer.gathered() == 0 && !m_soundError.load() &&
-                            m_output.m_pSoundThread->writesFile();
-    uint32_t h = 0;
-    int32_t failed = 0;
-    int32_t status;
-    if (oneMessage) {
-        h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
-        status = m_output.m_pSoundThread->drainFile(
-            static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
-        if (!isOpenStatus(status) && h != 0) {
-            m_indices.discard(h);
-            h = 0;
-        }
-    } else {
-        status = m_output.m_pSoundThread->getStatus();
-    }
-    if (isOpenStatus(status)) {
-        if (!oneMessage) {
-            m_output.writeGathered();
-            h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
-        }
-        if (h == 0) {
-            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-        } else if (!oneMessage && (m_soundError.load() || m_output.m_pSoundThread->insertIndex(
-                                                              static_cast<int32_t>(h)) == 0)) {
-            m_indices.discard(h);
-            postSoundError();
-        } else {
-            static const int32_t kSilence[1] = {0};
-            if (oneMessage ? failed == 2
-                           : m_output.m_pSoundThread->write(kSilence, 1) == 0 ||
-                                 m_output.m_pSoundThread->flush() == 0) {
-                // The close of the sound error delivers or drops the marker.
-                postSoundError();
-            } else {
-                // Signalled when the marker has been played or written, or by
-                // stop; a device that stops playing (not held) is a sound
-                // error, whose close delivers or drops the marker.
-                if (!m_drain.awaitMarker(m_paused)) postSoundError();
-            }
-            m_drain.forgetMarker();
-        }
-        // The drain closed the file itself when it had a marker to write.
-        const bool closedByDrain = oneMessage && h != 0;
-        Mutex::Lock lock(m_mutex);
-        if (m_uiCharsOnQueue == 0 && !m_soundError.load() &&
-            (closedByDrain ? failed == 3 : m_output.m_pSoundThread->close() == 0))
-            postSoundError();
-    } else if (status == 5) {
-        postSoundError();
-    }
-}
-
-void SynthThread::stopSynthesis(int32_t number) {
-    Mutex::Lock lock(m_mutex);
-    if (m_uiCharsOnQueue == 0) m_pAppQueue->postUser(ULXMSG_SYNTH_DONE, number);
-}
-
-int SynthThread::stop() {
-    std::lock_guard<std::mutex> serial(m_stopLock);
-    StopState state;
-    int result = stopHolding(&state);
-    resumeAfterStop(state);
-    return result;
-}
-
-int32_t SynthThread::reset(const std::function<int32_t()> &restart) {
-    std::lock_guard<std::mutex> serial(m_stopLock);
-    StopState state;
-    int32_t result = stopHolding(&state);
-    // The synthesis thread runs nothing until the engine is ready again:
-    // what other threads add meanwhile is dropped, as during a stop.
-    if (result == 0) result = restart();
-    resumeAfterStop(state);
-    return result;
-}
-
-int SynthThread::stopHolding(StopState *state) {
-    int result = 0;
-    // A counted reference: an output change the next text makes meanwhile
-    // never frees the sound thread used here.
-    state->format = m_output.holdOutput();
-    SoundThread *sound = state->format != nullptr ? state->format->getSoundThread() : nullptr;
-    state->sound = sound;
-    if (sound != nullptr) {
-        sound->suspend();
-        int32_t status = sound->getStatusDirect();
-        if (isOpenStatus(status)) {
-            if (sound->resetDirect() == 0 || sound->closeDirect() == 0) result = -16;
-        }
-    }
-    // Releases a synthesis thread waiting for the end marker before m_mutex.
-    m_drain.markerArrived();
-    {
-        Mutex::Lock lock(m_mutex);
-        EngineWrapper *engine = m_hCurrentEngine.load();
-        // The abort only raises the engine's interrupt; what it answers is
-        // the engine's shared error, which the synthesis thread may have set
-        // already on meeting that same interrupt: never an error of the stop.
-        if (engine != nullptr) engine->flush(1);
-    }
-    m_pAppQueue->suspend();
-    // (A thread whose construction ran out of memory has no managers.)
-    if (m_pRomanizerManager != nullptr) m_pRomanizerManager->stop();
-    m_requests.releaseRunningBlock();
-    // Waits for the request now running; the engine answers at once.
-    suspend();
-    m_requests.forgetBlocks();
-    {
-        Mutex::Lock lock(m_mutex);
-        EngineWrapper *engine = m_hCurrentEngine.load();
-        if (engine != nullptr && engine->flush(0) != 0) result = -15;
-        m_indices.dropPending();
-        // No handle is held any more once the engine restarted, the device
-        // was reset and the sound queue emptied: the records can go.
-        if (result == 0) m_indices.reclaimAll();
-        m_output.m_gatherer.drop();
-        m_output.m_samplesInBuffer = 0;
-        m_output.m_phonemeCount = 0;
-        m_uiCharsInEngine = 0;
-        m_uiCharsOnQueue = 0;
-        m_synthesizing = 0;
-    }
-    m_drain.forgetMarker();
-    return result;
-}
-
-void SynthThread::resumeAfterStop(const StopState &state) {
-    if (state.sound != nullptr) state.sound->resume();
-    if (state.format != nullptr) m_soundManager->removeAudioFormat(state.format);
-    // The romanizer before the own queue, so that no request runs while its
-    // stop flag is still up.
-    if (m_pRomanizerManager != nullptr) m_pRomanizerManager->resume();
-    // Under m_mutex, which every front method posts under: a number handed
-    // out from here on counts from 0, and the application queue takes the
-    // message that answers it (a request accepted between the two resumes
-    // would otherwise be answered into a suspended queue, or against a
-    // target reset after it, and its wait would never end).
-    Mutex::Lock lock(m_mutex);
-    m_pAppQueue->resetSynthNumber();
-    m_paused = 0;
-    m_pAppQueue->pauseMessageQueue(0);
-    m_pAppQueue->resume();
-    resume();
-}
-
-int SynthThread::pause(int on) {
-    m_paused = on ? 1 : 0;
-    m_pAppQueue->pauseMessageQueue(on);
-    AudioFormat *format = m_output.holdOutput();
-    int result = 0;
-    if (format != nullptr) {
-        if (format->getSoundThread()->hold(on) == 0) result = -16;
-        m_soundManager->removeAudioFormat(format);
-    }
-    return result;
-}
-
-int32_t SynthThread::synchronize() {
-    int32_t r = m_pAppQueue->synchronize();
-    if (r == 4) m_synthesizing = 0;
-    return r;
-}
-
-int32_t SynthThread::poll() {
-    int32_t r = m_pAppQueue->poll();
-    if (r == 4) m_synthesizing = 0;
-    return r;
-}
-
-int32_t SynthThread::pollWait(long ms) {
-    int32_t r = m_pAppQueue->pollWait(ms);
-    if (r == 4) m_synthesizing = 0;
-    return r;
+    m_control.shutDown();
+    m_control.stopSynthesis(number);
 }

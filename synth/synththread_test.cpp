@@ -102,7 +102,7 @@ std::vector<int32_t> countsWhileSpeaking(ULXLanguageDialect language) {
     // speaks: 80 characters fill two of them before the engine call ends.
     rig.say(std::string(80, 'a'));
     rig.thread.requests().synthesize();
-    rig.thread.synchronize();
+    rig.thread.control().synchronize();
     return rig.counts;
 }
 
@@ -159,7 +159,7 @@ TEST(SynthThreadRequests, CountsNumbersAndSuspendedPosts) {
     EXPECT_EQ(rig.thread.registerCallback(nullptr, nullptr, nullptr, 0, nullptr), -9);
     EXPECT_EQ(rig.thread.requests().unblock(), 0);
     EXPECT_EQ(rig.thread.requests().synthesize(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.thread.checkSynthesizing(), 0);
     EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), 0);
     size_t spoken = rig.heardSamples().size();
@@ -176,7 +176,7 @@ TEST(SynthThreadRequests, CountsNumbersAndSuspendedPosts) {
     rig.thread.resume();
     rig.forget();
     EXPECT_EQ(rig.thread.requests().synthesize(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_TRUE(rig.heardSamples().empty());
     EXPECT_EQ(rig.thread.requests().unblock(), 0);  // the spare release of the semaphore
 }
@@ -192,9 +192,9 @@ TEST(SynthThreadRequests, TwoBlocksTwoUnblocks) {
     ASSERT_EQ(rig.thread.requests().synthesize(), 0);
     EXPECT_EQ(rig.thread.requests().unblock(), 0);
     VUKThread::sleep(50);
-    EXPECT_EQ(rig.thread.poll(), 3);  // the second block still holds
+    EXPECT_EQ(rig.thread.control().poll(), 3);  // the second block still holds
     EXPECT_EQ(rig.thread.requests().unblock(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
 }
 
 TEST(SynthThreadRequests, LanguageDialectAndCodeSet) {
@@ -209,7 +209,7 @@ TEST(SynthThreadRequests, LanguageDialectAndCodeSet) {
     LangIdentifier none(5, 3, 0);
     EXPECT_EQ(rig.thread.requests().changeLanguage(&none), -14);
     rig.thread.requests().synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.thread.getCurrentLang().getPackedInt(), 0x40001u);
     EXPECT_EQ(param(rig.state, 0, 2), 0x40001);
 
@@ -218,7 +218,7 @@ TEST(SynthThreadRequests, LanguageDialectAndCodeSet) {
     LangIdentifier ucs2(4, 1, 8);
     EXPECT_EQ(rig.thread.requests().changeLanguage(&ucs2), 0);
     rig.thread.requests().synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.thread.getCurrentLang().getPackedInt(), 0x40801u);
     EXPECT_EQ(fake.get("restarts"), restarts);
     EXPECT_EQ(param(rig.state, 0, 2), 0x40001);
@@ -261,7 +261,7 @@ TEST(ULXstateParams, ChangesAnnotationsAndRanges) {
     }
     rig.thread.requests().unblock();
     rig.thread.requests().synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     // What the engine heard comes back as its reports.
     EXPECT_EQ(param(rig.state, 0, 0), 3);
     EXPECT_EQ(param(rig.state, 0, 1), 1);
@@ -293,7 +293,7 @@ TEST(ULXstateParams, VolumeOrderFollowsCorpora) {
         EXPECT_EQ(param(rig.state, 1, 12), language == kLang12 ? 80 : 0);
         rig.thread.requests().unblock();
         rig.thread.requests().synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         EXPECT_EQ(param(rig.state, 1, 12), 80);
     }
 }
@@ -310,7 +310,7 @@ TEST(ULXstateParams, TextValuedVoiceParameters) {
         EXPECT_EQ(rig.state.setParam(1, p, value, &rig.thread, 0), 0);
     }
     rig.thread.requests().synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     rig.thread.suspend();
     EXPECT_EQ(rig.state.setParam(1, 30, reinterpret_cast<intptr_t>(strdup("slow")), &rig.thread, 0),
               0);
@@ -369,7 +369,7 @@ TEST(SynthThreadSpeech, SampleBufferDeliveryAndDone) {
     const std::string text = "abcdefghijk";  // 11 * 110 = 1210 samples
     rig.say(text);
     rig.thread.requests().synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     auto heard = rig.heardCodes();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0], std::make_pair(int32_t(ULXMSG_SAMPLES), intptr_t(2000)));
@@ -388,13 +388,13 @@ TEST(SynthThreadSpeech, SampleBufferDeliveryAndDone) {
     rig.say("cd");
     rig.thread.requests().synthesize();
     rig.thread.requests().unblock();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.count(ULXMSG_SYNTH_DONE), 1);
     EXPECT_EQ(rig.app.posted(ULXMSG_SYNTH_DONE).back().second, 4 + 2);
 
     rig.forget();
     rig.thread.requests().synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_TRUE(rig.heardCodes().empty());
     EXPECT_EQ(rig.app.posted(ULXMSG_SYNTH_DONE),
               (std::vector<std::pair<int32_t, intptr_t>>{
@@ -416,7 +416,7 @@ TEST(SynthThreadSpeech, RatesAndConverter) {
         ASSERT_EQ(rig.useBuffer(2000, 22050), 0);
         rig.say(text);
         rig.thread.requests().synthesize();
-        rig.thread.synchronize();
+        rig.thread.control().synchronize();
         std::vector<short> got = rig.heardSamples();
         EXPECT_EQ(got.size(), 2 * fakeSpeech(text, kFakeFrameSamples[1]).size());
         EXPECT_NE(got, fakeSpeech(text, kFakeFrameSamples[2]));
@@ -435,7 +435,7 @@ TEST(SynthThreadSpeech, RatesAndConverter) {
         ASSERT_EQ(rig.useBuffer(2000, c.rate), 0);
         rig.say(text);
         rig.thread.requests().synthesize();
-        rig.thread.synchronize();
+        rig.thread.control().synchronize();
         EXPECT_EQ(rig.heardSamples(), fakeSpeech(text, c.frame));
     }
 }
@@ -504,16 +504,16 @@ TEST(SynthThreadSpeech, EngineErrorsOncePerClear) {
     rig.say("ab.");
     rig.say("cd.");
     rig.thread.requests().synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.count(ULXMSG_ENGINE_ERROR), 1);
     rig.say("ef.");
     rig.thread.requests().synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.count(ULXMSG_ENGINE_ERROR), 1);
     EXPECT_EQ(rig.thread.clearErrors(), 0);
     rig.say("gh.");
     rig.thread.requests().synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.count(ULXMSG_ENGINE_ERROR), 2);
 }
 

@@ -132,7 +132,7 @@ TEST(TextFilter, CutsTextIntoRequests) {
         EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), c.units);
         EXPECT_EQ(rig.thread.requests().unblock(), 0);
         EXPECT_EQ(rig.thread.requests().synthesize(), 0);
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         if (c.speech != nullptr) {
             EXPECT_EQ(spoken(rig.heardSamples()), c.speech);
         }
@@ -151,7 +151,7 @@ TEST(TextFilter, LeavesReadOnlyTextAlone) {
                   const_cast<char *>(kText), sizeof kText - 1, 0, 1, 0, &rig.state, &rig.thread),
               0);
     EXPECT_EQ(rig.thread.requests().synthesize(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(spoken(rig.heardSamples()), "abcdef");
     // The string index is heard between the samples of cd and ef.
     auto heard = rig.heardCodes();

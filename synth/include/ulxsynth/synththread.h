@@ -31,6 +31,7 @@
 #include <ulxsynth/langidentifier.h>
 #include <ulxsynth/romanizermanager.h>
 #include <ulxsynth/synthcallbacks.h>
+#include <ulxsynth/synthcontrol.h>
 #include <ulxsynth/synthdicts.h>
 #include <ulxsynth/synthfilters.h>
 #include <ulxsynth/synthoutput.h>
@@ -69,6 +70,8 @@ public:
     SynthFilters &filters() { return m_filters; }
     // Its text, index, language and block requests (synthrequests.h).
     SynthRequests &requests() { return m_requests; }
+    // Its end of synthesis, stop, reset, pause and waits (synthcontrol.h).
+    SynthControl &control() { return m_control; }
     // Its voice and parameter requests (synthparams.h).
     SynthParameters &parameters() { return m_parameters; }
     // Its output: device or file, sample buffer or phoneme buffer
@@ -110,23 +113,6 @@ public:
     // Application thread: 0.
     int clearErrors();
 
-    // End of synthesis (synthesis thread), stop and pause (application).
-    void shutDown();
-    // Drains and closes the device or file output (under m_mutex).
-    void shutDownSound();
-    void stopSynthesis(int32_t number);
-    // 0, -15 the engine refused a flush, -16 the output could not be reset.
-    int stop();
-    // A stop that keeps the synthesis thread idle while restart() runs (it
-    // starts the engine afresh on the calling thread), then lets it go: the
-    // stop's result, else restart's.
-    int32_t reset(const std::function<int32_t()> &restart);
-    int pause(int on);
-    int32_t synchronize();
-    int32_t poll();
-    // Polls for up to ms, waiting on the application queue between polls.
-    int32_t pollWait(long ms);
-
     static void staticSynthCallback(int count, int32_t *samples, void *self);
 
     // ---- module operations (synthdictops.cpp, synthcallbackops.cpp) ----
@@ -139,6 +125,7 @@ public:
 
 private:
     friend class SynthRequests;
+    friend class SynthControl;
     friend class SynthParameters;
     friend class SynthOutput;
     friend class SynthCallbacks;
@@ -147,14 +134,6 @@ private:
 
     void construct();
     void deleteManagers();
-    // A stop in two halves: the first leaves every queue suspended and the
-    // engine restarted, the second resumes them.
-    struct StopState {
-        AudioFormat *format = nullptr;
-        SoundThread *sound = nullptr;
-    };
-    int stopHolding(StopState *state);
-    void resumeAfterStop(const StopState &state);
     void indexCallbacksOff();
     void indexCallbacksOn();
     int sendEngineAnnotation(const char *text);
@@ -170,9 +149,6 @@ private:
     // that lock for the rest of the thread.
     SynthRequests m_requests;
     Mutex &m_mutex;
-    // Stops and resets one at a time: each suspends and resumes the same
-    // queues. Taken before any other lock of the instance.
-    std::mutex m_stopLock;
     std::atomic<int> m_synthesizing;
     // Written by the synthesis thread (and a stop while it is idle); the
     // engine reports each word or character, so the count is atomic rather
@@ -204,6 +180,7 @@ private:
     SynthParameters m_parameters;
     SynthOutput m_output;
     SynthCallbacks m_callbacks;
+    SynthControl m_control;
 
     static SoundManager *m_soundManager;
     static Phonemes *m_phonemes;
