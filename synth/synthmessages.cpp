@@ -47,7 +47,7 @@ VUKmsgAddParam::~VUKmsgAddParam() {
 }
 
 int32_t VUKmsgAddParam::run() {
-    m_thread->addParamRun(m_text, m_length, m_number);
+    m_thread->requests().addParamRun(m_text, m_length, m_number);
     return 0;
 }
 

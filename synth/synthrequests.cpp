@@ -206,8 +206,26 @@ int32_t SynthParameters::changeRomParam(int32_t param, int32_t value) {
 }
 
 int32_t SynthRequests::changeLanguage(LangIdentifier *language) {
-    if (language == nullptr || !m_thread.checkLanguage(language)) return -14;
+    if (language == nullptr || !checkLanguage(language)) return -14;
     return POST_ALWAYS(VUKmsgChangeLanguage, 1, language, n);
+}
+
+int SynthRequests::checkLanguage(LangIdentifier *language) {
+    unsigned char l = language->getLanguage();
+    unsigned char d = language->getDialect();
+    unsigned char c = language->getCodeSet();
+    if (d != 3) {
+        LangIdentifier probe(l, d, c);
+        return m_thread.m_engineArray.getEngine(&probe) != nullptr ? 1 : 0;
+    }
+    for (unsigned char dialect = 0; dialect <= 2; ++dialect) {
+        LangIdentifier probe(l, dialect, c);
+        if (m_thread.m_engineArray.getEngine(&probe) != nullptr) {
+            language->setLanguage(l, dialect, c);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int32_t SynthRequests::block() {
@@ -349,4 +367,10 @@ void SynthRequests::insertAudioIndexRun(char *text, int32_t number) {
 // was raised takes the unit stop released.
 void SynthRequests::blockRun() {
     if (m_pBlock != nullptr && !m_blocksStopped.load()) m_pBlock->wait();
+}
+
+void SynthRequests::addParamRun(char *text, uint32_t length, int32_t) {
+    if (m_thread.m_pRomanizerManager->addParam(text, static_cast<int>(length)) == -1)
+        m_thread.postRomanizerError(0);
+    releaseUnits(static_cast<int32_t>(length));
 }

@@ -290,24 +290,6 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
     return 0;
 }
 
-int SynthThread::checkLanguage(LangIdentifier *language) {
-    unsigned char l = language->getLanguage();
-    unsigned char d = language->getDialect();
-    unsigned char c = language->getCodeSet();
-    if (d != 3) {
-        LangIdentifier probe(l, d, c);
-        return m_engineArray.getEngine(&probe) != nullptr ? 1 : 0;
-    }
-    for (unsigned char dialect = 0; dialect <= 2; ++dialect) {
-        LangIdentifier probe(l, dialect, c);
-        if (m_engineArray.getEngine(&probe) != nullptr) {
-            language->setLanguage(l, dialect, c);
-            return 1;
-        }
-    }
-    return 0;
-}
-
 void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotations) {
     int32_t received = static_cast<int32_t>(length);
     // Text of an active SSML filter is UTF-8: into the language's code set.
@@ -417,11 +399,6 @@ void SynthThread::processRemaining() {
     m_output.writeGathered();
     int32_t inEngine = getCharsInEngine();
     if (inEngine != 0) m_callbacks.wordCallback(inEngine);
-}
-
-void SynthThread::addParamRun(char *text, uint32_t length, int32_t) {
-    if (m_pRomanizerManager->addParam(text, static_cast<int>(length)) == -1) postRomanizerError(0);
-    m_requests.releaseUnits(static_cast<int32_t>(length));
 }
 
 void SynthParameters::setPhonemeIndiciesRun(int32_t value, int32_t) {

@@ -49,6 +49,7 @@ public:
     void insertIndexRun(int32_t index, int32_t number);
     void insertStringIndexRun(char *text, int32_t number);
     void insertAudioIndexRun(char *text, int32_t number);
+    void addParamRun(char *text, uint32_t length, int32_t number);
     void blockRun();
     // Gives back the units a request was counted with.
     void releaseUnits(int32_t units);
@@ -66,6 +67,9 @@ private:
     // The post itself, under m_mutex once no drain holds requests.
     template <class Make>
     int32_t postHere(int32_t units, bool sound, Make make);
+    // Whether the language has an engine (dialect 3: the first that has,
+    // written into language).
+    int checkLanguage(LangIdentifier *language);
     void routeIndex(int32_t kind, intptr_t value, const char *shown);
 
     SynthThread &m_thread;

@@ -92,12 +92,8 @@ public:
     // Under m_mutex, for callers that watch a synthesis.
     int32_t getCharsInEngine();
 
-    // Whether the language has an engine (dialect 3: the first that has).
-    int checkLanguage(LangIdentifier *language);
-
     // Run methods (synthesis thread), called by the request messages.
     void addTextRun(char *text, uint32_t length, int32_t number, int annotations);
-    void addParamRun(char *text, uint32_t length, int32_t number);
     void synthesizeRun(int32_t number);
     void changeLanguageRun(LangIdentifier *language, int32_t number);
 
