@@ -25,7 +25,7 @@ void SynthControl::shutDown() {
         m_thread.m_indices.clearCharCount();
         drain = m_thread.m_output.m_pSoundThread != nullptr && !m_thread.m_soundError.load();
         if (drain) {
-            // Front methods wait meanwhile (post), without m_thread.m_mutex
+            // Front methods wait meanwhile (post), without m_mutex
             // being held through the wait for the end marker.
             m_thread.m_drain.begin();
         }
@@ -140,7 +140,7 @@ int SynthControl::stopHolding(StopState *state) {
             if (sound->resetDirect() == 0 || sound->closeDirect() == 0) result = -16;
         }
     }
-    // Releases a synthesis thread waiting for the end marker before m_thread.m_mutex.
+    // Releases a synthesis thread waiting for the end marker before m_mutex.
     m_thread.m_drain.markerArrived();
     {
         Mutex::Lock lock(m_thread.m_mutex);
@@ -182,7 +182,7 @@ void SynthControl::resumeAfterStop(const StopState &state) {
     // The romanizer before the own queue, so that no request runs while its
     // stop flag is still up.
     if (m_thread.m_pRomanizerManager != nullptr) m_thread.m_pRomanizerManager->resume();
-    // Under m_thread.m_mutex, which every front method posts under: a number handed
+    // Under m_mutex, which every front method posts under: a number handed
     // out from here on counts from 0, and the application queue takes the
     // message that answers it (a request accepted between the two resumes
     // would otherwise be answered into a suspended queue, or against a
