@@ -224,7 +224,7 @@ void destroyInstance(void *object) {
 void stopLiveInstances() {
     for (uintptr_t n : tableNumbers(KIND_INSTANCE)) {
         InstanceHold held(n);
-        if (held) held->m_pSynthThread->stop();
+        if (held) held->m_pSynthThread->control().stop();
     }
 }
 
@@ -332,8 +332,9 @@ ULX_API ULXresult ulxReset2(ULXhand h, ULXLanguageDialect language) {
         // Other threads' calls of the instance (a dictionary's, say) would
         // meet the engine and the romanizer while they start afresh: they
         // wait for the reset, and one that waits for speech is stopped.
-        ExclusiveHold alone(fromHand(h), [thread] { thread->stop(); });
-        return thread->reset([&] { return i->m_state.setInitialState(thread, language); });
+        ExclusiveHold alone(fromHand(h), [thread] { thread->control().stop(); });
+        return thread->control().reset(
+            [&] { return i->m_state.setInitialState(thread, language); });
     });
 }
 
@@ -380,7 +381,8 @@ ULX_API ULXresult ulxSetStandardVoice2(ULXhand h, ULXint32 voice) {
 }
 
 ULX_API ULXresult ulxStop2(ULXhand h) {
-    return withInstance(h, "ulxStop2", [](ULXinstance *i) { return i->m_pSynthThread->stop(); });
+    return withInstance(
+        h, "ulxStop2", [](ULXinstance *i) { return i->m_pSynthThread->control().stop(); });
 }
 
 ULX_API ULXresult ulxAddText2(ULXhand h, ULXinputText text, ULXint32 size, ULXcodeSet codeSet,
@@ -395,32 +397,36 @@ ULX_API ULXresult ulxInsertIndex2(ULXhand h, ULXint32 index) {
     return withInstance(h, "ulxInsertIndex2", [&](ULXinstance *i) {
         TextObserver observer = g_textObserver.load();
         if (observer) observer(2, nullptr, index, 0);
-        return i->m_pSynthThread->insertIndex(index);
+        return i->m_pSynthThread->requests().insertIndex(index);
     });
 }
 
 ULX_API ULXresult ulxSynthesize2(ULXhand h) {
-    return withInstance(
-        h, "ulxSynthesize2", [](ULXinstance *i) { return i->m_pSynthThread->synthesize(); });
+    return withInstance(h, "ulxSynthesize2", [](ULXinstance *i) {
+        return i->m_pSynthThread->requests().synthesize();
+    });
 }
 
 ULX_API ULXresult ulxSynchronize2(ULXhand h) {
-    return withInstance(
-        h, "ulxSynchronize2", [](ULXinstance *i) { return i->m_pSynthThread->synchronize(); });
+    return withInstance(h, "ulxSynchronize2", [](ULXinstance *i) {
+        return i->m_pSynthThread->control().synchronize();
+    });
 }
 
 ULX_API ULXresult ulxPoll2(ULXhand h) {
-    return withInstance(h, "ulxPoll2", [](ULXinstance *i) { return i->m_pSynthThread->poll(); });
+    return withInstance(
+        h, "ulxPoll2", [](ULXinstance *i) { return i->m_pSynthThread->control().poll(); });
 }
 
 int32_t ulxapi::pollWait2(ULXhand h, int32_t ms) {
     return withInstance(
-        h, "ulxPoll2", [&](ULXinstance *i) { return i->m_pSynthThread->pollWait(ms); });
+        h, "ulxPoll2", [&](ULXinstance *i) { return i->m_pSynthThread->control().pollWait(ms); });
 }
 
 ULX_API ULXresult ulxPause2(ULXhand h, ULXboolean on) {
-    return withInstance(
-        h, "ulxPause2", [&](ULXinstance *i) { return i->m_pSynthThread->pause(on ? 1 : 0); });
+    return withInstance(h, "ulxPause2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->control().pause(on ? 1 : 0);
+    });
 }
 
 ULX_API ULXresult ulxRegisterSampleBuffer2(ULXhand h, ULXint16 *buffer, ULXint32 size,
@@ -460,12 +466,13 @@ ULX_API ULXresult ulxNewAudioFormat2(ULXhand h, ULXaudioFormat *format) {
 }
 
 ULX_API ULXresult ulxBlock2(ULXhand h) {
-    return withInstance(h, "ulxBlock2", [](ULXinstance *i) { return i->m_pSynthThread->block(); });
+    return withInstance(
+        h, "ulxBlock2", [](ULXinstance *i) { return i->m_pSynthThread->requests().block(); });
 }
 
 ULX_API ULXresult ulxUnblock2(ULXhand h) {
     return withInstance(
-        h, "ulxUnblock2", [](ULXinstance *i) { return i->m_pSynthThread->unblock(); });
+        h, "ulxUnblock2", [](ULXinstance *i) { return i->m_pSynthThread->requests().unblock(); });
 }
 
 ULX_API ULXresult ulxClearErrors2(ULXhand h) {

@@ -311,8 +311,8 @@ TEST(ConcatenativeVoice, SwitchPostsCodeTwelveOnceEachWayAndSpeaks) {
     ASSERT_EQ(r.rig.state.setParam(0, 16, 2, &r.rig.thread, 0), 0);
     ASSERT_EQ(r.rig.state.setParam(0, 16, 2, &r.rig.thread, 0), 0);
     r.rig.say("ab.");
-    r.rig.thread.synthesize();
-    r.rig.thread.synchronize();
+    r.rig.thread.requests().synthesize();
+    r.rig.thread.control().synchronize();
     // Spoken by the library: tones, not the fake engine's sample pattern.
     std::vector<short> heard = r.rig.heardSamples();
     // The sentence with the voice annotation alone has no phonetic text
@@ -326,8 +326,8 @@ TEST(ConcatenativeVoice, SwitchPostsCodeTwelveOnceEachWayAndSpeaks) {
     EXPECT_GT(peak, kConcatAmplitude / 2);
     EXPECT_LE(peak, kConcatAmplitude);
     ASSERT_EQ(r.rig.state.setParam(0, 16, 1, &r.rig.thread, 0), 0);
-    r.rig.thread.synthesize();
-    r.rig.thread.synchronize();
+    r.rig.thread.requests().synthesize();
+    r.rig.thread.control().synchronize();
     auto posted = r.rig.app.posted(ULXMSG_CONCATENATIVE);
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].second, 1);

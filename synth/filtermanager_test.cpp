@@ -239,9 +239,9 @@ TEST(FilterManager, LanguageChangeKeepsIndependentFiltersActive) {
     r.fm.activateFilter(independent);
     r.fm.activateFilter(ofLanguage);
     LangIdentifier nine(0x90000);
-    ASSERT_EQ(r.rig.thread.changeLanguage(&nine), 0);
-    r.rig.thread.synthesize();
-    r.rig.thread.synchronize();
+    ASSERT_EQ(r.rig.thread.requests().changeLanguage(&nine), 0);
+    r.rig.thread.requests().synthesize();
+    r.rig.thread.control().synchronize();
     EXPECT_EQ(r.rig.thread.getCurrentLang().getPackedInt(), 0x90000u);
     EXPECT_EQ(r.fm.isFilterActive(1), 1);
     EXPECT_EQ(r.fm.isFilterActive(0), 0);

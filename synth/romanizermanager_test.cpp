@@ -37,7 +37,7 @@ TEST(RomanizerManager, LoadsByPathAndPassesSentencesWithMarks) {
     ASSERT_TRUE(fake.ok());
     SynthRig rig;
     ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang6), 0);
-    rig.thread.synchronize();
+    rig.thread.control().synchronize();
     RomanizerManager &rm = *rig.thread.getRomMngr();
     RomInstance *rom = rm.getRom(0);
     ASSERT_NE(rom, nullptr);
@@ -88,9 +88,9 @@ TEST(RomanizerManager, UnloadableRomanizerFailsCreationAndLanguageChange) {
         SynthRig rig;
         ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
         LangIdentifier eight(kLang8);
-        rig.thread.changeLanguage(&eight);
-        rig.thread.synthesize();
-        rig.thread.synchronize();
+        rig.thread.requests().changeLanguage(&eight);
+        rig.thread.requests().synthesize();
+        rig.thread.control().synchronize();
         EXPECT_GE(rig.count(ULXMSG_ROMANIZER_MISSING), 1);
     }
     {

@@ -46,8 +46,8 @@ std::set<int> speak(const char *description, ULXLanguageDialect language, bool f
     EXPECT_EQ(rig.thread.getFilterMngr()->loadFilter(0, 1, &h), 0);
     if (filterOn) rig.thread.getFilterMngr()->activateFilter(h);
     rig.say("caf\xc3\xa9.");
-    rig.thread.synthesize();
-    rig.thread.synchronize();
+    rig.thread.requests().synthesize();
+    rig.thread.control().synchronize();
     return spokenBytes(rig);
 }
 

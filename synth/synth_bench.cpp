@@ -421,9 +421,10 @@ void BM_SamplesToBuffer(benchmark::State &state) {
     if (!startSpeaking(state, speaker, &text)) return;
     ProcessCost cost;
     for (auto _ : state) {
-        speaker.thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);
-        speaker.thread.synthesize();
-        if (speaker.thread.synchronize() != 4) state.SkipWithError("synthesis did not end");
+        speaker.thread.requests().addText(text.data(), static_cast<uint32_t>(text.size()), 1);
+        speaker.thread.requests().synthesize();
+        if (speaker.thread.control().synchronize() != 4)
+            state.SkipWithError("synthesis did not end");
     }
     cost.report(state);
     state.counters["samples_per_s"] = benchmark::Counter(
@@ -452,7 +453,7 @@ struct WavSpeaker {
         path = dir + "/speech.wav";
     }
     ~WavSpeaker() {
-        thread.stop();
+        thread.control().stop();
         thread.output().deleteAudioFormat();
         unlink(path.c_str());
         rmdir(dir.c_str());
@@ -464,9 +465,9 @@ struct WavSpeaker {
         return thread.output().newAudioFormat(&format);
     }
     bool speak(const std::string &text) {
-        thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);
-        thread.synthesize();
-        return thread.synchronize() == 4;
+        thread.requests().addText(text.data(), static_cast<uint32_t>(text.size()), 1);
+        thread.requests().synthesize();
+        return thread.control().synchronize() == 4;
     }
     // Samples in the file: the data chunk's size / 2.
     int64_t samplesInFile() {

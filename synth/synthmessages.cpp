@@ -47,7 +47,7 @@ VUKmsgAddParam::~VUKmsgAddParam() {
 }
 
 int32_t VUKmsgAddParam::run() {
-    m_thread->addParamRun(m_text, m_length, m_number);
+    m_thread->requests().addParamRun(m_text, m_length, m_number);
     return 0;
 }
 
@@ -79,16 +79,16 @@ int32_t VUKmsgInsertStringIndex::run() {
     char *text = m_text;
     m_text = nullptr;
     if (getMessageType() == VUKMSG_INSERT_AUDIO_INDEX)
-        m_thread->insertAudioIndexRun(text, m_number);
+        m_thread->requests().insertAudioIndexRun(text, m_number);
     else
-        m_thread->insertStringIndexRun(text, m_number);
+        m_thread->requests().insertStringIndexRun(text, m_number);
     return 0;
 }
 
 VUKmsgBlock::VUKmsgBlock(SynthThread *thread) : VUKmessage(VUKMSG_BLOCK), m_thread(thread) {}
 
 int32_t VUKmsgBlock::run() {
-    m_thread->blockRun();
+    m_thread->requests().blockRun();
     return 0;
 }
 

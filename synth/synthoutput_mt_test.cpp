@@ -78,36 +78,36 @@ struct Owner {
         TextFilter filter;
         std::string text = "ab `vs250 cd `ui\"m\" ef. gh ij";
         filter.addText(&text[0], static_cast<long>(text.size()), 0, 1, 0, &rig->state, &t);
-        t.insertIndex(static_cast<int32_t>(pick(100)));
-        t.insertIndex("mark");
+        t.requests().insertIndex(static_cast<int32_t>(pick(100)));
+        t.requests().insertIndex("mark");
         rig->say("klmno pq");
-        t.synthesize();
+        t.requests().synthesize();
         switch (pick(4)) {
         case 0:
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(5)));
-            t.stop();
+            t.control().stop();
             break;
         case 1:
-            t.pause(1);
+            t.control().pause(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(5)));
             // A device that another instance took meanwhile cannot be had
             // back (-16): try again for a while, as an application would,
             // then give the speech up.
-            for (int tries = 0; t.pause(0) != 0; ++tries) {
+            for (int tries = 0; t.control().pause(0) != 0; ++tries) {
                 if (tries == 50) {
-                    t.stop();
+                    t.control().stop();
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            t.synchronize();
+            t.control().synchronize();
             break;
         case 2:
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(3)));
             rig.reset();
             return;
         default:
-            t.synchronize();
+            t.control().synchronize();
             break;
         }
         ++syntheses;

@@ -41,12 +41,12 @@ Heard speakWithIndices(ULXLanguageDialect language, const std::vector<std::strin
     EXPECT_EQ(rig.useBuffer(40000), 0);
     for (const std::string &s : steps) {
         if (s[0] == '#')
-            EXPECT_EQ(rig.thread.insertIndex(atoi(s.c_str() + 1)), 0);
+            EXPECT_EQ(rig.thread.requests().insertIndex(atoi(s.c_str() + 1)), 0);
         else
             EXPECT_EQ(rig.say(s), 0);
     }
-    EXPECT_EQ(rig.thread.synthesize(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.requests().synthesize(), 0);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     return rig.heardCodes();
 }
 
@@ -87,11 +87,11 @@ TEST(SynthIndexRouting, StringAndAudioIndicesCarryTheirText) {
         rig.state.setInitialState(&rig.thread, language);
         ASSERT_EQ(rig.useBuffer(40000), 0);
         rig.say("ab");
-        EXPECT_EQ(rig.thread.insertIndex("mark"), 0);
+        EXPECT_EQ(rig.thread.requests().insertIndex("mark"), 0);
         rig.say("cd");
-        EXPECT_EQ(rig.thread.insertAudioIndex("a.wav"), 0);
-        rig.thread.synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        EXPECT_EQ(rig.thread.requests().insertAudioIndex("a.wav"), 0);
+        rig.thread.requests().synthesize();
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         auto heard = rig.heardCodes();
         ASSERT_EQ(heard.size(), 4u);
         EXPECT_EQ(heard[1].first, ULXMSG_STRING_INDEX);
@@ -110,17 +110,17 @@ TEST(SynthIndexRouting, StopReclaimsUndeliveredMarkers) {
     ASSERT_EQ(rig.useBuffer(40000), 0);
     rig.sampleAnswer = -1;  // the synthesis thread waits at the first buffer
     rig.say("abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz");
-    rig.thread.insertIndex("never");
+    rig.thread.requests().insertIndex("never");
     rig.say("more");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(rig.thread.stop(), 0);
+    EXPECT_EQ(rig.thread.control().stop(), 0);
     rig.sampleAnswer = 0;
     rig.forget();
     rig.say("ab");
-    rig.thread.insertIndex(5);
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    rig.thread.requests().insertIndex(5);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.heardCodes(), (Heard{{1, 2 * kPerCharacter * 2}, {0, 5}}));
 }
 
@@ -155,8 +155,8 @@ TEST(SynthPhonemes, EachMessageFitsTheBuffer) {
         rig.state.setInitialState(&rig.thread, kLang1);
         ASSERT_EQ(rig.usePhonemes(10), 0);
         rig.say(text);
-        rig.thread.synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        rig.thread.requests().synthesize();
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         EXPECT_EQ(rig.counts, (std::vector<intptr_t>{9, 9, 8}));
         std::string got;
         for (auto &m : rig.messages) {
@@ -173,8 +173,8 @@ TEST(SynthPhonemes, EachMessageFitsTheBuffer) {
         rig.state.setInitialState(&rig.thread, kLang1 | 0x800);
         ASSERT_EQ(rig.usePhonemes(size), 0);
         rig.say(text);
-        rig.thread.synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        rig.thread.requests().synthesize();
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         EXPECT_EQ(rig.counts, (std::vector<intptr_t>{4, 4, 4, 4, 4, 4, 2}));
         std::string got;
         for (auto &m : rig.messages) {
@@ -193,8 +193,8 @@ TEST(SynthPhonemes, EachMessageFitsTheBuffer) {
         rig.state.setInitialState(&rig.thread, kLang1 | 0x800);
         ASSERT_EQ(rig.usePhonemes(size), 0);
         rig.say("abc");
-        rig.thread.synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        rig.thread.requests().synthesize();
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         EXPECT_TRUE(rig.counts.empty());
     }
 }
@@ -272,13 +272,13 @@ TEST(SynthOutput, ChoicesExcludeEachOther) {
     fake.set("refuse", "esr");
     EXPECT_EQ(rig.thread.output().newAudioFormat(&device), 0);
     fake.set("refuse", "");
-    ASSERT_EQ(rig.thread.block(), 0);
+    ASSERT_EQ(rig.thread.requests().block(), 0);
     rig.say("ab");
     EXPECT_EQ(rig.thread.output().newAudioFormat(&device), -9);
     EXPECT_EQ(rig.thread.output().deleteAudioFormat(), -9);
-    rig.thread.unblock();
-    rig.thread.stop();
-    EXPECT_EQ(rig.thread.synchronize(), 2);
+    rig.thread.requests().unblock();
+    rig.thread.control().stop();
+    EXPECT_EQ(rig.thread.control().synchronize(), 2);
     EXPECT_EQ(rig.thread.output().deleteAudioFormat(), 0);
     ASSERT_EQ(rig.thread.output().registerSampleBuffer(samples, sizeof samples, &format), 0);
     EXPECT_EQ(rig.thread.output().newAudioFormat(&device), -11);
@@ -319,16 +319,16 @@ TEST(SynthOutput, WavFileGrowsWithEachSynthesis) {
         ASSERT_EQ(rig.thread.output().newAudioFormat(&file), 0);
         EXPECT_NE(access(path.c_str(), F_OK), 0);  // opened by the first text
         rig.say("abc");
-        rig.thread.insertIndex(1);
+        rig.thread.requests().insertIndex(1);
         rig.say("de");
-        rig.thread.synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        rig.thread.requests().synthesize();
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         // Every sample and the drain's one zero sample are in the file.
         EXPECT_EQ(wavDataBytes(path), (5u * kPerCharacter + 1) * 2);
         EXPECT_EQ(rig.heardCodes(), (Heard{{0, 1}}));
         rig.say("fg");
-        rig.thread.synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        rig.thread.requests().synthesize();
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         EXPECT_EQ(wavDataBytes(path), (7u * kPerCharacter + 2) * 2);
         // A reader of its own agrees, where one is installed.
         if (access("/usr/bin/soxi", X_OK) == 0) {
@@ -369,7 +369,7 @@ struct DeviceRig : SynthRig {
     int32_t pollStill(int ms) {
         int32_t r = 0;
         for (int i = 0; i < ms / 5; ++i) {
-            r = thread.poll();
+            r = thread.control().poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return r;
@@ -380,7 +380,7 @@ struct DeviceRig : SynthRig {
             DspEmuDeviceState state;
             dspEmuDevice(0, &state);
             if (state.played > bytes) return true;
-            thread.poll();
+            thread.control().poll();
             dspEmuAdvance(5000);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -389,12 +389,12 @@ struct DeviceRig : SynthRig {
     // Moves the clock in steps of step microseconds and polls until done.
     int32_t playToEnd(uint64_t step = 20000) {
         for (int i = 0; i < 2000; ++i) {
-            int32_t r = thread.poll();
+            int32_t r = thread.control().poll();
             if (r == 4) return r;
             dspEmuAdvance(step);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return thread.poll();
+        return thread.control().poll();
     }
 };
 
@@ -437,10 +437,10 @@ TEST_F(SynthDevice, SynthesisEndsWhenTheDeviceHasPlayedIt) {
     EXPECT_EQ(device0().isOpen, 0);
     rig.say("abcdefghij");
     EXPECT_EQ(device0().isOpen, 1);  // opened by the first text
-    rig.thread.insertIndex(1);
+    rig.thread.requests().insertIndex(1);
     rig.say("klmno");
-    rig.thread.insertIndex(2);
-    rig.thread.synthesize();
+    rig.thread.requests().insertIndex(2);
+    rig.thread.requests().synthesize();
     EXPECT_EQ(rig.pollStill(200), 3);  // still speaking: the clock stands
     EXPECT_TRUE(rig.indices.empty());
     EXPECT_EQ(rig.count(ULXMSG_SYNTH_DONE), 0);
@@ -465,18 +465,18 @@ TEST_F(SynthDevice, SynthesisEndsWhenTheDeviceHasPlayedIt) {
 TEST_F(SynthDevice, StopSilencesTheDeviceAndTheNextTextSpeaks) {
     DeviceRig &rig = start("virtual,record");
     rig.say("abcdefghij");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     rig.pollStill(100);  // the synthesis thread waits in the drain
     int resets = device0().resets;
-    EXPECT_EQ(rig.thread.stop(), 0);
+    EXPECT_EQ(rig.thread.control().stop(), 0);
     EXPECT_EQ(device0().resets, resets + 1);
     EXPECT_EQ(device0().isOpen, 0);
-    EXPECT_EQ(rig.thread.synchronize(), 2);
+    EXPECT_EQ(rig.thread.control().synchronize(), 2);
     // A code 7 the synthesis thread posted while the stop was under way was
     // dropped with the application queue: nothing is outstanding, nothing done.
     EXPECT_EQ(rig.pollStill(50), 2);
     rig.say("ab");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     dspEmuTakePlayed(0);
     EXPECT_EQ(rig.playToEnd(), 4);
     EXPECT_EQ(playedSpeech(2u * kPerCharacter * 2).size(), 2u * kPerCharacter * 2);
@@ -486,15 +486,15 @@ TEST_F(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
     DeviceRig &rig = start("virtual,record,fragments=4");
     const std::string text = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
     rig.say(text);
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     ASSERT_TRUE(rig.playUntil(2000));
-    EXPECT_EQ(rig.thread.pause(1), 0);
+    EXPECT_EQ(rig.thread.control().pause(1), 0);
     uint64_t held = device0().played;
     dspEmuAdvance(2000000);
     rig.pollStill(100);
     EXPECT_EQ(device0().played, held);
     EXPECT_EQ(rig.count(ULXMSG_SYNTH_DONE), 0);
-    EXPECT_EQ(rig.thread.pause(0), 0);
+    EXPECT_EQ(rig.thread.control().pause(0), 0);
     EXPECT_EQ(rig.playToEnd(), 4);
     // Every sample played, in order, and nothing after the end.  The device
     // output plays the piece that was interrupted by the hold again from
@@ -526,19 +526,19 @@ TEST_F(SynthDevice, PauseEndsOnlyWhenTheDeviceIsHadBack) {
         DeviceRig &rig = start("virtual,record");
         if (playing) {
             rig.say("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
-            rig.thread.synthesize();
+            rig.thread.requests().synthesize();
             ASSERT_TRUE(rig.playUntil(2000));
         } else {
             rig.say("abcdefghij.");
             rig.pollStill(50);
         }
-        EXPECT_EQ(rig.thread.pause(1), 0);
+        EXPECT_EQ(rig.thread.control().pause(1), 0);
         ASSERT_EQ(dspEmuApply("virtual,record,busy=0:1:2"), 1);
-        EXPECT_EQ(rig.thread.pause(0), -16);
-        EXPECT_EQ(rig.thread.pause(0), -16);
+        EXPECT_EQ(rig.thread.control().pause(0), -16);
+        EXPECT_EQ(rig.thread.control().pause(0), -16);
         ASSERT_EQ(dspEmuApply("virtual,record"), 1);
-        EXPECT_EQ(rig.thread.pause(0), 0);
-        if (!playing) rig.thread.synthesize();
+        EXPECT_EQ(rig.thread.control().pause(0), 0);
+        if (!playing) rig.thread.requests().synthesize();
         EXPECT_EQ(rig.playToEnd(), 4);
     }
 }
@@ -549,16 +549,16 @@ TEST_F(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {
             SCOPED_TRACE(held * 2 + destroy);
             DeviceRig &rig = start("virtual,record,fragments=2");
             if (held) {
-                EXPECT_EQ(rig.thread.pause(1), 0);
+                EXPECT_EQ(rig.thread.control().pause(1), 0);
             }
             rig.say("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
-            rig.thread.synthesize();
+            rig.thread.requests().synthesize();
             rig.pollStill(100);  // draining, or retrying a write to the held device
             if (destroy) {
                 rig.dropThread();
             } else {
-                EXPECT_EQ(rig.thread.stop(), 0);
-                EXPECT_EQ(rig.thread.synchronize(), 2);
+                EXPECT_EQ(rig.thread.control().stop(), 0);
+                EXPECT_EQ(rig.thread.control().synchronize(), 2);
             }
         }
     }
@@ -567,7 +567,7 @@ TEST_F(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {
 TEST_F(SynthDevice, OutputWorksAgainAfterASoundError) {
     DeviceRig &rig = start("virtual,record,failwrite");
     rig.say("abc");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     EXPECT_EQ(rig.playToEnd(), 4);
     EXPECT_EQ(rig.count(ULXMSG_SOUND_ERROR), 1);
     EXPECT_EQ(rig.say("abc"), -16);  // the error stays in force
@@ -576,7 +576,7 @@ TEST_F(SynthDevice, OutputWorksAgainAfterASoundError) {
     ASSERT_EQ(rig.useDevice(), 0);
     rig.forget();
     EXPECT_EQ(rig.say("ab"), 0);
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     EXPECT_EQ(rig.playToEnd(), 4);
     EXPECT_EQ(rig.count(ULXMSG_SOUND_ERROR), 0);
     EXPECT_EQ(playedSpeech(2u * kPerCharacter * 2).size(), 2u * kPerCharacter * 2);
@@ -594,7 +594,7 @@ TEST_F(SynthDevice, InterruptedWritesAreWrittenAgain) {
         DeviceRig &rig = start((std::string("virtual,record,eintr=") + every).c_str());
         const std::string text = "abcdefghijklmnopqrstuvwxyz";
         rig.say(text);
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         EXPECT_EQ(rig.playToEnd(), 4);
         EXPECT_EQ(rig.count(ULXMSG_SOUND_ERROR), 0);
         std::vector<short> expected = fakeSpeech(text, kFakeFrameSamples[1]);
@@ -610,17 +610,17 @@ TEST_F(SynthDevice, InterruptedWritesAreWrittenAgain) {
 TEST_F(SynthDevice, PauseDuringTheDrainHoldsNoRequest) {
     DeviceRig &rig = start("virtual,record");
     rig.say("abcdefghij");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     rig.pollStill(100);  // the synthesis thread waits in the drain
-    EXPECT_EQ(rig.thread.pause(1), 0);
+    EXPECT_EQ(rig.thread.control().pause(1), 0);
     auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(rig.thread.insertIndex(7), 0);
+    EXPECT_EQ(rig.thread.requests().insertIndex(7), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
     dspEmuAdvance(2000000);
     rig.pollStill(100);
     EXPECT_TRUE(rig.indices.empty());
-    EXPECT_EQ(rig.thread.pause(0), 0);
-    rig.thread.synthesize();
+    EXPECT_EQ(rig.thread.control().pause(0), 0);
+    rig.thread.requests().synthesize();
     EXPECT_EQ(rig.playToEnd(), 4);
     ASSERT_EQ(rig.indices.size(), 1u);
     EXPECT_EQ(rig.indices[0].first, 7);

@@ -1,6 +1,6 @@
-// The synthesis thread: creation and engine start, request front methods
-// and their run methods, text to the engine, sample delivery and errors,
-// end of synthesis, stop and pause.
+// The synthesis thread: creation and engine start, the text, language and
+// parameter run methods, text to the engine, sample delivery and errors,
+// the engine's samples and errors.
 #include <ulxsynth/synththread.h>
 
 #include <stdlib.h>
@@ -22,14 +22,6 @@ const char kComponent[] = "ulxdesk";
 const char kStartAnnotation[] = "`v1 `ts0 `da1 `ty1 `pp1";
 const char kSsmlFilter[] = "NUV SSML Filter";
 
-// An output written to (a device or a file, new or appended to); 4 and 5
-// mean the sound thread refused or could not be reached.
-bool isOpenStatus(int32_t status) {
-    return status == SOUND_STATUS_INPUT || status == SOUND_STATUS_OUTPUT ||
-           status == SOUND_STATUS_APPEND;
-}
-
-// A user-index record: what the engine's user-index marker stands for.
 }  // namespace
 
 SoundManager *SynthThread::m_soundManager = nullptr;
@@ -40,6 +32,8 @@ int SynthThread::nRefPointers = 0;
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(static_cast<ULXLanguageDialect>(0)),
+      m_requests(*this),
+      m_mutex(m_requests.m_mutex),
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
@@ -47,13 +41,16 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
       m_filters(m_pFilterManager, m_pConcatManager),
       m_parameters(*this),
       m_output(*this),
-      m_callbacks(*this) {
+      m_callbacks(*this),
+      m_control(*this) {
     construct();
 }
 
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLanguageDialect language)
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(language),
+      m_requests(*this),
+      m_mutex(m_requests.m_mutex),
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
@@ -61,7 +58,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
       m_filters(m_pFilterManager, m_pConcatManager),
       m_parameters(*this),
       m_output(*this),
-      m_callbacks(*this) {
+      m_callbacks(*this),
+      m_control(*this) {
     construct();
 }
 
@@ -73,9 +71,6 @@ void SynthThread::construct() {
     m_engineErrorPosted = 0;
     m_romanizerErrorPosted = 0;
     m_soundError = 0;
-    m_pBlock = nullptr;
-    m_blocksQueued = 0;
-    m_blocksStopped = false;
     m_paused = 0;
     m_callbackFlag = kDefaultCallbackFlag;
     m_initialState = 0;
@@ -117,7 +112,7 @@ void SynthThread::construct() {
 }
 
 SynthThread::~SynthThread() {
-    stop();
+    m_control.stop();
     stopThread();
     m_dictionaries.deleteAll();
     m_synthesizing = 0;
@@ -136,7 +131,6 @@ SynthThread::~SynthThread() {
     m_output.m_pPhonemeBuffer = nullptr;
     m_output.m_phonemeLimit = 0;
     m_output.m_phonemeCount = 0;
-    delete m_pBlock;
     deleteManagers();
     Mutex::Lock lock(m_protectInitialization);
     if (--nRefPointers == 0) {
@@ -169,11 +163,6 @@ Phonemes *SynthThread::getPhonemes() {
 LangIdentifier SynthThread::getCurrentLang() {
     Mutex::Lock lock(m_mutex);
     return LangIdentifier(m_currentLanguage.getPackedInt());
-}
-
-int32_t SynthThread::getCharsOnQueue() {
-    Mutex::Lock lock(m_mutex);
-    return m_uiCharsOnQueue;
 }
 
 int32_t SynthThread::getCharsInEngine() {
@@ -301,272 +290,6 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
     return 0;
 }
 
-// ---------------------------------------------------------------- front methods
-
-// Front methods wait while a drain plays, so that nothing slips into it;
-// never for a held device (the drain then waits for the resume, and a
-// request is queued behind it), nor on the synthesis thread itself.
-template <class Make>
-int32_t SynthThread::post(int32_t units, bool sound, Make make) {
-    for (;;) {
-        {
-            Mutex::Lock lock(m_mutex);
-            if (!m_drain.holds(m_paused.load() != 0)) return postHere(units, sound, make);
-        }
-        m_drain.waitSlice();
-    }
-}
-
-template <class Make>
-int32_t SynthThread::postHere(int32_t units, bool sound, Make make) {
-    int opened = 0;
-    if (sound && m_output.m_pSoundThread != nullptr) {
-        int32_t r = m_output.startUpSound(&opened);
-        if (r != 0) return r;
-    }
-    int32_t number = m_pAppQueue->getSynthNumber() + 1;
-    int32_t result = -2;
-    auto *message = make(number);
-    if (message != nullptr) {
-        message->addRef();
-        if (message->isOk()) {
-            int32_t r = postMessage(message);
-            if (r == 1) {
-                result = 0;
-                m_pAppQueue->updateSynthNumber(number);
-                m_uiCharsOnQueue += units;
-                m_synthesizing = 1;
-            } else if (r == 2) {
-                result = 0;  // refused during a stop: dropped
-            }
-        }
-        message->release();
-    }
-    if (result != 0 && opened) m_output.m_pSoundThread->close();
-    return result;
-}
-
-namespace {
-// The requests without a text copy are always complete.
-template <class M>
-struct Always : public M {
-    using M::M;
-    int isOk() const { return 1; }
-};
-}  // namespace
-
-#define POST_ALWAYS_TO(OWNER, TYPE, UNITS, ...) \
-    (OWNER).post(                               \
-        UNITS, false, [&](int32_t n) { return new (std::nothrow) Always<TYPE>(__VA_ARGS__); })
-#define POST_ALWAYS(TYPE, UNITS, ...) POST_ALWAYS_TO(*this, TYPE, UNITS, __VA_ARGS__)
-
-int32_t SynthThread::addText(const char *text, uint32_t length, int annotations) {
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    if (text == nullptr && length != 0) return -3;
-    return post(static_cast<int32_t>(length), true, [&](int32_t n) {
-        return new (std::nothrow) VUKmsgAddText(this, text, length, n, annotations);
-    });
-}
-
-int32_t SynthThread::addParam(const char *text, uint32_t length) {
-    if (text == nullptr && length != 0) return -3;
-    return post(static_cast<int32_t>(length), true, [&](int32_t n) {
-        return new (std::nothrow) VUKmsgAddParam(this, text, length, n);
-    });
-}
-
-int32_t SynthThread::insertIndex(int32_t index) {
-    return post(1, true, [&](int32_t n) {
-        return new (std::nothrow) Always<VUKmsgInsertIndex>(this, index, n);
-    });
-}
-
-int32_t SynthThread::insertIndex(const char *text) {
-    if (text == nullptr) return -3;
-    return post(1, true, [&](int32_t n) {
-        return new (std::nothrow) VUKmsgInsertStringIndex(this, text, n);
-    });
-}
-
-int32_t SynthThread::insertAudioIndex(const char *text) {
-    if (text == nullptr) return -3;
-    return post(1, true, [&](int32_t n) {
-        return new (std::nothrow) VUKmsgInsertStringIndex(this, text, n, VUKMSG_INSERT_AUDIO_INDEX);
-    });
-}
-
-int32_t SynthThread::synthesize() {
-    return POST_ALWAYS(VUKmsgSynthesize, 1, this, n);
-}
-
-int32_t SynthParameters::setPhonemeIndicies(int32_t value) {
-    if (m_thread.m_hCurrentEngine.load() == nullptr)
-        ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
-    return POST_ALWAYS_TO(m_thread, VUKmsgSetPhonemeIndicies, 1, &m_thread, value, n);
-}
-
-int32_t SynthParameters::changeVoice(int32_t voice) {
-    if (m_thread.m_hCurrentEngine.load() == nullptr)
-        ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
-    return POST_ALWAYS_TO(m_thread, VUKmsgChangeVoice, 1, &m_thread, voice, n);
-}
-
-int32_t SynthParameters::changeFilter(int32_t param, int32_t filter, int32_t on,
-                                      bool languageIndependent) {
-    return POST_ALWAYS_TO(m_thread,
-                          VUKmsgChangeFilter,
-                          1,
-                          &m_thread,
-                          static_cast<uint32_t>(param),
-                          static_cast<uint32_t>(filter),
-                          static_cast<uint32_t>(on),
-                          n,
-                          languageIndependent);
-}
-
-int32_t SynthParameters::changeVolume(int32_t, int32_t value) {
-    return POST_ALWAYS_TO(m_thread, VUKmsgChangeVolume, 1, &m_thread, value, n);
-}
-
-int32_t SynthParameters::changeSpeed(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeSpeed, 1, &m_thread, value, n);
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
-int32_t SynthParameters::changePitch(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangePitch, 1, &m_thread, value, n);
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
-int32_t SynthParameters::changeFluctuation(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeFluctuation, 1, &m_thread, value, n);
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
-// The text requests own their text from construction on; when the message
-// cannot be built the text is freed here.
-#define POST_OWNED(TYPE)                                               \
-    int32_t r = m_thread.post(1, false, [&](int32_t n) {               \
-        auto *m = new (std::nothrow) Always<TYPE>(&m_thread, text, n); \
-        if (m == nullptr) free(reinterpret_cast<void *>(text));        \
-        return m;                                                      \
-    });                                                                \
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);                     \
-    return r
-
-int32_t SynthParameters::changeSpeedString(int32_t, intptr_t text) {
-    POST_OWNED(VUKmsgChangeSpeedString);
-}
-
-int32_t SynthParameters::changePitchString(int32_t, intptr_t text) {
-    POST_OWNED(VUKmsgChangePitchBaselineString);
-}
-
-int32_t SynthParameters::changeFluctuationString(int32_t, intptr_t text) {
-    POST_OWNED(VUKmsgChangeFluctuationString);
-}
-
-int32_t SynthParameters::changeVUKEmphasis() {
-    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeEmphasis, 1, &m_thread, n);
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
-int32_t SynthParameters::changeRomParam(int32_t param, int32_t value) {
-    return POST_ALWAYS_TO(m_thread, VUKmsgChangeRomParam, 1, &m_thread, param, value, n);
-}
-
-int32_t SynthThread::changeLanguage(LangIdentifier *language) {
-    if (language == nullptr || !checkLanguage(language)) return -14;
-    return POST_ALWAYS(VUKmsgChangeLanguage, 1, this, language, n);
-}
-
-int SynthThread::checkLanguage(LangIdentifier *language) {
-    unsigned char l = language->getLanguage();
-    unsigned char d = language->getDialect();
-    unsigned char c = language->getCodeSet();
-    if (d != 3) {
-        LangIdentifier probe(l, d, c);
-        return m_engineArray.getEngine(&probe) != nullptr ? 1 : 0;
-    }
-    for (unsigned char dialect = 0; dialect <= 2; ++dialect) {
-        LangIdentifier probe(l, dialect, c);
-        if (m_engineArray.getEngine(&probe) != nullptr) {
-            language->setLanguage(l, dialect, c);
-            return 1;
-        }
-    }
-    return 0;
-}
-
-int32_t SynthThread::block() {
-    Mutex::Lock lock(m_mutex);
-    ULX_LOG_DEBUG(kComponent, "m_pBlock = %p.", static_cast<void *>(m_pBlock));
-    if (m_pBlock == nullptr) {
-        m_pBlock = new (std::nothrow) Semaphore(0);
-        ULX_LOG_DEBUG(kComponent, "m_pBlock = %p.", static_cast<void *>(m_pBlock));
-    }
-    int32_t result = -2;
-    if (m_pBlock != nullptr) {
-        VUKmsgBlock *message = new (std::nothrow) VUKmsgBlock(this);
-        if (message != nullptr) {
-            ULX_LOG_DEBUG(kComponent, "pMessage = %p.", static_cast<void *>(message));
-            message->addRef();
-            int32_t r = postMessage(message);
-            if (r != 0)
-                result = 0;
-            else
-                ULX_LOG_DEBUG(kComponent, "postMessage(%p) rc = %d.", (void *)message, r);
-            // Only a block that was queued is waited for: the unblock of one
-            // refused during a stop releases nothing.
-            if (r == 1) ++m_blocksQueued;
-            message->release();
-        }
-    }
-    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
-    return result;
-}
-
-int32_t SynthThread::unblock() {
-    Mutex::Lock lock(m_mutex);
-    if (m_pBlock == nullptr) return -2;
-    if (m_blocksQueued == 0) return 0;
-    --m_blocksQueued;
-    return m_pBlock->release(1) ? 0 : -2;
-}
-
-// After a stop emptied the own queue (no block runs): blocks it dropped
-// unrun are waited for no more, and units their unblocks gave are taken
-// back with a fresh semaphore.
-void SynthThread::forgetBlocks() {
-    Mutex::Lock lock(m_mutex);
-    m_blocksQueued = 0;
-    if (m_pBlock != nullptr) {
-        delete m_pBlock;
-        m_pBlock = new (std::nothrow) Semaphore(0);
-    }
-    m_blocksStopped = false;
-}
-
-// Stop: a block that runs (the text before it ended, or the abort ended it,
-// before the own queue was suspended) or starts now ends at once.
-void SynthThread::releaseRunningBlock() {
-    Mutex::Lock lock(m_mutex);
-    m_blocksStopped = true;
-    if (m_pBlock != nullptr) m_pBlock->release(1);
-}
-
-// ---------------------------------------------------------------- run methods
-
-void SynthThread::releaseUnits(int32_t units) {
-    Mutex::Lock lock(m_mutex);
-    m_uiCharsOnQueue -= units;
-    if (m_uiCharsOnQueue < 0) m_uiCharsOnQueue = 0;
-}
-
 void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotations) {
     int32_t received = static_cast<int32_t>(length);
     // Text of an active SSML filter is UTF-8: into the language's code set.
@@ -631,7 +354,7 @@ void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotatio
     free(filtered);
     free(cp1252);
     free(multibyte);
-    releaseUnits(units);
+    m_requests.releaseUnits(units);
 }
 
 void SynthThread::addTextToEngine(const char *text, int length) {
@@ -678,85 +401,12 @@ void SynthThread::processRemaining() {
     if (inEngine != 0) m_callbacks.wordCallback(inEngine);
 }
 
-void SynthThread::addParamRun(char *text, uint32_t length, int32_t) {
-    if (m_pRomanizerManager->addParam(text, static_cast<int>(length)) == -1) postRomanizerError(0);
-    releaseUnits(static_cast<int32_t>(length));
-}
-
-// ---------------------------------------------------------------- index routing
-
-// An application marker: in user-index mode it travels as an annotation in
-// the text, else it waits for the characters before it to be consumed.
-void SynthThread::routeIndex(int32_t kind, intptr_t value, const char *shown) {
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    if (m_callbackFlag & kCallbackUserIndex) {
-        if (!m_indices.pushUser(kind, value)) {
-            IndexRouter::freeValue(kind, value);
-            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-            return;
-        }
-        if (m_pRomanizerManager->insertIndex() == 0) postRomanizerError(0);
-        return;
-    }
-    uint32_t h = m_indices.newIndex(kind, value);
-    if (h == 0) {
-        IndexRouter::freeValue(kind, value);
-        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-        return;
-    }
-    int32_t inEngine = getCharsInEngine();
-    const int32_t atLast = m_indices.charsAtLastIndex();
-    EngineWrapper *engine = m_hCurrentEngine.load();
-    if (inEngine == 0) {
-        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            postEngineError();
-            m_indices.discard(h);
-        }
-        m_indices.clearCharCount();
-    } else if (!m_indices.waitForChars(h, inEngine)) {
-        m_indices.discard(h);
-        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-    }
-    if (shown != nullptr)
-        ULX_LOG_DEBUG(kComponent,
-                      "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%s,%u)",
-                      inEngine,
-                      atLast,
-                      shown,
-                      h);
-    else
-        ULX_LOG_DEBUG(kComponent,
-                      "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%d,%u)",
-                      inEngine,
-                      atLast,
-                      static_cast<int>(value),
-                      h);
-}
-
-void SynthThread::insertIndexRun(int32_t index, int32_t number) {
-    ULX_LOG_DEBUG(kComponent, "executing: iIndex=%d, iSynthNumber=%d", index, number);
-    routeIndex(INDEX_USER, index, nullptr);
-    releaseUnits(1);
-}
-
-void SynthThread::insertStringIndexRun(char *text, int32_t number) {
-    ULX_LOG_DEBUG(kComponent, "executing: iIndex=%s, iSynthNumber=%d", text, number);
-    routeIndex(INDEX_STRING, reinterpret_cast<intptr_t>(text), text);
-    releaseUnits(1);
-}
-
-void SynthThread::insertAudioIndexRun(char *text, int32_t number) {
-    ULX_LOG_DEBUG(kComponent, "executing: iIndex=%s, iSynthNumber=%d", text, number);
-    routeIndex(INDEX_AUDIO, reinterpret_cast<intptr_t>(text), text);
-    releaseUnits(1);
-}
-
 void SynthParameters::setPhonemeIndiciesRun(int32_t value, int32_t) {
     m_thread.processRemaining();
     EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (engine != nullptr) engine->wantPhonemeIndices(value);
     m_thread.m_pState->paramFromEngine(4, value);
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeVoiceRun(int32_t voice, int32_t number) {
@@ -803,7 +453,7 @@ void SynthParameters::changeVoiceRun(int32_t voice, int32_t number) {
     Mutex::Lock lock(m_thread.m_mutex);
     if (m_thread.m_uiCharsOnQueue <= 0)
         ULX_LOG_WARNING(kComponent, "m_thread.m_uiCharsOnQueue <= 0");
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeFilterRun(uint32_t filter, uint32_t on, int32_t,
@@ -820,58 +470,58 @@ void SynthParameters::changeFilterRun(uint32_t filter, uint32_t on, int32_t,
     } else {
         m_thread.m_pFilterManager->deactivateFilter(m_thread.m_filters.lastLoaded());
     }
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeVolumeRun(int32_t value, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(12, value / 100.0);
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeSpeedRun(int32_t value, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(15, static_cast<double>(value));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changePitchRun(int32_t value, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(16, static_cast<double>(value));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeFluctuationRun(int32_t value, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(20, static_cast<double>(value));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeSpeedStringRun(intptr_t text, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(21, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changePitchStringRun(intptr_t text, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(22, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeFluctuationStringRun(intptr_t text, int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(23, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeEmphasisRun(int32_t) {
     m_thread.processRemaining();
     m_thread.m_pConcatManager->setZembrelParam(19, 0.0);
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {
@@ -880,7 +530,7 @@ void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {
         engine->registerWordIndexCallback(
             value == 1 ? SynthCallbacks::staticWordIndexCallback : nullptr, &m_thread);
     if (m_thread.m_pRomanizerManager->setParam(param, value) == -1) m_thread.postRomanizerError(0);
-    m_thread.releaseUnits(1);
+    m_thread.m_requests.releaseUnits(1);
 }
 
 void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
@@ -917,13 +567,7 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
         if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
         m_pConcatManager->setParam(2, static_cast<int32_t>(packed), 0);
     }
-    releaseUnits(1);
-}
-
-// A stop under way lets a block through: one that started before the flag
-// was raised takes the unit stop released.
-void SynthThread::blockRun() {
-    if (m_pBlock != nullptr && !m_blocksStopped.load()) m_pBlock->wait();
+    m_requests.releaseUnits(1);
 }
 
 // ---------------------------------------------------------------- output set-up
@@ -1165,210 +809,6 @@ void SynthThread::synthesizeRun(int32_t number) {
         last = m_uiCharsOnQueue == 0;
     }
     if (last) processRemaining();
-    shutDown();
-    stopSynthesis(number);
-}
-
-void SynthThread::shutDown() {
-    bool drain;
-    {
-        Mutex::Lock lock(m_mutex);
-        if (m_uiCharsOnQueue != 0) return;
-        m_uiCharsInEngine = 0;
-        m_indices.clearCharCount();
-        drain = m_output.m_pSoundThread != nullptr && !m_soundError.load();
-        if (drain) {
-            // Front methods wait meanwhile (post), without m_mutex
-            // being held through the wait for the end marker.
-            m_drain.begin();
-        }
-    }
-    if (drain) {
-        shutDownSound();
-        Mutex::Lock lock(m_mutex);
-        m_drain.end();
-    }
-    if (m_output.m_pSampleBuffer != nullptr) m_output.sendRemainingSamplesToUser();
-    if (m_output.m_pPhonemeBuffer != nullptr) m_output.sendRemainingPhonemesToUser();
-}
-
-void SynthThread::shutDownSound() {
-    // A file takes status, marker, silence, flush and close as one message
-    // (it reports the marker as it is inserted); a device, whose writes may
-    // have to wait for room and whose marker comes once played, one by one.
-    // Samples still gathered go out first, only to an output found open.
-    const bool oneMessage = m_output.m_gatherer.gathered() == 0 && !m_soundError.load() &&
-                            m_output.m_pSoundThread->writesFile();
-    uint32_t h = 0;
-    int32_t failed = 0;
-    int32_t status;
-    if (oneMessage) {
-        h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
-        status = m_output.m_pSoundThread->drainFile(
-            static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
-        if (!isOpenStatus(status) && h != 0) {
-            m_indices.discard(h);
-            h = 0;
-        }
-    } else {
-        status = m_output.m_pSoundThread->getStatus();
-    }
-    if (isOpenStatus(status)) {
-        if (!oneMessage) {
-            m_output.writeGathered();
-            h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
-        }
-        if (h == 0) {
-            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-        } else if (!oneMessage && (m_soundError.load() || m_output.m_pSoundThread->insertIndex(
-                                                              static_cast<int32_t>(h)) == 0)) {
-            m_indices.discard(h);
-            postSoundError();
-        } else {
-            static const int32_t kSilence[1] = {0};
-            if (oneMessage ? failed == 2
-                           : m_output.m_pSoundThread->write(kSilence, 1) == 0 ||
-                                 m_output.m_pSoundThread->flush() == 0) {
-                // The close of the sound error delivers or drops the marker.
-                postSoundError();
-            } else {
-                // Signalled when the marker has been played or written, or by
-                // stop; a device that stops playing (not held) is a sound
-                // error, whose close delivers or drops the marker.
-                if (!m_drain.awaitMarker(m_paused)) postSoundError();
-            }
-            m_drain.forgetMarker();
-        }
-        // The drain closed the file itself when it had a marker to write.
-        const bool closedByDrain = oneMessage && h != 0;
-        Mutex::Lock lock(m_mutex);
-        if (m_uiCharsOnQueue == 0 && !m_soundError.load() &&
-            (closedByDrain ? failed == 3 : m_output.m_pSoundThread->close() == 0))
-            postSoundError();
-    } else if (status == 5) {
-        postSoundError();
-    }
-}
-
-void SynthThread::stopSynthesis(int32_t number) {
-    Mutex::Lock lock(m_mutex);
-    if (m_uiCharsOnQueue == 0) m_pAppQueue->postUser(ULXMSG_SYNTH_DONE, number);
-}
-
-int SynthThread::stop() {
-    std::lock_guard<std::mutex> serial(m_stopLock);
-    StopState state;
-    int result = stopHolding(&state);
-    resumeAfterStop(state);
-    return result;
-}
-
-int32_t SynthThread::reset(const std::function<int32_t()> &restart) {
-    std::lock_guard<std::mutex> serial(m_stopLock);
-    StopState state;
-    int32_t result = stopHolding(&state);
-    // The synthesis thread runs nothing until the engine is ready again:
-    // what other threads add meanwhile is dropped, as during a stop.
-    if (result == 0) result = restart();
-    resumeAfterStop(state);
-    return result;
-}
-
-int SynthThread::stopHolding(StopState *state) {
-    int result = 0;
-    // A counted reference: an output change the next text makes meanwhile
-    // never frees the sound thread used here.
-    state->format = m_output.holdOutput();
-    SoundThread *sound = state->format != nullptr ? state->format->getSoundThread() : nullptr;
-    state->sound = sound;
-    if (sound != nullptr) {
-        sound->suspend();
-        int32_t status = sound->getStatusDirect();
-        if (isOpenStatus(status)) {
-            if (sound->resetDirect() == 0 || sound->closeDirect() == 0) result = -16;
-        }
-    }
-    // Releases a synthesis thread waiting for the end marker before m_mutex.
-    m_drain.markerArrived();
-    {
-        Mutex::Lock lock(m_mutex);
-        EngineWrapper *engine = m_hCurrentEngine.load();
-        // The abort only raises the engine's interrupt; what it answers is
-        // the engine's shared error, which the synthesis thread may have set
-        // already on meeting that same interrupt: never an error of the stop.
-        if (engine != nullptr) engine->flush(1);
-    }
-    m_pAppQueue->suspend();
-    // (A thread whose construction ran out of memory has no managers.)
-    if (m_pRomanizerManager != nullptr) m_pRomanizerManager->stop();
-    releaseRunningBlock();
-    // Waits for the request now running; the engine answers at once.
-    suspend();
-    forgetBlocks();
-    {
-        Mutex::Lock lock(m_mutex);
-        EngineWrapper *engine = m_hCurrentEngine.load();
-        if (engine != nullptr && engine->flush(0) != 0) result = -15;
-        m_indices.dropPending();
-        // No handle is held any more once the engine restarted, the device
-        // was reset and the sound queue emptied: the records can go.
-        if (result == 0) m_indices.reclaimAll();
-        m_output.m_gatherer.drop();
-        m_output.m_samplesInBuffer = 0;
-        m_output.m_phonemeCount = 0;
-        m_uiCharsInEngine = 0;
-        m_uiCharsOnQueue = 0;
-        m_synthesizing = 0;
-    }
-    m_drain.forgetMarker();
-    return result;
-}
-
-void SynthThread::resumeAfterStop(const StopState &state) {
-    if (state.sound != nullptr) state.sound->resume();
-    if (state.format != nullptr) m_soundManager->removeAudioFormat(state.format);
-    // The romanizer before the own queue, so that no request runs while its
-    // stop flag is still up.
-    if (m_pRomanizerManager != nullptr) m_pRomanizerManager->resume();
-    // Under m_mutex, which every front method posts under: a number handed
-    // out from here on counts from 0, and the application queue takes the
-    // message that answers it (a request accepted between the two resumes
-    // would otherwise be answered into a suspended queue, or against a
-    // target reset after it, and its wait would never end).
-    Mutex::Lock lock(m_mutex);
-    m_pAppQueue->resetSynthNumber();
-    m_paused = 0;
-    m_pAppQueue->pauseMessageQueue(0);
-    m_pAppQueue->resume();
-    resume();
-}
-
-int SynthThread::pause(int on) {
-    m_paused = on ? 1 : 0;
-    m_pAppQueue->pauseMessageQueue(on);
-    AudioFormat *format = m_output.holdOutput();
-    int result = 0;
-    if (format != nullptr) {
-        if (format->getSoundThread()->hold(on) == 0) result = -16;
-        m_soundManager->removeAudioFormat(format);
-    }
-    return result;
-}
-
-int32_t SynthThread::synchronize() {
-    int32_t r = m_pAppQueue->synchronize();
-    if (r == 4) m_synthesizing = 0;
-    return r;
-}
-
-int32_t SynthThread::poll() {
-    int32_t r = m_pAppQueue->poll();
-    if (r == 4) m_synthesizing = 0;
-    return r;
-}
-
-int32_t SynthThread::pollWait(long ms) {
-    int32_t r = m_pAppQueue->pollWait(ms);
-    if (r == 4) m_synthesizing = 0;
-    return r;
+    m_control.shutDown();
+    m_control.stopSynthesis(number);
 }

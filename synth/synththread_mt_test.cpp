@@ -61,8 +61,8 @@ struct BufferRig {
 void expectSpeaks(SynthRig &rig, const std::string &text) {
     rig.forget();
     rig.say(text);
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.heardSamples(), fakeSpeech(text, kFakeFrameSamples[1]));
 }
 
@@ -71,7 +71,7 @@ void expectSpeaks(SynthRig &rig, const std::string &text) {
 void expectQuietThenSpeaks(SynthRig &rig, FakeEngineModule &fake) {
     VUKThread::sleep(30);
     EXPECT_TRUE(rig.app.posted(ULXMSG_SYNTH_DONE).empty());
-    EXPECT_EQ(rig.thread.synchronize(), 2);
+    EXPECT_EQ(rig.thread.control().synchronize(), 2);
     fake.set("slow", 0);
     rig.sampleAnswer = 0;
     expectSpeaks(rig, "xy");
@@ -86,7 +86,7 @@ void startSlowSpeech(SynthRig &rig, FakeEngineModule &fake, Where where) {
     if (where == DeclinedBySynchronize || where == ParkedByPoll) rig.sampleAnswer = -1;
     int texts = where == RequestsQueued ? 20 : 1;
     for (int i = 0; i < texts; ++i) rig.say("abcdefghijklmnop.");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
 }
 
 TEST(SynthThreadStop, StopAndDeleteNeverHang) {
@@ -100,12 +100,12 @@ TEST(SynthThreadStop, StopAndDeleteNeverHang) {
             startSlowSpeech(*rig, fake, where);
             std::thread application;
             if (where == DeclinedBySynchronize) {
-                application = std::thread([&] { rig->thread.synchronize(); });
+                application = std::thread([&] { rig->thread.control().synchronize(); });
                 // The first buffer is offered and declined again and again.
                 VUKThread::sleep(100);
             } else if (where == ParkedByPoll) {
                 ASSERT_TRUE(waitFor([&] {
-                    rig->thread.poll();
+                    rig->thread.control().poll();
                     return rig->app.hasPendingMessage() != 0;
                 }));
             } else {
@@ -114,7 +114,7 @@ TEST(SynthThreadStop, StopAndDeleteNeverHang) {
             if (destroy) {
                 withinASecond("delete", [&] { rig->dropThread(); });
             } else {
-                withinASecond("stop", [&] { EXPECT_EQ(rig->thread.stop(), 0); });
+                withinASecond("stop", [&] { EXPECT_EQ(rig->thread.control().stop(), 0); });
             }
             if (application.joinable()) {
                 withinASecond("synchronize after the stop", [&] { application.join(); });
@@ -136,14 +136,14 @@ TEST(SynthThreadStop, TextAfterEveryStopIsSpoken) {
     SynthRig &rig = b.rig;
     for (int i = 0; i < 60; ++i) {
         rig.say("abcdefgh. ijklmnop.");
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         if (i % 3 == 1) VUKThread::sleep(1);
-        std::thread stopper([&] { rig.thread.stop(); });
+        std::thread stopper([&] { rig.thread.control().stop(); });
         stopper.join();
         rig.forget();
         rig.say("zz");
-        rig.thread.synthesize();
-        ASSERT_EQ(rig.thread.synchronize(), 4) << "round " << i;
+        rig.thread.requests().synthesize();
+        ASSERT_EQ(rig.thread.control().synchronize(), 4) << "round " << i;
         ASSERT_EQ(rig.heardSamples(), fakeSpeech("zz", kFakeFrameSamples[1])) << "round " << i;
     }
 }
@@ -152,15 +152,15 @@ TEST(SynthThreadStop, PauseHoldsDelivery) {
     BufferRig b;
     ASSERT_TRUE(b.ready);
     SynthRig &rig = b.rig;
-    EXPECT_EQ(rig.thread.pause(1), 0);
+    EXPECT_EQ(rig.thread.control().pause(1), 0);
     rig.say("abc");
-    rig.thread.synthesize();
-    ASSERT_TRUE(waitFor([&] { return rig.thread.getCharsOnQueue() == 0; }));
+    rig.thread.requests().synthesize();
+    ASSERT_TRUE(waitFor([&] { return rig.thread.requests().getCharsOnQueue() == 0; }));
     VUKThread::sleep(20);
-    EXPECT_EQ(rig.thread.poll(), 1);
+    EXPECT_EQ(rig.thread.control().poll(), 1);
     EXPECT_TRUE(rig.heardCodes().empty());
-    EXPECT_EQ(rig.thread.pause(0), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().pause(0), 0);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.heardSamples(), fakeSpeech("abc", kFakeFrameSamples[1]));
 }
 
@@ -174,18 +174,18 @@ TEST(SynthThreadStop, BlockDroppedByAStopHoldsTheNextBatch) {
     fake.set("slow", 20);
     rig.say("abcdefghijklmnop.");
     VUKThread::sleep(40);  // the text runs; the block waits behind it
-    EXPECT_EQ(rig.thread.block(), 0);
-    withinASecond("stop", [&] { EXPECT_EQ(rig.thread.stop(), 0); });
-    rig.thread.unblock();
+    EXPECT_EQ(rig.thread.requests().block(), 0);
+    withinASecond("stop", [&] { EXPECT_EQ(rig.thread.control().stop(), 0); });
+    rig.thread.requests().unblock();
     fake.set("slow", 0);
     rig.forget();
-    EXPECT_EQ(rig.thread.block(), 0);
+    EXPECT_EQ(rig.thread.requests().block(), 0);
     rig.say("xy");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     VUKThread::sleep(100);
-    EXPECT_EQ(rig.thread.getCharsOnQueue(), 3);  // nothing ran: the batch is held
-    EXPECT_EQ(rig.thread.unblock(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), 3);  // nothing ran: the batch is held
+    EXPECT_EQ(rig.thread.requests().unblock(), 0);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.heardSamples(), fakeSpeech("xy", kFakeFrameSamples[1]));
 }
 
@@ -198,10 +198,10 @@ TEST(SynthThreadStop, StopEndsARunningBlock) {
     SynthRig &rig = b.rig;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(rig.thread.block(), 0);
+        EXPECT_EQ(rig.thread.requests().block(), 0);
         VUKThread::sleep(30);  // the block runs and waits
-        withinASecond("stop", [&] { EXPECT_EQ(rig.thread.stop(), 0); });
-        rig.thread.unblock();  // counts nothing any more
+        withinASecond("stop", [&] { EXPECT_EQ(rig.thread.control().stop(), 0); });
+        rig.thread.requests().unblock();  // counts nothing any more
         expectSpeaks(rig, "xy");
     }
 }
@@ -218,9 +218,9 @@ TEST(SynthThreadStop, TheAbortOwnInterruptIsNoEngineError) {
         rig.forget();
         fake.set("slow", 20);
         rig.say("abcdefghijklmnop.");
-        rig.thread.synthesize();
+        rig.thread.requests().synthesize();
         VUKThread::sleep(60);
-        EXPECT_EQ(rig.thread.stop(), 0) << "round " << round;
+        EXPECT_EQ(rig.thread.control().stop(), 0) << "round " << round;
         fake.set("slow", 0);
         expectQuietThenSpeaks(rig, fake);
     }
@@ -243,8 +243,8 @@ TEST(SynthThreadInstances, SeveralInstancesOnSeveralThreads) {
             for (int r = 0; r < kRounds; ++r) {
                 rig.forget();
                 rig.say(text);
-                rig.thread.synthesize();
-                if (rig.thread.synchronize() != 4) return;
+                rig.thread.requests().synthesize();
+                if (rig.thread.control().synchronize() != 4) return;
                 if (rig.heardSamples() != fakeSpeech(text, kFakeFrameSamples[1])) return;
             }
             ok[t] = 1;

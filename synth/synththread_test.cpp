@@ -101,8 +101,8 @@ std::vector<int32_t> countsWhileSpeaking(ULXLanguageDialect language) {
     // Samples reach the buffer in blocks of 4000 gathered while the engine
     // speaks: 80 characters fill two of them before the engine call ends.
     rig.say(std::string(80, 'a'));
-    rig.thread.synthesize();
-    rig.thread.synchronize();
+    rig.thread.requests().synthesize();
+    rig.thread.control().synchronize();
     return rig.counts;
 }
 
@@ -149,19 +149,19 @@ TEST(SynthThreadRequests, CountsNumbersAndSuspendedPosts) {
     SynthRig rig;
     ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
     ASSERT_EQ(rig.useBuffer(2000), 0);
-    ASSERT_EQ(rig.thread.block(), 0);
+    ASSERT_EQ(rig.thread.requests().block(), 0);
     EXPECT_EQ(rig.say("abcdefghij"), 0);
-    EXPECT_EQ(rig.thread.getCharsOnQueue(), 10);
+    EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), 10);
     EXPECT_EQ(rig.thread.parameters().changeVolume(12, 80), 0);
-    EXPECT_EQ(rig.thread.getCharsOnQueue(), 11);
+    EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), 11);
     EXPECT_EQ(rig.app.getSynthNumber(), 2);
     EXPECT_EQ(rig.thread.checkSynthesizing(), 1);
     EXPECT_EQ(rig.thread.registerCallback(nullptr, nullptr, nullptr, 0, nullptr), -9);
-    EXPECT_EQ(rig.thread.unblock(), 0);
-    EXPECT_EQ(rig.thread.synthesize(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.requests().unblock(), 0);
+    EXPECT_EQ(rig.thread.requests().synthesize(), 0);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.thread.checkSynthesizing(), 0);
-    EXPECT_EQ(rig.thread.getCharsOnQueue(), 0);
+    EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), 0);
     size_t spoken = rig.heardSamples().size();
     EXPECT_EQ(spoken, fakeSpeech("abcdefghij", kFakeFrameSamples[1]).size());
 
@@ -172,13 +172,13 @@ TEST(SynthThreadRequests, CountsNumbersAndSuspendedPosts) {
     EXPECT_EQ(rig.say("xyz"), 0);
     EXPECT_EQ(rig.thread.parameters().changeSpeed(11, 200), 0);
     EXPECT_EQ(rig.app.getSynthNumber(), number);
-    EXPECT_EQ(rig.thread.getCharsOnQueue(), 0);
+    EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), 0);
     rig.thread.resume();
     rig.forget();
-    EXPECT_EQ(rig.thread.synthesize(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.requests().synthesize(), 0);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_TRUE(rig.heardSamples().empty());
-    EXPECT_EQ(rig.thread.unblock(), 0);  // the spare release of the semaphore
+    EXPECT_EQ(rig.thread.requests().unblock(), 0);  // the spare release of the semaphore
 }
 
 TEST(SynthThreadRequests, TwoBlocksTwoUnblocks) {
@@ -186,15 +186,15 @@ TEST(SynthThreadRequests, TwoBlocksTwoUnblocks) {
     FakeEngineModule fake;
     SynthRig rig;
     ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
-    EXPECT_EQ(rig.thread.unblock(), -2);  // no block yet
-    ASSERT_EQ(rig.thread.block(), 0);
-    ASSERT_EQ(rig.thread.block(), 0);
-    ASSERT_EQ(rig.thread.synthesize(), 0);
-    EXPECT_EQ(rig.thread.unblock(), 0);
+    EXPECT_EQ(rig.thread.requests().unblock(), -2);  // no block yet
+    ASSERT_EQ(rig.thread.requests().block(), 0);
+    ASSERT_EQ(rig.thread.requests().block(), 0);
+    ASSERT_EQ(rig.thread.requests().synthesize(), 0);
+    EXPECT_EQ(rig.thread.requests().unblock(), 0);
     VUKThread::sleep(50);
-    EXPECT_EQ(rig.thread.poll(), 3);  // the second block still holds
-    EXPECT_EQ(rig.thread.unblock(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.control().poll(), 3);  // the second block still holds
+    EXPECT_EQ(rig.thread.requests().unblock(), 0);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
 }
 
 TEST(SynthThreadRequests, LanguageDialectAndCodeSet) {
@@ -204,21 +204,21 @@ TEST(SynthThreadRequests, LanguageDialectAndCodeSet) {
     ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
     // Dialect 3: any configured dialect; the caller's identifier follows.
     LangIdentifier any(4, 3, 0);
-    EXPECT_EQ(rig.thread.changeLanguage(&any), 0);
+    EXPECT_EQ(rig.thread.requests().changeLanguage(&any), 0);
     EXPECT_EQ(any.getDialect(), 1);
     LangIdentifier none(5, 3, 0);
-    EXPECT_EQ(rig.thread.changeLanguage(&none), -14);
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.requests().changeLanguage(&none), -14);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.thread.getCurrentLang().getPackedInt(), 0x40001u);
     EXPECT_EQ(param(rig.state, 0, 2), 0x40001);
 
     // Only the code set differs: no engine restart, only the code set moves.
     long restarts = fake.get("restarts");
     LangIdentifier ucs2(4, 1, 8);
-    EXPECT_EQ(rig.thread.changeLanguage(&ucs2), 0);
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.requests().changeLanguage(&ucs2), 0);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.thread.getCurrentLang().getPackedInt(), 0x40801u);
     EXPECT_EQ(fake.get("restarts"), restarts);
     EXPECT_EQ(param(rig.state, 0, 2), 0x40001);
@@ -251,17 +251,17 @@ TEST(ULXstateParams, ChangesAnnotationsAndRanges) {
         // Volume: the change request and "`vv80".
         {1, 12, 80, 0, 1 + 5},
     };
-    ASSERT_EQ(rig.thread.block(), 0);
+    ASSERT_EQ(rig.thread.requests().block(), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.param) + "=" +
                      std::to_string(c.value));
-        int32_t before = rig.thread.getCharsOnQueue();
+        int32_t before = rig.thread.requests().getCharsOnQueue();
         EXPECT_EQ(rig.state.setParam(c.type, c.param, c.value, &rig.thread, 0), c.result);
-        EXPECT_EQ(rig.thread.getCharsOnQueue() - before, c.units);
+        EXPECT_EQ(rig.thread.requests().getCharsOnQueue() - before, c.units);
     }
-    rig.thread.unblock();
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    rig.thread.requests().unblock();
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     // What the engine heard comes back as its reports.
     EXPECT_EQ(param(rig.state, 0, 0), 3);
     EXPECT_EQ(param(rig.state, 0, 1), 1);
@@ -286,13 +286,14 @@ TEST(ULXstateParams, VolumeOrderFollowsCorpora) {
         SynthRig rig;
         ASSERT_EQ(rig.state.setInitialState(&rig.thread, language), 0);
         ASSERT_EQ(rig.state.setParam(1, 12, 80, &rig.thread, 0), 0);
-        ASSERT_EQ(rig.thread.block(), 0);
+        ASSERT_EQ(rig.thread.requests().block(), 0);
         ASSERT_EQ(rig.thread.parameters().changePitch(7, 0), 0);  // a marker behind the block
-        for (int i = 0; i < 200 && rig.thread.getCharsOnQueue() > 1; ++i) VUKThread::sleep(5);
+        for (int i = 0; i < 200 && rig.thread.requests().getCharsOnQueue() > 1; ++i)
+            VUKThread::sleep(5);
         EXPECT_EQ(param(rig.state, 1, 12), language == kLang12 ? 80 : 0);
-        rig.thread.unblock();
-        rig.thread.synthesize();
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        rig.thread.requests().unblock();
+        rig.thread.requests().synthesize();
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         EXPECT_EQ(param(rig.state, 1, 12), 80);
     }
 }
@@ -308,8 +309,8 @@ TEST(ULXstateParams, TextValuedVoiceParameters) {
         intptr_t value = reinterpret_cast<intptr_t>(text);
         EXPECT_EQ(rig.state.setParam(1, p, value, &rig.thread, 0), 0);
     }
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     rig.thread.suspend();
     EXPECT_EQ(rig.state.setParam(1, 30, reinterpret_cast<intptr_t>(strdup("slow")), &rig.thread, 0),
               0);
@@ -324,7 +325,7 @@ TEST(ULXstateParams, ReplayOrderAndVoiceOne) {
     ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
     EngineWrapper *engine = rig.thread.getCurrentEngine();
     ASSERT_NE(engine, nullptr);
-    rig.thread.block();  // the synthesis thread stays out of the engine
+    rig.thread.requests().block();  // the synthesis thread stays out of the engine
     rig.state.paramFromEngine(16, 0);
     rig.state.paramFromEngine(13, 0);
     rig.state.paramFromEngine(12, 0);
@@ -341,7 +342,7 @@ TEST(ULXstateParams, ReplayOrderAndVoiceOne) {
     EXPECT_EQ(rig.state.setCurrentState(engine, 1), 1);
     EXPECT_EQ(param(rig.state, 0, 16), 1);  // stored 0 is sent as "v1"
     EXPECT_EQ(param(rig.state, 1, 12), 77);
-    rig.thread.unblock();
+    rig.thread.requests().unblock();
 }
 
 TEST(ULXstateParams, InitialLanguageIsTheLowestSectionName) {
@@ -367,8 +368,8 @@ TEST(SynthThreadSpeech, SampleBufferDeliveryAndDone) {
     ASSERT_EQ(rig.useBuffer(2000), 0);
     const std::string text = "abcdefghijk";  // 11 * 110 = 1210 samples
     rig.say(text);
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     auto heard = rig.heardCodes();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0], std::make_pair(int32_t(ULXMSG_SAMPLES), intptr_t(2000)));
@@ -381,19 +382,19 @@ TEST(SynthThreadSpeech, SampleBufferDeliveryAndDone) {
     // Text, synthesize, text, synthesize posted at once: one code 7, the
     // second's.
     rig.forget();
-    rig.thread.block();
+    rig.thread.requests().block();
     rig.say("ab");
-    rig.thread.synthesize();
+    rig.thread.requests().synthesize();
     rig.say("cd");
-    rig.thread.synthesize();
-    rig.thread.unblock();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    rig.thread.requests().synthesize();
+    rig.thread.requests().unblock();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.count(ULXMSG_SYNTH_DONE), 1);
     EXPECT_EQ(rig.app.posted(ULXMSG_SYNTH_DONE).back().second, 4 + 2);
 
     rig.forget();
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_TRUE(rig.heardCodes().empty());
     EXPECT_EQ(rig.app.posted(ULXMSG_SYNTH_DONE),
               (std::vector<std::pair<int32_t, intptr_t>>{
@@ -414,8 +415,8 @@ TEST(SynthThreadSpeech, RatesAndConverter) {
         rig.thread.getCurrentEngine()->flush(0);
         ASSERT_EQ(rig.useBuffer(2000, 22050), 0);
         rig.say(text);
-        rig.thread.synthesize();
-        rig.thread.synchronize();
+        rig.thread.requests().synthesize();
+        rig.thread.control().synchronize();
         std::vector<short> got = rig.heardSamples();
         EXPECT_EQ(got.size(), 2 * fakeSpeech(text, kFakeFrameSamples[1]).size());
         EXPECT_NE(got, fakeSpeech(text, kFakeFrameSamples[2]));
@@ -433,8 +434,8 @@ TEST(SynthThreadSpeech, RatesAndConverter) {
         ASSERT_EQ(rig.state.setInitialState(&rig.thread, c.language), 0);
         ASSERT_EQ(rig.useBuffer(2000, c.rate), 0);
         rig.say(text);
-        rig.thread.synthesize();
-        rig.thread.synchronize();
+        rig.thread.requests().synthesize();
+        rig.thread.control().synchronize();
         EXPECT_EQ(rig.heardSamples(), fakeSpeech(text, c.frame));
     }
 }
@@ -502,17 +503,17 @@ TEST(SynthThreadSpeech, EngineErrorsOncePerClear) {
     fake.set("failProcess", "1");
     rig.say("ab.");
     rig.say("cd.");
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.count(ULXMSG_ENGINE_ERROR), 1);
     rig.say("ef.");
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.count(ULXMSG_ENGINE_ERROR), 1);
     EXPECT_EQ(rig.thread.clearErrors(), 0);
     rig.say("gh.");
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(rig.count(ULXMSG_ENGINE_ERROR), 2);
 }
 

@@ -290,9 +290,9 @@ long TextFilter::processText(char *text, unsigned long length, long annotations)
     unsigned long start = 0;
     bool stopped = false;
     auto flush = [&](unsigned long at) {
-        if (at > start && m_pThread->addText(text + start,
-                                             static_cast<uint32_t>(at - start),
-                                             static_cast<int>(annotations)) != 0)
+        if (at > start && m_pThread->requests().addText(text + start,
+                                                        static_cast<uint32_t>(at - start),
+                                                        static_cast<int>(annotations)) != 0)
             stopped = true;
         start = at;
     };
@@ -350,8 +350,8 @@ long TextFilter::processText(char *text, unsigned long length, long annotations)
         if (isString || processAudioCallbackAnnotation(text + i, &len, &string) == 0) {
             flush(i);
             if (!stopped) {
-                result =
-                    isString ? m_pThread->insertIndex(string) : m_pThread->insertAudioIndex(string);
+                result = isString ? m_pThread->requests().insertIndex(string)
+                                  : m_pThread->requests().insertAudioIndex(string);
                 blank(i, len);
             }
             free(string);
@@ -375,7 +375,7 @@ long TextFilter::processText(char *text, unsigned long length, long annotations)
     }
     if (i > length) i = length;
     if (!stopped && i > start) {
-        long r = m_pThread->addText(
+        long r = m_pThread->requests().addText(
             text + start, static_cast<uint32_t>(i - start), static_cast<int>(annotations));
         if (r != 0) result = r;
     }

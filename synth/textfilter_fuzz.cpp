@@ -74,17 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     filter.addText(
         &text[0], static_cast<long>(text.size()), 0, annotations, 0, &rig.state, &rig.thread);
     if (text != original) ulxfuzz::fail(kTarget, "the caller's text was written");
-    rig.thread.synthesize();
-    if (rig.thread.synchronize() != 4) ulxfuzz::fail(kTarget, "the synthesis did not end");
-    if (rig.thread.getCharsOnQueue() != 0) ulxfuzz::fail(kTarget, "units left on the queue");
+    rig.thread.requests().synthesize();
+    if (rig.thread.control().synchronize() != 4)
+        ulxfuzz::fail(kTarget, "the synthesis did not end");
+    if (rig.thread.requests().getCharsOnQueue() != 0)
+        ulxfuzz::fail(kTarget, "units left on the queue");
     // A language annotation may have switched the language: back for the
     // next input.
     int32_t language = 0;
     rig.state.getParam(0, 2, &language);
     if (static_cast<ULXLanguageDialect>(language) != speakers.languages[which]) {
         rig.state.setParam(0, 2, static_cast<intptr_t>(speakers.languages[which]), &rig.thread, 0);
-        rig.thread.synthesize();
-        rig.thread.synchronize();
+        rig.thread.requests().synthesize();
+        rig.thread.control().synchronize();
     }
     rig.forget();
     return 0;

@@ -111,7 +111,7 @@ TEST(TextFilter, CutsTextIntoRequests) {
         rig.state.setInitialState(&rig.thread, c.language);
         ASSERT_NE(rig.thread.getCurrentEngine(), nullptr);
         ASSERT_EQ(rig.useBuffer(40000), 0);
-        ASSERT_EQ(rig.thread.block(), 0);
+        ASSERT_EQ(rig.thread.requests().block(), 0);
         int32_t before = rig.app.getSynthNumber();
         TextFilter filter;
         long length = c.why == std::string("the walk ends at the length")
@@ -129,10 +129,10 @@ TEST(TextFilter, CutsTextIntoRequests) {
                   c.result);
         EXPECT_EQ(copy, c.text);
         EXPECT_EQ(rig.app.getSynthNumber() - before, c.requests);
-        EXPECT_EQ(rig.thread.getCharsOnQueue(), c.units);
-        EXPECT_EQ(rig.thread.unblock(), 0);
-        EXPECT_EQ(rig.thread.synthesize(), 0);
-        EXPECT_EQ(rig.thread.synchronize(), 4);
+        EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), c.units);
+        EXPECT_EQ(rig.thread.requests().unblock(), 0);
+        EXPECT_EQ(rig.thread.requests().synthesize(), 0);
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
         if (c.speech != nullptr) {
             EXPECT_EQ(spoken(rig.heardSamples()), c.speech);
         }
@@ -150,8 +150,8 @@ TEST(TextFilter, LeavesReadOnlyTextAlone) {
     EXPECT_EQ(filter.addText(
                   const_cast<char *>(kText), sizeof kText - 1, 0, 1, 0, &rig.state, &rig.thread),
               0);
-    EXPECT_EQ(rig.thread.synthesize(), 0);
-    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.thread.requests().synthesize(), 0);
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
     EXPECT_EQ(spoken(rig.heardSamples()), "abcdef");
     // The string index is heard between the samples of cd and ef.
     auto heard = rig.heardCodes();

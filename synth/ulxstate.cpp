@@ -146,7 +146,7 @@ int32_t ULXstate::sendAnnotation(const char *code, int32_t value, SynthThread *t
     char *text = static_cast<char *>(malloc(room));
     if (text == nullptr) return -2;
     int n = snprintf(text, room, "`%s%u", code, static_cast<unsigned>(value));
-    int32_t result = thread->addParam(text, static_cast<uint32_t>(n));
+    int32_t result = thread->requests().addParam(text, static_cast<uint32_t>(n));
     free(text);
     return result;
 }
@@ -156,7 +156,7 @@ int32_t ULXstate::sendAnnotation(const char *code, const char *value, SynthThrea
     char *text = static_cast<char *>(malloc(room));
     if (text == nullptr) return -2;
     int n = snprintf(text, room, "`%s%s", code, value);
-    int32_t result = thread->addParam(text, static_cast<uint32_t>(n));
+    int32_t result = thread->requests().addParam(text, static_cast<uint32_t>(n));
     free(text);
     return result;
 }
@@ -191,7 +191,7 @@ int32_t ULXstate::setEnvironment(int32_t param, intptr_t wide, SynthThread *thre
         LangIdentifier language(static_cast<unsigned char>((value >> 16) & 0xff),
                                 static_cast<unsigned char>(value & 0xff),
                                 static_cast<unsigned char>((value >> 8) & 0xff));
-        return thread->changeLanguage(&language);
+        return thread->requests().changeLanguage(&language);
     }
     case 3:
         if (value < 0 || value > 1) return -6;

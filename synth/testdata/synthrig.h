@@ -100,7 +100,7 @@ struct SynthRig {
     }
 
     int32_t say(const std::string &text) {
-        return thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);
+        return thread.requests().addText(text.data(), static_cast<uint32_t>(text.size()), 1);
     }
 
     std::vector<std::pair<int32_t, intptr_t>> heardCodes() {

@@ -84,6 +84,9 @@ inline SynthThread &runnerOf(SynthThread *thread, SynthThread *) {
 inline SynthParameters &runnerOf(SynthThread *thread, SynthParameters *) {
     return thread->parameters();
 }
+inline SynthRequests &runnerOf(SynthThread *thread, SynthRequests *) {
+    return thread->requests();
+}
 
 // The requests that carry one value and the number; Run names the run
 // method (a member of Owner, the thread or a part of it, taking (value,
@@ -124,7 +127,7 @@ private:
     int32_t m_number;
 };
 
-typedef VUKmsgValue<VUKMSG_INSERT_INDEX, SynthThread, &SynthThread::insertIndexRun>
+typedef VUKmsgValue<VUKMSG_INSERT_INDEX, SynthRequests, &SynthRequests::insertIndexRun>
     VUKmsgInsertIndex;
 typedef VUKmsgValue<VUKMSG_SET_PHONEME_INDICES, SynthParameters,
                     &SynthParameters::setPhonemeIndiciesRun>

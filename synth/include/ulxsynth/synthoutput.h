@@ -66,6 +66,8 @@ public:
 
 private:
     friend class SynthThread;
+    friend class SynthRequests;
+    friend class SynthControl;
     friend class SynthCallbacks;
     SynthOutput(const SynthOutput &) = delete;
     SynthOutput &operator=(const SynthOutput &) = delete;

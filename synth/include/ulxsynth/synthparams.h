@@ -1,6 +1,6 @@
 // The voice and parameter requests of one instance: their front methods
 // (application threads) post a request to the synthesis thread, as every
-// request does (SynthThread::post: 0 posted or dropped during a stop, -2
+// request does (SynthRequests::post: 0 posted or dropped during a stop, -2
 // failure), and their run methods carry it out there, once the engine has
 // spoken what came before.
 //

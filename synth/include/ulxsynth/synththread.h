@@ -1,11 +1,11 @@
 // SynthThread: the thread on which one instance's speech is made.  It owns
 // the instance's engines, the current engine and the three module
-// managers; application threads hand it requests as messages (front
-// methods below), the engine calls it back while it speaks, and it
+// managers; application threads hand it requests as messages (its parts'
+// front methods), the engine calls it back while it speaks, and it
 // delivers samples and messages through the application queue.
 //
-// Locks: m_mutex (recursive) is taken by every front method while it
-// stamps and posts, by the run methods around their counters and by stop;
+// Locks: m_mutex is the request lock its requests own (synthrequests.h),
+// taken here by the run methods around their counters and by stop;
 // m_protectInitialization guards the process-wide sound manager and
 // phoneme tables.  Stop signals the end-marker event before it takes
 // m_mutex and suspends the application queue before the own queue.
@@ -31,10 +31,12 @@
 #include <ulxsynth/langidentifier.h>
 #include <ulxsynth/romanizermanager.h>
 #include <ulxsynth/synthcallbacks.h>
+#include <ulxsynth/synthcontrol.h>
 #include <ulxsynth/synthdicts.h>
 #include <ulxsynth/synthfilters.h>
 #include <ulxsynth/synthoutput.h>
 #include <ulxsynth/synthparams.h>
+#include <ulxsynth/synthrequests.h>
 #include <ulxsynth/ulxstate.h>
 #include <ulxsynth/vukmessage.h>
 #include <vukdev/collections.h>
@@ -66,6 +68,10 @@ public:
     SynthDictionaries &dictionaries() { return m_dictionaries; }
     // Its filters and registered voices (synthfilters.h).
     SynthFilters &filters() { return m_filters; }
+    // Its text, index, language and block requests (synthrequests.h).
+    SynthRequests &requests() { return m_requests; }
+    // Its end of synthesis, stop, reset, pause and waits (synthcontrol.h).
+    SynthControl &control() { return m_control; }
     // Its voice and parameter requests (synthparams.h).
     SynthParameters &parameters() { return m_parameters; }
     // Its output: device or file, sample buffer or phoneme buffer
@@ -84,31 +90,12 @@ public:
     void setConcatSynthesis(int on) { m_concatSynthesis = on; }
     EngineWrapper *getCurrentEngine() { return m_hCurrentEngine.load(); }
     // Under m_mutex, for callers that watch a synthesis.
-    int32_t getCharsOnQueue();
     int32_t getCharsInEngine();
-
-    // Front methods (application threads): 0 posted or dropped during a
-    // stop, -2 failure, -14 no engine for the language.
-    int32_t addText(const char *text, uint32_t length, int annotations);
-    int32_t addParam(const char *text, uint32_t length);
-    int32_t insertIndex(int32_t index);
-    int32_t insertIndex(const char *text);
-    int32_t insertAudioIndex(const char *text);
-    int32_t synthesize();
-    int32_t changeLanguage(LangIdentifier *language);
-    int32_t block();
-    int32_t unblock();
-    int checkLanguage(LangIdentifier *language);
 
     // Run methods (synthesis thread), called by the request messages.
     void addTextRun(char *text, uint32_t length, int32_t number, int annotations);
-    void addParamRun(char *text, uint32_t length, int32_t number);
-    void insertIndexRun(int32_t index, int32_t number);
-    void insertStringIndexRun(char *text, int32_t number);
-    void insertAudioIndexRun(char *text, int32_t number);
     void synthesizeRun(int32_t number);
     void changeLanguageRun(LangIdentifier *language, int32_t number);
-    void blockRun();
 
     // Text to the engine (synthesis thread).
     void addTextToEngine(const char *text, int length);
@@ -122,23 +109,6 @@ public:
     // Application thread: 0.
     int clearErrors();
 
-    // End of synthesis (synthesis thread), stop and pause (application).
-    void shutDown();
-    // Drains and closes the device or file output (under m_mutex).
-    void shutDownSound();
-    void stopSynthesis(int32_t number);
-    // 0, -15 the engine refused a flush, -16 the output could not be reset.
-    int stop();
-    // A stop that keeps the synthesis thread idle while restart() runs (it
-    // starts the engine afresh on the calling thread), then lets it go: the
-    // stop's result, else restart's.
-    int32_t reset(const std::function<int32_t()> &restart);
-    int pause(int on);
-    int32_t synchronize();
-    int32_t poll();
-    // Polls for up to ms, waiting on the application queue between polls.
-    int32_t pollWait(long ms);
-
     static void staticSynthCallback(int count, int32_t *samples, void *self);
 
     // ---- module operations (synthdictops.cpp, synthcallbackops.cpp) ----
@@ -150,6 +120,8 @@ public:
     static Phonemes *getPhonemes();
 
 private:
+    friend class SynthRequests;
+    friend class SynthControl;
     friend class SynthParameters;
     friend class SynthOutput;
     friend class SynthCallbacks;
@@ -158,27 +130,10 @@ private:
 
     void construct();
     void deleteManagers();
-    template <class Make>
-    int32_t post(int32_t units, bool sound, Make make);
-    // The post itself, under m_mutex once no drain holds requests.
-    template <class Make>
-    int32_t postHere(int32_t units, bool sound, Make make);
-    // A stop in two halves: the first leaves every queue suspended and the
-    // engine restarted, the second resumes them.
-    struct StopState {
-        AudioFormat *format = nullptr;
-        SoundThread *sound = nullptr;
-    };
-    int stopHolding(StopState *state);
-    void resumeAfterStop(const StopState &state);
-    void releaseUnits(int32_t units);
-    void forgetBlocks();
-    void releaseRunningBlock();
     void indexCallbacksOff();
     void indexCallbacksOn();
     int sendEngineAnnotation(const char *text);
     int isCallbackRegistered();
-    void routeIndex(int32_t kind, intptr_t value, const char *shown);
 
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
@@ -186,10 +141,10 @@ private:
     // Its packed value for the sound thread's index delivery, which must
     // not wait for m_mutex (the drain holds it).
     std::atomic<uint32_t> m_packedLanguage;
-    Mutex m_mutex;
-    // Stops and resets one at a time: each suspends and resumes the same
-    // queues. Taken before any other lock of the instance.
-    std::mutex m_stopLock;
+    // Its queues and requests, which own the request lock; m_mutex names
+    // that lock for the rest of the thread.
+    SynthRequests m_requests;
+    Mutex &m_mutex;
     std::atomic<int> m_synthesizing;
     // Written by the synthesis thread (and a stop while it is idle); the
     // engine reports each word or character, so the count is atomic rather
@@ -206,9 +161,6 @@ private:
     std::atomic<int> m_engineErrorPosted;
     std::atomic<int> m_romanizerErrorPosted;
     std::atomic<int> m_soundError;
-    Semaphore *m_pBlock;                // under m_mutex; blockRun reads it while no stop runs
-    int32_t m_blocksQueued;             // blocks queued and not yet unblocked; under m_mutex
-    std::atomic<bool> m_blocksStopped;  // a stop lets every block through
     RomanizerManager *m_pRomanizerManager;
     uint32_t m_callbackFlag;
     int m_initialState;
@@ -224,6 +176,7 @@ private:
     SynthParameters m_parameters;
     SynthOutput m_output;
     SynthCallbacks m_callbacks;
+    SynthControl m_control;
 
     static SoundManager *m_soundManager;
     static Phonemes *m_phonemes;

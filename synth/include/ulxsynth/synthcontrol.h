@@ -1,0 +1,64 @@
+// Control of one instance's synthesis: its end (synthesis thread), which
+// drains the device or file output before code 7 follows, and what ends or
+// holds it from another thread (stop, reset, pause) with the application's
+// waits for it (synchronize, poll).
+//
+// Lock: m_stopLock, taken by stop and reset so that they run one at a
+// time (each suspends and resumes the same queues); it is taken before any
+// other lock of the instance and held only within stop or reset.  The end
+// of a synthesis takes the request lock (SynthThread::m_mutex) around its
+// counters but not through its wait for the end marker.
+#ifndef ULXSYNTH_SYNTHCONTROL_H
+#define ULXSYNTH_SYNTHCONTROL_H
+
+#include <stdint.h>
+
+#include <functional>
+#include <mutex>
+
+class AudioFormat;
+class SoundThread;
+class SynthThread;
+
+class SynthControl {
+public:
+    explicit SynthControl(SynthThread &thread) : m_thread(thread) {}
+
+    // End of synthesis (synthesis thread).
+    void shutDown();
+    // Drains and closes the device or file output.
+    void shutDownSound();
+    // Code 7 for the synthesis number once nothing is queued.
+    void stopSynthesis(int32_t number);
+
+    // Stop and pause (application threads).
+    // 0, -15 the engine refused a flush, -16 the output could not be reset.
+    int stop();
+    // A stop that keeps the synthesis thread idle while restart() runs (it
+    // starts the engine afresh on the calling thread), then lets it go: the
+    // stop's result, else restart's.
+    int32_t reset(const std::function<int32_t()> &restart);
+    int pause(int on);
+    int32_t synchronize();
+    int32_t poll();
+    // Polls for up to ms, waiting on the application queue between polls.
+    int32_t pollWait(long ms);
+
+private:
+    SynthControl(const SynthControl &) = delete;
+    SynthControl &operator=(const SynthControl &) = delete;
+
+    // A stop in two halves: the first leaves every queue suspended and the
+    // engine restarted, the second resumes them.
+    struct StopState {
+        AudioFormat *format = nullptr;
+        SoundThread *sound = nullptr;
+    };
+    int stopHolding(StopState *state);
+    void resumeAfterStop(const StopState &state);
+
+    SynthThread &m_thread;
+    std::mutex m_stopLock;
+};
+
+#endif

@@ -1,0 +1,226 @@
+// Control of a synthesis: its end with the drain of the device or file
+// output, and what ends or holds one from another thread (stop, reset,
+// pause) and the application's waits.
+#include <ulxsynth/synthcontrol.h>
+
+#include <ulxsynth/soundmanager.h>
+#include <ulxsynth/soundthread.h>
+#include <ulxsynth/synththread.h>
+
+namespace {
+// An output written to (a device or a file, new or appended to); 4 and 5
+// mean the sound thread refused or could not be reached.
+bool isOpenStatus(int32_t status) {
+    return status == SOUND_STATUS_INPUT || status == SOUND_STATUS_OUTPUT ||
+           status == SOUND_STATUS_APPEND;
+}
+}  // namespace
+
+void SynthControl::shutDown() {
+    bool drain;
+    {
+        Mutex::Lock lock(m_thread.m_mutex);
+        if (m_thread.m_uiCharsOnQueue != 0) return;
+        m_thread.m_uiCharsInEngine = 0;
+        m_thread.m_indices.clearCharCount();
+        drain = m_thread.m_output.m_pSoundThread != nullptr && !m_thread.m_soundError.load();
+        if (drain) {
+            // Front methods wait meanwhile (post), without m_mutex
+            // being held through the wait for the end marker.
+            m_thread.m_drain.begin();
+        }
+    }
+    if (drain) {
+        shutDownSound();
+        Mutex::Lock lock(m_thread.m_mutex);
+        m_thread.m_drain.end();
+    }
+    if (m_thread.m_output.m_pSampleBuffer != nullptr)
+        m_thread.m_output.sendRemainingSamplesToUser();
+    if (m_thread.m_output.m_pPhonemeBuffer != nullptr)
+        m_thread.m_output.sendRemainingPhonemesToUser();
+}
+
+void SynthControl::shutDownSound() {
+    // A file takes status, marker, silence, flush and close as one message
+    // (it reports the marker as it is inserted); a device, whose writes may
+    // have to wait for room and whose marker comes once played, one by one.
+    // Samples still gathered go out first, only to an output found open.
+    const bool oneMessage = m_thread.m_output.m_gatherer.gathered() == 0 &&
+                            !m_thread.m_soundError.load() &&
+                            m_thread.m_output.m_pSoundThread->writesFile();
+    uint32_t h = 0;
+    int32_t failed = 0;
+    int32_t status;
+    if (oneMessage) {
+        h = m_thread.m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+        status = m_thread.m_output.m_pSoundThread->drainFile(
+            static_cast<int32_t>(h), m_thread.m_uiCharsOnQueue == 0, &failed);
+        if (!isOpenStatus(status) && h != 0) {
+            m_thread.m_indices.discard(h);
+            h = 0;
+        }
+    } else {
+        status = m_thread.m_output.m_pSoundThread->getStatus();
+    }
+    if (isOpenStatus(status)) {
+        if (!oneMessage) {
+            m_thread.m_output.writeGathered();
+            h = m_thread.m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+        }
+        if (h == 0) {
+            if (m_thread.isCallbackRegistered())
+                m_thread.m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        } else if (!oneMessage &&
+                   (m_thread.m_soundError.load() ||
+                    m_thread.m_output.m_pSoundThread->insertIndex(static_cast<int32_t>(h)) == 0)) {
+            m_thread.m_indices.discard(h);
+            m_thread.postSoundError();
+        } else {
+            static const int32_t kSilence[1] = {0};
+            if (oneMessage ? failed == 2
+                           : m_thread.m_output.m_pSoundThread->write(kSilence, 1) == 0 ||
+                                 m_thread.m_output.m_pSoundThread->flush() == 0) {
+                // The close of the sound error delivers or drops the marker.
+                m_thread.postSoundError();
+            } else {
+                // Signalled when the marker has been played or written, or by
+                // stop; a device that stops playing (not held) is a sound
+                // error, whose close delivers or drops the marker.
+                if (!m_thread.m_drain.awaitMarker(m_thread.m_paused)) m_thread.postSoundError();
+            }
+            m_thread.m_drain.forgetMarker();
+        }
+        // The drain closed the file itself when it had a marker to write.
+        const bool closedByDrain = oneMessage && h != 0;
+        Mutex::Lock lock(m_thread.m_mutex);
+        if (m_thread.m_uiCharsOnQueue == 0 && !m_thread.m_soundError.load() &&
+            (closedByDrain ? failed == 3 : m_thread.m_output.m_pSoundThread->close() == 0))
+            m_thread.postSoundError();
+    } else if (status == 5) {
+        m_thread.postSoundError();
+    }
+}
+
+void SynthControl::stopSynthesis(int32_t number) {
+    Mutex::Lock lock(m_thread.m_mutex);
+    if (m_thread.m_uiCharsOnQueue == 0) m_thread.m_pAppQueue->postUser(ULXMSG_SYNTH_DONE, number);
+}
+
+int SynthControl::stop() {
+    std::lock_guard<std::mutex> serial(m_stopLock);
+    StopState state;
+    int result = stopHolding(&state);
+    resumeAfterStop(state);
+    return result;
+}
+
+int32_t SynthControl::reset(const std::function<int32_t()> &restart) {
+    std::lock_guard<std::mutex> serial(m_stopLock);
+    StopState state;
+    int32_t result = stopHolding(&state);
+    // The synthesis thread runs nothing until the engine is ready again:
+    // what other threads add meanwhile is dropped, as during a stop.
+    if (result == 0) result = restart();
+    resumeAfterStop(state);
+    return result;
+}
+
+int SynthControl::stopHolding(StopState *state) {
+    int result = 0;
+    // A counted reference: an output change the next text makes meanwhile
+    // never frees the sound thread used here.
+    state->format = m_thread.m_output.holdOutput();
+    SoundThread *sound = state->format != nullptr ? state->format->getSoundThread() : nullptr;
+    state->sound = sound;
+    if (sound != nullptr) {
+        sound->suspend();
+        int32_t status = sound->getStatusDirect();
+        if (isOpenStatus(status)) {
+            if (sound->resetDirect() == 0 || sound->closeDirect() == 0) result = -16;
+        }
+    }
+    // Releases a synthesis thread waiting for the end marker before m_mutex.
+    m_thread.m_drain.markerArrived();
+    {
+        Mutex::Lock lock(m_thread.m_mutex);
+        EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+        // The abort only raises the engine's interrupt; what it answers is
+        // the engine's shared error, which the synthesis thread may have set
+        // already on meeting that same interrupt: never an error of the stop.
+        if (engine != nullptr) engine->flush(1);
+    }
+    m_thread.m_pAppQueue->suspend();
+    // (A thread whose construction ran out of memory has no managers.)
+    if (m_thread.m_pRomanizerManager != nullptr) m_thread.m_pRomanizerManager->stop();
+    m_thread.m_requests.releaseRunningBlock();
+    // Waits for the request now running; the engine answers at once.
+    m_thread.suspend();
+    m_thread.m_requests.forgetBlocks();
+    {
+        Mutex::Lock lock(m_thread.m_mutex);
+        EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+        if (engine != nullptr && engine->flush(0) != 0) result = -15;
+        m_thread.m_indices.dropPending();
+        // No handle is held any more once the engine restarted, the device
+        // was reset and the sound queue emptied: the records can go.
+        if (result == 0) m_thread.m_indices.reclaimAll();
+        m_thread.m_output.m_gatherer.drop();
+        m_thread.m_output.m_samplesInBuffer = 0;
+        m_thread.m_output.m_phonemeCount = 0;
+        m_thread.m_uiCharsInEngine = 0;
+        m_thread.m_uiCharsOnQueue = 0;
+        m_thread.m_synthesizing = 0;
+    }
+    m_thread.m_drain.forgetMarker();
+    return result;
+}
+
+void SynthControl::resumeAfterStop(const StopState &state) {
+    if (state.sound != nullptr) state.sound->resume();
+    if (state.format != nullptr) m_thread.m_soundManager->removeAudioFormat(state.format);
+    // The romanizer before the own queue, so that no request runs while its
+    // stop flag is still up.
+    if (m_thread.m_pRomanizerManager != nullptr) m_thread.m_pRomanizerManager->resume();
+    // Under m_mutex, which every front method posts under: a number handed
+    // out from here on counts from 0, and the application queue takes the
+    // message that answers it (a request accepted between the two resumes
+    // would otherwise be answered into a suspended queue, or against a
+    // target reset after it, and its wait would never end).
+    Mutex::Lock lock(m_thread.m_mutex);
+    m_thread.m_pAppQueue->resetSynthNumber();
+    m_thread.m_paused = 0;
+    m_thread.m_pAppQueue->pauseMessageQueue(0);
+    m_thread.m_pAppQueue->resume();
+    m_thread.resume();
+}
+
+int SynthControl::pause(int on) {
+    m_thread.m_paused = on ? 1 : 0;
+    m_thread.m_pAppQueue->pauseMessageQueue(on);
+    AudioFormat *format = m_thread.m_output.holdOutput();
+    int result = 0;
+    if (format != nullptr) {
+        if (format->getSoundThread()->hold(on) == 0) result = -16;
+        m_thread.m_soundManager->removeAudioFormat(format);
+    }
+    return result;
+}
+
+int32_t SynthControl::synchronize() {
+    int32_t r = m_thread.m_pAppQueue->synchronize();
+    if (r == 4) m_thread.m_synthesizing = 0;
+    return r;
+}
+
+int32_t SynthControl::poll() {
+    int32_t r = m_thread.m_pAppQueue->poll();
+    if (r == 4) m_thread.m_synthesizing = 0;
+    return r;
+}
+
+int32_t SynthControl::pollWait(long ms) {
+    int32_t r = m_thread.m_pAppQueue->pollWait(ms);
+    if (r == 4) m_thread.m_synthesizing = 0;
+    return r;
+}
