@@ -109,15 +109,18 @@ struct Tally {
 
 // Every word of the table of the given kinds ("" for all but homographs),
 // said alone.
-Tally readAll(const std::string &kind) {
+// With stride n, every nth of those words.
+Tally readAll(const std::string &kind, int stride = 1) {
     Tally t;
     Speaker s;
     EXPECT_NE(NULL_ULX_HAND, s.h);
     if (!s.h) return t;
     EXPECT_TRUE(s.useBuffer());
     static const std::map<std::string, std::vector<std::string>> first = firstReadings();
+    int seen = 0;
     for (const Word &w : readWords()) {
         if (kind.empty() ? w.kind == "homograph" : w.kind != kind) continue;
+        if (seen++ % stride != 0) continue;
         t.count++;
         auto it = first.find(w.word);
         if (it == first.end()) {
@@ -176,12 +179,22 @@ TEST(LexiconWords, EveryDoubledConsonantInflectionReadsAsTheLexicon) {
 // lexicon_keys: the share of the table's words (homographs, which the
 // rules read by the word's class in context, aside) read exactly as the
 // lexicon's first reading. The floor is the share reached; a drop fails.
+// Under the sanitizers (LEXICON_KEYS_STRIDE) every tenth word is read: the
+// same code for a tenth of the time; the figure and its floor are the
+// plain build's.
 TEST(LexiconWords, LexiconKeysFigure) {
-    const Tally t = readAll("-");
+#ifdef LEXICON_KEYS_STRIDE
+    const int stride = LEXICON_KEYS_STRIDE;
+#else
+    const int stride = 1;
+#endif
+    const Tally t = readAll("-", stride);
     report("lexicon_keys", t);
-    ASSERT_GT(t.count, 30000);
+    ASSERT_GT(t.count, 30000 / stride);
     RecordProperty("lexicon_keys", std::to_string(100.0 * t.hits / t.count));
-    EXPECT_GE(1000.0 * t.hits / t.count, 996.0);
+    if (stride == 1) {
+        EXPECT_GE(1000.0 * t.hits / t.count, 996.0);
+    }
     std::string vowelless;
     for (size_t i = 0; i < t.vowelless.size() && i < 20; i++) vowelless += " " + t.vowelless[i];
     EXPECT_TRUE(t.vowelless.empty()) << t.vowelless.size() << " words:" << vowelless;
