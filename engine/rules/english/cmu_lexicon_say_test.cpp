@@ -108,3 +108,45 @@ TEST(CmuLexiconSay, BadWordsGetTheRulesAnswer) {
     for (size_t i = 0; i + 1 < lines.size(); i++) EXPECT_EQ(on[i], off[i]) << lines[i].size();
     EXPECT_EQ(on.back(), "`[.1ar] `[.1tu] `[.1di] `2 `[.1tu].");
 }
+
+// The setting belongs to the engine that read it: an engine started with
+// the lexicon off between two started with it on changes neither, sample
+// for sample, and the words it reads (each twice in the text) are the
+// rules' own in every one of their places.
+TEST(CmuLexiconSay, TheSettingHoldsPerEngineThroughRepeatedWords) {
+    const std::vector<std::string> lines = {"Worcester and Worcester, Kowalski met Kowalski.",
+                                            "Worcester."};
+    // The notation, or (given samples) the sound: the notation mode
+    // speaks nothing.
+    auto run = [&](bool lexicon, std::vector<int32_t> *samples) {
+        mandarin_say::Options o;
+        o.module = MANDARIN_MODULE;
+        o.phonemes = samples == nullptr;
+        o.lexicon = lexicon;
+        o.samples = samples;
+        std::vector<std::string> out;
+        std::string err;
+        EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+        out.resize(lines.size());
+        return out;
+    };
+    std::vector<int32_t> on1, off, on2;
+    const std::vector<std::string> readOn1 = run(true, nullptr), readOff = run(false, nullptr),
+                                   readOn2 = run(true, nullptr);
+    run(true, &on1);
+    run(false, &off);
+    run(true, &on2);
+    EXPECT_FALSE(on1.empty());
+    EXPECT_EQ(readOn2, readOn1);
+    EXPECT_EQ(on2, on1);
+    EXPECT_NE(off, on1);
+    for (size_t i = 0; i < lines.size(); i++) EXPECT_NE(readOff[i], readOn1[i]) << lines[i];
+    // A word read twice in a line reads the same both times, with either
+    // setting.
+    for (const std::string *line : {&readOn1[0], &readOff[0]}) {
+        const size_t w = line->find("`[.");
+        const std::string first = line->substr(w, line->find(']', w) - w + 1);
+        EXPECT_NE(line->find(first, w + first.size()), std::string::npos) << *line;
+    }
+    EXPECT_NE(readOn1[0].find("`[.1wUs.0tR]"), std::string::npos) << readOn1[0];
+}
