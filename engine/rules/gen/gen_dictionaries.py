@@ -84,29 +84,33 @@ def phone_strings(text, where):
     return tuple(out)
 
 
-def read_shapes(path):
-    shapes = {}
+def shape_rows(path):
+    """(file:line, columns) of each line of a shape table, blanks and
+    comments passed over."""
     with open(path, encoding='utf-8') as f:
         for n, raw in enumerate(f, 1):
             line = raw.rstrip('\r\n')
-            if not line or line.startswith('#'):
-                continue
-            where = '%s:%d' % (path, n)
-            cols = line.split('\t')
-            if len(cols) not in (3, 4) or not cols[1].isdigit() or cols[0] in shapes:
-                raise DictError(where + ': expected NAME PATTERNED FIXED [COUNTS], each name once')
-            fixed, counts = {}, {}
-            for item in ([] if cols[2] == '-' else cols[2].split(',')):
-                action, _, kind = item.partition(':')
-                if not action.isdigit() or not kind.isidentifier():
-                    raise DictError(where + ': bad fixed action ' + repr(item))
-                fixed[int(action)] = kind
-            for item in (cols[3].split(',') if len(cols) == 4 else []):
-                kind, _, count = item.partition('=')
-                if not kind.isidentifier() or not count.isdigit() or kind in counts:
-                    raise DictError(where + ': bad shape count ' + repr(item))
-                counts[kind] = int(count)
-            shapes[cols[0]] = (int(cols[1]), fixed, counts)
+            if line and not line.startswith('#'):
+                yield '%s:%d' % (path, n), line.split('\t')
+
+
+def read_shapes(path):
+    shapes = {}
+    for where, cols in shape_rows(path):
+        if len(cols) not in (3, 4) or not cols[1].isdigit() or cols[0] in shapes:
+            raise DictError(where + ': expected NAME PATTERNED FIXED [COUNTS], each name once')
+        fixed, counts = {}, {}
+        for item in ([] if cols[2] == '-' else cols[2].split(',')):
+            action, _, kind = item.partition(':')
+            if not action.isdigit() or not kind.isidentifier():
+                raise DictError(where + ': bad fixed action ' + repr(item))
+            fixed[int(action)] = kind
+        for item in (cols[3].split(',') if len(cols) == 4 else []):
+            kind, _, count = item.partition('=')
+            if not kind.isidentifier() or not count.isdigit() or kind in counts:
+                raise DictError(where + ': bad shape count ' + repr(item))
+            counts[kind] = int(count)
+        shapes[cols[0]] = (int(cols[1]), fixed, counts)
     return shapes
 
 
@@ -147,30 +151,24 @@ class DictError(Exception):
 def read_text_shapes(path):
     """NAME -> KIND -> (count, [(min, max) per part], fixed actions)."""
     shapes = {}
-    with open(path, encoding='utf-8') as f:
-        for n, raw in enumerate(f, 1):
-            line = raw.rstrip('\r\n')
-            if not line or line.startswith('#'):
-                continue
-            where = '%s:%d' % (path, n)
-            cols = line.split('\t')
-            if len(cols) not in (4, 5) or not cols[1].isidentifier() or not cols[2].isdigit():
-                raise DictError(where + ': expected NAME KIND ACTIONS LENGTHS [FIXED]')
-            lengths = []
-            for part in ([] if cols[3] == '-' else cols[3].split('|')):
-                lo, _, hi = part.partition('-')
-                if not lo.isdigit() or not hi.isdigit() or int(lo) > int(hi):
-                    raise DictError(where + ': bad length range ' + repr(part))
-                lengths.append((int(lo), int(hi)))
-            fixed = set()
-            for a in ([] if len(cols) < 5 or cols[4] == '-' else cols[4].split(',')):
-                if not a.isdigit():
-                    raise DictError(where + ': bad fixed action ' + repr(a))
-                fixed.add(int(a))
-            kinds = shapes.setdefault(cols[0], {})
-            if cols[1] in kinds:
-                raise DictError(where + ': kind %s twice' % cols[1])
-            kinds[cols[1]] = (int(cols[2]), lengths, fixed)
+    for where, cols in shape_rows(path):
+        if len(cols) not in (4, 5) or not cols[1].isidentifier() or not cols[2].isdigit():
+            raise DictError(where + ': expected NAME KIND ACTIONS LENGTHS [FIXED]')
+        lengths = []
+        for part in ([] if cols[3] == '-' else cols[3].split('|')):
+            lo, _, hi = part.partition('-')
+            if not lo.isdigit() or not hi.isdigit() or int(lo) > int(hi):
+                raise DictError(where + ': bad length range ' + repr(part))
+            lengths.append((int(lo), int(hi)))
+        fixed = set()
+        for a in ([] if len(cols) < 5 or cols[4] == '-' else cols[4].split(',')):
+            if not a.isdigit():
+                raise DictError(where + ': bad fixed action ' + repr(a))
+            fixed.add(int(a))
+        kinds = shapes.setdefault(cols[0], {})
+        if cols[1] in kinds:
+            raise DictError(where + ': kind %s twice' % cols[1])
+        kinds[cols[1]] = (int(cols[2]), lengths, fixed)
     return shapes
 
 
