@@ -9,9 +9,16 @@
 #                  and its archive needs no symbol that only a later layer
 #                  or a language defines (a call through a declaration that
 #                  a lower header holds)
+#                  and, inside a language library split into sub-folders
+#                  (the global property ULX_RULE_FOLDERS, "<root>|<folder>,..."
+#                  lowest first), no sub-folder's source or header (tests
+#                  excepted) includes a header of a later sub-folder, by a
+#                  "../folder/" path or by a name only that folder holds;
+#                  every sub-folder but include/ and testdata/ has a place
 #   rules.layers.catches_a_planted_violation
 #                  the same script over cmake/testdata/layers, a layer that
-#                  links and includes a language: it must fail, naming both
+#                  links and includes a language and a folder that includes
+#                  a later one: it must fail, naming each
 #
 # Included at the end of the top-level CMakeLists.txt, after every library
 # is defined. The same file is the script the tests run (cmake -P).
@@ -19,16 +26,42 @@
 if(CMAKE_SCRIPT_MODE_FILE)
   # ---- script mode ------------------------------------------------------
   cmake_policy(VERSION 3.25)
+  # The includes of the sources and headers below dir, tests, fuzz targets,
+  # benchmarks and test support excepted (they may run the whole program):
+  # "<path from dir>|<include as written, with its quotes or brackets>".
+  function(production_includes dir out)
+    set(result "")
+    file(GLOB_RECURSE files "${dir}/*.cpp" "${dir}/*.h")
+    foreach(f IN LISTS files)
+      file(RELATIVE_PATH rel "${dir}" "${f}")
+      if(rel MATCHES "(_test|_mt_test|_fuzz|_bench)\\.cpp$" OR rel MATCHES "(^|/)(testsupport|testdata)/")
+        continue()
+      endif()
+      file(STRINGS "${f}" incs REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
+      foreach(inc IN LISTS incs)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"][^>\"]+[>\"]).*" "\\1" h "${inc}")
+        list(APPEND result "${rel}|${h}")
+      endforeach()
+    endforeach()
+    set(${out} "${result}" PARENT_SCOPE)
+  endfunction()
+
   # LIST: lines "layer|<name>|<source dir>|<binary dir>|<archive>|<links>"
   # and "upper|<name>|<source dir>|<binary dir>|<archive>" (a language or
-  # the module), the layers in their order; <links> joined by ",". An
-  # archive that does not exist is not read (the fixture has none).
+  # the module), the layers in their order; <links> joined by ","; and
+  # "folders|<root>|<folder>,..." (a library's sub-folders, lowest first).
+  # An archive that does not exist is not read (the fixture has none).
   file(STRINGS "${LIST}" lines)
   set(failures "")
   set(names "")
+  set(folder_lines "")
   foreach(line IN LISTS lines)
     string(REPLACE "|" ";" parts "${line}")
     list(GET parts 0 kind)
+    if(kind STREQUAL "folders")
+      list(APPEND folder_lines "${line}")
+      continue()
+    endif()
     list(GET parts 1 name)
     list(GET parts 2 src_${name})
     list(GET parts 3 bin_${name})
@@ -84,25 +117,74 @@ if(CMAKE_SCRIPT_MODE_FILE)
         list(APPEND failures "${name}: links ${l}, a language, the module or a later layer")
       endif()
     endforeach()
-    # The includes of its sources and headers (tests, fuzz targets and
-    # benchmarks excepted: they may run the whole program).
-    file(GLOB_RECURSE files "${src_${name}}/*.cpp" "${src_${name}}/*.h")
-    foreach(f IN LISTS files)
-      file(RELATIVE_PATH rel "${src_${name}}" "${f}")
-      if(rel MATCHES "(_test|_mt_test|_fuzz|_bench)\\.cpp$" OR rel MATCHES "^(testsupport|testdata)/")
-        continue()
-      endif()
-      file(STRINGS "${f}" incs REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
-      foreach(inc IN LISTS incs)
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" h "${inc}")
-        foreach(u IN LISTS later)
-          if(h IN_LIST headers_${u})
-            list(APPEND failures "${name}: ${rel} includes ${h} of ${u}")
-          endif()
-        endforeach()
+    production_includes("${src_${name}}" incs)
+    foreach(e IN LISTS incs)
+      string(REGEX REPLACE "^([^|]*)\\|.(.*).$" "\\1;\\2" e "${e}")
+      list(GET e 0 rel)
+      list(GET e 1 h)
+      foreach(u IN LISTS later)
+        if(h IN_LIST headers_${u})
+          list(APPEND failures "${name}: ${rel} includes ${h} of ${u}")
+        endif()
       endforeach()
     endforeach()
     list(APPEND later ${name})
+  endforeach()
+
+  # Sub-folders of one library: an include may only reach the folder
+  # itself or one before it in the order.
+  foreach(line IN LISTS folder_lines)
+    string(REPLACE "|" ";" parts "${line}")
+    list(GET parts 1 root)
+    list(GET parts 2 order_text)
+    get_filename_component(lib "${root}" NAME)
+    string(REPLACE "," ";" forder "${order_text}")
+    file(GLOB subs LIST_DIRECTORIES true RELATIVE "${root}" "${root}/*")
+    foreach(d IN LISTS subs)
+      if(IS_DIRECTORY "${root}/${d}" AND NOT d MATCHES "^(include|testdata)$"
+         AND NOT d IN_LIST forder)
+        list(APPEND failures "${lib}: ${d}/ has no place in the folders' order")
+      endif()
+    endforeach()
+    # Which folder holds a header of that name (none when two do).
+    foreach(d IN LISTS forder)
+      file(GLOB_RECURSE hs RELATIVE "${root}/${d}" "${root}/${d}/*.h")
+      foreach(h IN LISTS hs)
+        get_filename_component(base "${h}" NAME)
+        if(DEFINED owner_${base} AND NOT owner_${base} STREQUAL d)
+          set(owner_${base} "")
+        else()
+          set(owner_${base} "${d}")
+        endif()
+      endforeach()
+    endforeach()
+    foreach(d IN LISTS forder)
+      list(FIND forder "${d}" at)
+      production_includes("${root}/${d}" incs)
+      foreach(e IN LISTS incs)
+        if(NOT e MATCHES "^([^|]*)\\|\"(.*)\"$")
+          continue()
+        endif()
+        set(rel "${CMAKE_MATCH_1}")
+        set(h "${CMAKE_MATCH_2}")
+        get_filename_component(here "${root}/${d}/${rel}" DIRECTORY)
+        set(target "")
+        if(h MATCHES "^\\.\\./([^/]+)/")
+          set(target "${CMAKE_MATCH_1}")
+        elseif(NOT EXISTS "${here}/${h}")
+          get_filename_component(base "${h}" NAME)
+          if(DEFINED owner_${base})
+            set(target "${owner_${base}}")
+          endif()
+        endif()
+        if(NOT target STREQUAL "")
+          list(FIND forder "${target}" to)
+          if(to GREATER at)
+            list(APPEND failures "${lib}: ${d}/${rel} includes ${h}, of the later ${target}/")
+          endif()
+        endif()
+      endforeach()
+    endforeach()
   endforeach()
 
   # Symbols: what a layer's archive leaves undefined that a later library
@@ -182,20 +264,27 @@ foreach(lib rules_chinese rules_english mandarin_rules)
     string(APPEND _ulx_layer_lines "upper|${lib}|${src}|${bin}|$<TARGET_FILE:${lib}>\n")
   endif()
 endforeach()
+get_property(_ulx_folders GLOBAL PROPERTY ULX_RULE_FOLDERS)
+foreach(f IN LISTS _ulx_folders)
+  string(APPEND _ulx_layer_lines "folders|${f}\n")
+endforeach()
 file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/layercheck/layers.list" CONTENT "${_ulx_layer_lines}")
 add_test(NAME rules.layers
          COMMAND "${CMAKE_COMMAND}" -DLIST=${PROJECT_BINARY_DIR}/layercheck/layers.list
                  -P "${CMAKE_CURRENT_LIST_FILE}")
 set_tests_properties(rules.layers PROPERTIES LABELS "unit;headers")
 
-# The fixture: a layer that links a language and includes its header.
+# The fixture: a layer that links a language and includes its header, and
+# a library's folders where the lower one reaches up (by path and by name)
+# and one folder has no place.
 set(_ulx_fixture "${PROJECT_SOURCE_DIR}/cmake/testdata/layers")
 file(WRITE "${PROJECT_BINARY_DIR}/layercheck/planted.list"
      "layer|rules_low|${_ulx_fixture}/low|${_ulx_fixture}/none|none.a|\n"
      "layer|rules_high|${_ulx_fixture}/high|${_ulx_fixture}/none|none.a|rules_low,rules_lang\n"
-     "upper|rules_lang|${_ulx_fixture}/lang|${_ulx_fixture}/none|none.a\n")
+     "upper|rules_lang|${_ulx_fixture}/lang|${_ulx_fixture}/none|none.a\n"
+     "folders|${_ulx_fixture}/folders|low,high\n")
 add_test(NAME rules.layers.catches_a_planted_violation
          COMMAND "${CMAKE_COMMAND}" -DLIST=${PROJECT_BINARY_DIR}/layercheck/planted.list
                  -P "${CMAKE_CURRENT_LIST_FILE}")
 set_tests_properties(rules.layers.catches_a_planted_violation PROPERTIES LABELS "unit;headers"
-  PASS_REGULAR_EXPRESSION "rules_high: links rules_lang.*rules_high: high.cpp includes rules_lang/lang_procs.h of rules_lang.*rules_low: low.cpp includes high_procs.h of rules_high")
+  PASS_REGULAR_EXPRESSION "rules_high: links rules_lang.*rules_high: high.cpp includes rules_lang/lang_procs.h of rules_lang.*rules_low: low.cpp includes high_procs.h of rules_high.*folders: stray/ has no place.*folders: low/by_name.cpp includes high_rules.h, of the later high/.*folders: low/by_path.h includes ../high/high_rules.h, of the later high/")

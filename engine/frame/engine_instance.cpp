@@ -8,22 +8,10 @@
 #include <mandarin/engine_instance.h>
 #include <mandarin/engine_link.h>
 #include <rulix/chart.h>
+#include <rulix/rulix_logio.h>
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_start.h>
 #include <vukdev/inifile.h>
-
-const char *const vlfnames_glob[kProgramFileCount] = {"pgmin",
-                                                      "pgmout",
-                                                      "cmdin",
-                                                      "cmdout",
-                                                      "prompt",
-                                                      "prmout",
-                                                      "wordsin",
-                                                      "cmdfile",
-                                                      "sprout",
-                                                      "consprout",
-                                                      "execfile",
-                                                      "errorout"};
 
 namespace {
 
@@ -61,8 +49,8 @@ int link_new(Rulix_This_Struct *self) {
     self->frame_record_length = kFrameRecordSize;
     self->stream_count = static_cast<uint8_t>(stm::kCount);
     if (rulixFenceArraysNew(self) != 0) return -2;
-    self->program_files = vlfnames_glob;
-    self->program_file_count = kProgramFileCount;
+    self->program_files = kRulixProgramFiles;
+    self->program_file_count = kRulixProgramFileCount;
     self->set_dict_count = kSetDictCount;
     self->act_dict_count = kActDictCount;
     self->dict_names = kSetDictNames;

@@ -9,6 +9,7 @@
 #include <mandarin/engine_instance.h>
 #include <mandarin/engine_link.h>
 #include <rulix/chart.h>
+#include <rulix/rulix_logio.h>
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_start.h>
 
@@ -79,20 +80,13 @@ TEST(EngineInstance, HeaderConstantsAndOwnDictionaryCopies) {
     EXPECT_EQ(rx->stream_count, stm::kCount);
     EXPECT_EQ(rx->set_dict_count, 515);
     EXPECT_EQ(rx->act_dict_count, 28);
-    ASSERT_EQ(rx->program_file_count, 12);
-    const char *names[] = {"pgmin",
-                           "pgmout",
-                           "cmdin",
-                           "cmdout",
-                           "prompt",
-                           "prmout",
-                           "wordsin",
-                           "cmdfile",
-                           "sprout",
-                           "consprout",
-                           "execfile",
-                           "errorout"};
-    for (int i = 0; i < 12; i++) EXPECT_STREQ(rx->program_files[i], names[i]);
+    ASSERT_EQ(rx->program_file_count, kRulixProgramFileCount);
+    for (int i = 0; i < kRulixProgramFileCount; i++)
+        EXPECT_STREQ(rx->program_files[i], kRulixProgramFiles[i]);
+    // The rule program addresses its files by number.
+    EXPECT_STREQ(rx->program_files[0], "pgmin");
+    EXPECT_STREQ(rx->program_files[6], "wordsin");
+    EXPECT_STREQ(rx->program_files[11], "errorout");
     EXPECT_GE(rx->frame_record_length, kFrameRecordSize);
     ASSERT_NE(rx->set_dict_table, vsetdtbl_glob);
     EXPECT_EQ(std::memcmp(rx->set_dict_table, vsetdtbl_glob, sizeof vsetdtbl_glob), 0);

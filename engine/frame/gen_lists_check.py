@@ -102,35 +102,26 @@ COUNTED_FILES = {
 
 
 def check_readings(src, tmp, failures):
-    script = os.path.join(src, 'engine', 'rules', 'chinese', 'gen_chi_dicts.py')
-    path = os.path.join(tmp, 'roots1a.tsv')
-    for name, (text, phrase) in READINGS.items():
-        with open(path, 'w', encoding='utf-8') as f:
-            f.write(text)
-        rc, err = run(script, [os.path.join(tmp, 'r.lit'), os.path.join(tmp, 'r.h'), path])
-        if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
-            failures.append('gen_chi_dicts.py: %s answered %d %s' % (name, rc, err.strip()))
+    script = os.path.join(src, 'engine', 'rules', 'gen', 'gen_dictionaries.py')
     shapes = os.path.join(tmp, 'shapes.tsv')
-    with open(shapes, 'w', encoding='utf-8') as f:
-        f.write(SHAPES)
-    path2 = os.path.join(tmp, 'roots2.tsv')
-    for name, (text, phrase) in SHAPED.items():
-        with open(path2, 'w', encoding='utf-8') as f:
-            f.write(text)
-        rc, err = run(script, ['--shapes', shapes, os.path.join(tmp, 's.lit'),
-                               os.path.join(tmp, 's.h'), path2])
-        if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
-            failures.append('gen_chi_dicts.py: %s answered %d %s' % (name, rc, err.strip()))
-    with open(shapes, 'w', encoding='utf-8') as f:
-        f.write(COUNTED)
-    path3 = os.path.join(tmp, 'suffixes.tsv')
-    for name, (text, phrase) in COUNTED_FILES.items():
-        with open(path3, 'w', encoding='utf-8') as f:
-            f.write(text)
-        rc, err = run(script, ['--shapes', shapes, os.path.join(tmp, 's.lit'),
-                               os.path.join(tmp, 's.h'), path3])
-        if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
-            failures.append('gen_chi_dicts.py: %s answered %d %s' % (name, rc, err.strip()))
+    # (cases, the shape table they are held to or None, the dictionary's file,
+    # the outputs' stem): the readings alone, then shaped and counted.
+    for cases, table, dict_name, out in ((READINGS, None, 'roots1a', 'r'),
+                                         (SHAPED, SHAPES, 'roots2', 's'),
+                                         (COUNTED_FILES, COUNTED, 'suffixes', 's')):
+        options = []
+        if table is not None:
+            with open(shapes, 'w', encoding='utf-8') as f:
+                f.write(table)
+            options = ['--shapes', shapes]
+        path = os.path.join(tmp, dict_name + '.tsv')
+        for name, (text, phrase) in cases.items():
+            with open(path, 'w', encoding='utf-8') as f:
+                f.write(text)
+            rc, err = run(script, options + [os.path.join(tmp, out + '.lit'),
+                                             os.path.join(tmp, out + '.h'), path])
+            if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
+                failures.append('gen_dictionaries.py: %s answered %d %s' % (name, rc, err.strip()))
     # The landed shape table reads, and leaves a dictionary it does not list alone.
     real = os.path.join(src, 'engine', 'rules', 'english', 'lexicon', 'shapes.tsv')
     unlisted = os.path.join(tmp, 'eng_abbr.tsv')
@@ -139,7 +130,7 @@ def check_readings(src, tmp, failures):
     rc, err = run(script, ['--shapes', real, os.path.join(tmp, 's.lit'), os.path.join(tmp, 's.h'),
                            unlisted])
     if rc:
-        failures.append('gen_chi_dicts.py: the shape table answered %d %s' % (rc, err.strip()))
+        failures.append('gen_dictionaries.py: the shape table answered %d %s' % (rc, err.strip()))
     # The good file: one literal per string, the pattern kept once per action.
     lit = open(os.path.join(tmp, 'r.lit')).read() if not failures else ''
     hdr = open(os.path.join(tmp, 'r.h')).read() if not failures else ''
@@ -150,7 +141,7 @@ def check_readings(src, tmp, failures):
                  'roots1a  B4  phone  "E n t"  3', 'ROOTS1A_PIECES3(X) X(roots1a, 4)\n',
                  'ROOTS1A_PIECES2(X) \n'):
         if not failures and want not in lit + hdr:
-            failures.append('gen_chi_dicts.py: good readings lack %r' % want)
+            failures.append('gen_dictionaries.py: good readings lack %r' % want)
 
 
 def lines_with(lines, name, change):

@@ -27,19 +27,8 @@ struct FuzzChart {
 
     FuzzChart(const char *targetName, int nonseq = 1)
         : rx(rulixChartInstanceNew(nonseq)), target(targetName) {
-        static const char *const names[] = {"pgmin",
-                                            "pgmout",
-                                            "cmdin",
-                                            "cmdout",
-                                            "prompt",
-                                            "prmout",
-                                            "wordsin",
-                                            "cmdfile",
-                                            "sprout",
-                                            "consprout",
-                                            "execfile",
-                                            "errorout"};
-        if (!rx || logio_new(rx) != 0 || rulixLogioStart(rx, names, 12, 4) != 1)
+        if (!rx || logio_new(rx) != 0 ||
+            rulixLogioStart(rx, kRulixProgramFiles, kRulixProgramFileCount, 4) != 1)
             fail("no chart instance");
         rx->chart->verify_order = 1;  // check() reports a spine question answered wrongly
         rxLogio(rx)->error = quiet;

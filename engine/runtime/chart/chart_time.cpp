@@ -33,34 +33,39 @@ int32_t dur(Rulix_This_Struct *self, int t, RObj token) {
     return rulixTokenDuration(self, t, token);
 }
 
-}  // namespace
+// The neighbour of x on t toward the right (left), and the far end of a
+// token reached that way: every walk along a time stream goes both ways.
+RObj beside(Rulix_This_Struct *self, RObj x, int t, bool right) {
+    return right ? rxRightOf(self, x, t) : rxLeftOf(self, x, t);
+}
+RObj farEnd(RObj token, bool right) {
+    return rxPtr(token[right ? 1 : 0]);
+}
 
-RObj lmost(Rulix_This_Struct *self, int t, RObj p) {
+// The last position from p toward the right (left) that lies at p's time:
+// across syncs and tokens of no duration.
+RObj sameTimeEdge(Rulix_This_Struct *self, int t, RObj p, bool right) {
     if (!isTimeStream(t) || !p) return p;
     while (true) {
-        RObj o = rxLeftOf(self, p, t);
+        RObj o = beside(self, p, t, right);
         if (!o) return p;
         if (rxIsSync(o))
             p = o;
         else if (dur(self, t, o) == 0)
-            p = rxPtr(o[0]);
+            p = farEnd(o, right);
         else
             return p;
     }
 }
 
+}  // namespace
+
+RObj lmost(Rulix_This_Struct *self, int t, RObj p) {
+    return sameTimeEdge(self, t, p, false);
+}
+
 RObj rmost(Rulix_This_Struct *self, int t, RObj p) {
-    if (!isTimeStream(t) || !p) return p;
-    while (true) {
-        RObj o = rxRightOf(self, p, t);
-        if (!o) return p;
-        if (rxIsSync(o))
-            p = o;
-        else if (dur(self, t, o) == 0)
-            p = rxPtr(o[1]);
-        else
-            return p;
-    }
+    return sameTimeEdge(self, t, p, true);
 }
 
 int vnormalize(Rulix_This_Struct *self, PointerRegister *tv) {
@@ -70,49 +75,31 @@ int vnormalize(Rulix_This_Struct *self, PointerRegister *tv) {
     if (!p || !isTimeStream(t) || !rxMember(self, p, t)) return TV_CLASS_NONE;
     int32_t a = offsetOf(tv);
     bool rightward = a >= 0;
-    if (a < 0) {
-        while (p != cs->left_boundary) {
-            RObj o = rxLeftOf(self, p, t);
-            if (!o) break;
-            if (rxIsSync(o)) {
-                p = o;
-                continue;
-            }
-            int32_t d = dur(self, t, o);
-            if (d == RULIX_UNDEF_LONG || a + d > 0) break;
-            p = rxPtr(o[0]);
-            a += d;
+    // Whole tokens that fit in the offset are passed toward its sign.
+    RObj end = rightward ? cs->right_boundary : cs->left_boundary;
+    int sign = rightward ? -1 : 1;
+    while (p != end) {
+        RObj o = beside(self, p, t, rightward);
+        if (!o) break;
+        if (rxIsSync(o)) {
+            p = o;
+            continue;
         }
-    } else {
-        while (p != cs->right_boundary) {
-            RObj o = rxRightOf(self, p, t);
-            if (!o) break;
-            if (rxIsSync(o)) {
-                p = o;
-                continue;
-            }
-            int32_t d = dur(self, t, o);
-            if (d == RULIX_UNDEF_LONG || a - d < 0) break;
-            p = rxPtr(o[1]);
-            a -= d;
-        }
+        int32_t d = dur(self, t, o);
+        if (d == RULIX_UNDEF_LONG) break;
+        int32_t rest = a + sign * d;
+        if (rightward ? rest < 0 : rest > 0) break;
+        p = farEnd(o, rightward);
+        a = rest;
     }
     bool snapped = false;
-    if (tv->mode & PR_SNAP_LEFT) {
-        RObj o = rxLeftOf(self, p, t);
-        if (a < 0 && o && !rxIsSync(o))
-            p = rxPtr(o[0]);
+    for (bool right : {false, true}) {
+        if (!(tv->mode & (right ? PR_SNAP_RIGHT : PR_SNAP_LEFT))) continue;
+        RObj o = beside(self, p, t, right);
+        if ((right ? a > 0 : a < 0) && o && !rxIsSync(o))
+            p = farEnd(o, right);
         else if (a == 0)
-            p = lmost(self, t, p);
-        a = 0;
-        snapped = true;
-    }
-    if (tv->mode & PR_SNAP_RIGHT) {
-        RObj o = rxRightOf(self, p, t);
-        if (a > 0 && o && !rxIsSync(o))
-            p = rxPtr(o[1]);
-        else if (a == 0)
-            p = rmost(self, t, p);
+            p = sameTimeEdge(self, t, p, right);
         a = 0;
         snapped = true;
     }
@@ -123,7 +110,7 @@ int vnormalize(Rulix_This_Struct *self, PointerRegister *tv) {
     if ((p == cs->left_boundary && a < 0) || (p == cs->right_boundary && a > 0)) return TV_OUT;
     if (a != 0) return TV_INSIDE;
     if (snapped) return TV_SINGLE;
-    RObj nb = rightward ? rxLeftOf(self, p, t) : rxRightOf(self, p, t);
+    RObj nb = beside(self, p, t, !rightward);
     if (nb && (rxIsSync(nb) || dur(self, t, nb) == 0)) return TV_SHARED;
     return TV_SINGLE;
 }
@@ -131,28 +118,19 @@ int vnormalize(Rulix_This_Struct *self, PointerRegister *tv) {
 RObj vsplit_time(Rulix_This_Struct *self, int t, RObj p, int32_t b) {
     if (!p || !isTimeStream(t) || !rxMember(self, p, t)) return nullptr;
     const FieldDescStruct &key = vstmtbl[t].fields[0];
-    if (b >= 0) {
-        RObj tok = rxRightOf(self, p, t);
-        if (!tok || rxIsSync(tok)) return nullptr;
-        int32_t d = dur(self, t, tok);
-        RObj q = vins_sync(self, t, p, tok);
-        if (!q) return nullptr;
-        rulixSetDuration(self, t, tok, d == RULIX_UNDEF_LONG ? d : d - b);
-        int16_t s16 = static_cast<int16_t>(b);
-        TokenValue tv{key.kind == VK_SHORT ? static_cast<const void *>(&s16) : &b, key.kind, 1};
-        if (!vins_tok(self, t, p, q, &tv)) return nullptr;
-        return q;
-    }
-    RObj tok = rxLeftOf(self, p, t);
+    // The token split is the one on the offset's side; the new token takes
+    // the part between p and the new sync.
+    bool right = b >= 0;
+    RObj tok = beside(self, p, t, right);
     if (!tok || rxIsSync(tok)) return nullptr;
     int32_t d = dur(self, t, tok);
-    RObj q = vins_sync(self, t, tok, p);
+    RObj q = right ? vins_sync(self, t, p, tok) : vins_sync(self, t, tok, p);
     if (!q) return nullptr;
-    rulixSetDuration(self, t, tok, d == RULIX_UNDEF_LONG ? d : d + b);
-    int32_t nb = -b;
-    int16_t s16 = static_cast<int16_t>(nb);
-    TokenValue tv{key.kind == VK_SHORT ? static_cast<const void *>(&s16) : &nb, key.kind, 1};
-    if (!vins_tok(self, t, q, p, &tv)) return nullptr;
+    int32_t part = right ? b : -b;
+    rulixSetDuration(self, t, tok, d == RULIX_UNDEF_LONG ? d : d - part);
+    int16_t s16 = static_cast<int16_t>(part);
+    TokenValue tv{key.kind == VK_SHORT ? static_cast<const void *>(&s16) : &part, key.kind, 1};
+    if (!(right ? vins_tok(self, t, p, q, &tv) : vins_tok(self, t, q, p, &tv))) return nullptr;
     return q;
 }
 
@@ -160,12 +138,12 @@ RObj firstdefd(Rulix_This_Struct *self, int t, RObj p, int v, int dir_right) {
     RObj x = p;
     while (x) {
         if (rxMember(self, x, v)) return x;
-        RObj o = dir_right ? rxRightOf(self, x, t) : rxLeftOf(self, x, t);
+        RObj o = beside(self, x, t, dir_right != 0);
         if (!o) break;
         if (rxIsSync(o))
             x = o;
         else if (dur(self, t, o) == 0)
-            x = dir_right ? rxPtr(o[1]) : rxPtr(o[0]);
+            x = farEnd(o, dir_right != 0);
         else
             break;
     }
@@ -384,8 +362,7 @@ int vtmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
         if (!q) return 0;
         makePlain(tv, q);
     } else if (c == TV_SHARED) {
-        makePlain(tv,
-                  dir == 1 ? lmost(self, tv->stream, tv->sync) : rmost(self, tv->stream, tv->sync));
+        makePlain(tv, sameTimeEdge(self, tv->stream, tv->sync, dir != 1));
     } else {
         makePlain(tv, tv->sync);
     }
@@ -398,8 +375,7 @@ int vtimept_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
     int c = vnormalize(self, tv);
     if (c == TV_INSIDE) return 1;
     if (c == TV_SHARED) {
-        makePlain(tv,
-                  dir == 1 ? lmost(self, tv->stream, tv->sync) : rmost(self, tv->stream, tv->sync));
+        makePlain(tv, sameTimeEdge(self, tv->stream, tv->sync, dir != 1));
         return 1;
     }
     if (c == TV_SINGLE) {
@@ -445,8 +421,7 @@ int vtsttmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
     if (tv->mode & PR_SYNC) return 0;
     int c = vnormalize(self, tv);
     if (c == TV_SHARED) {
-        makePlain(tv,
-                  dir == 1 ? lmost(self, tv->stream, tv->sync) : rmost(self, tv->stream, tv->sync));
+        makePlain(tv, sameTimeEdge(self, tv->stream, tv->sync, dir != 1));
         return 0;
     }
     if (c == TV_SINGLE) {
@@ -461,18 +436,14 @@ int vtstctx_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
     if (tv->mode & PR_SYNC) return 0;
     int c = vnormalize(self, tv);
     if (c == TV_INSIDE) {
+        // Inside a token: to its far end when dir looks the offset's way.
         int t = tv->stream;
-        if (tv->offset > 0 && dir == 1) {
-            RObj tok = rxRightOf(self, tv->sync, t);
+        bool right = tv->offset > 0;
+        if (dir == (right ? 1 : 0)) {
+            RObj tok = beside(self, tv->sync, t, right);
             if (tok && !rxIsSync(tok)) {
-                tv->offset -= dur(self, t, tok);
-                tv->sync = rxPtr(tok[1]);
-            }
-        } else if (tv->offset < 0 && dir == 0) {
-            RObj tok = rxLeftOf(self, tv->sync, t);
-            if (tok && !rxIsSync(tok)) {
-                tv->offset += dur(self, t, tok);
-                tv->sync = rxPtr(tok[0]);
+                tv->offset += (right ? -1 : 1) * dur(self, t, tok);
+                tv->sync = farEnd(tok, right);
             }
         }
         return 0;

@@ -71,6 +71,51 @@ TEST(ChartTime, SharedTimePoint) {
     EXPECT_EQ(mark.sync, b);
 }
 
+// Both ways of each walk: snapping either way from inside a token and from
+// a shared point, and stepping to a token's far end toward the offset.
+TEST(ChartTime, SnapsAndStepsEitherWay) {
+    TestChart c;
+    auto s = c.fill(Ms, {100, 0, 100});  // L 100 a 0 b 100 R
+    RObj a = s[1], b = s[2];
+    struct Case {
+        RObj from;
+        int offset;
+        uint8_t snap;
+        RObj want;
+    };
+    const Case cases[] = {
+        {c.L(), 30, PR_SNAP_LEFT, c.L()},  // inside: the token's start
+        {c.L(), 30, PR_SNAP_RIGHT, a},     // inside: the token's end
+        {c.R(), -30, PR_SNAP_LEFT, b},
+        {c.R(), -30, PR_SNAP_RIGHT, c.R()},
+        {a, 0, PR_SNAP_RIGHT, b},  // a shared point: its last sync that way
+        {b, 0, PR_SNAP_LEFT, a},
+    };
+    for (const Case &k : cases) {
+        PointerRegister t = c.tv(k.from, Ms, k.offset);
+        t.mode |= k.snap;
+        EXPECT_EQ(vnormalize(c.rx, &t), TV_SINGLE) << k.offset;
+        EXPECT_EQ(t.sync, k.want) << k.offset << " snap " << int(k.snap);
+        EXPECT_EQ(t.offset, 0);
+    }
+
+    PointerRegister in = c.tv(c.R(), Ms, -30);
+    EXPECT_EQ(vtstctx_tv(c.rx, &in, 1), 0);
+    EXPECT_EQ(in.sync, c.R()) << "dir looks away from the offset: no step";
+    EXPECT_EQ(in.offset, -30);
+    EXPECT_EQ(vtstctx_tv(c.rx, &in, 0), 0);
+    EXPECT_EQ(in.sync, b);
+    EXPECT_EQ(in.offset, 70);
+
+    for (int dir : {1, 0}) {
+        PointerRegister at = c.tv(a, Ms, 0);
+        EXPECT_EQ(vtsttmark_tv(c.rx, &at, dir), 0);
+        EXPECT_TRUE(at.mode & PR_SYNC);
+        EXPECT_EQ(at.sync, dir == 1 ? a : b);
+    }
+    EXPECT_EQ(c.check(), "ok");
+}
+
 TEST(ChartTime, Durations) {
     TestChart c;
     auto s = c.fill(Ms, {40, 60});

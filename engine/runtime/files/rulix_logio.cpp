@@ -9,6 +9,19 @@
 
 #include <rulix/chart.h>
 
+const char *const kRulixProgramFiles[kRulixProgramFileCount] = {"pgmin",
+                                                                "pgmout",
+                                                                "cmdin",
+                                                                "cmdout",
+                                                                "prompt",
+                                                                "prmout",
+                                                                "wordsin",
+                                                                "cmdfile",
+                                                                "sprout",
+                                                                "consprout",
+                                                                "execfile",
+                                                                "errorout"};
+
 namespace {
 
 LogicalFileStruct *slot(Rulix_This_Struct *self, int lf) {

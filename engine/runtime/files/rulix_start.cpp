@@ -15,21 +15,6 @@ namespace {
 
 const char *const kStatementKinds[6] = {"STATEMENT", "TEST", "NULL", "LOOP", "COMMAND", ""};
 
-// The logical files that the rule program declares: the six built-in ones
-// first.
-const char *const kProgramFiles[12] = {"pgmin",
-                                       "pgmout",
-                                       "cmdin",
-                                       "cmdout",
-                                       "prompt",
-                                       "prmout",
-                                       "wordsin",
-                                       "cmdfile",
-                                       "sprout",
-                                       "consprout",
-                                       "execfile",
-                                       "errorout"};
-
 void setBoundaryVars(Rulix_This_Struct *self) {
     RulixChartState *cs = self->chart;
     if (self->left_boundary_var) {
@@ -225,8 +210,8 @@ Rulix_This_Struct *rulixInstanceNew(const RulixGlobals *g, int start,
     Rulix_This_Struct *self = &b->self;
     self->stream_count = stm::kCount;
     self->frame_record_length = static_cast<uint8_t>(sizeof(RulixFrameRec));
-    self->program_files = kProgramFiles;
-    self->program_file_count = 12;
+    self->program_files = kRulixProgramFiles;
+    self->program_file_count = kRulixProgramFileCount;
     int np = g ? g->n_pointer : 0;
     b->pointers = new (std::nothrow) VarStruct *[np + 2];
     if (!b->pointers) {

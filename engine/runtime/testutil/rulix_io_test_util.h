@@ -29,19 +29,7 @@ struct IoChart : TestChart {
     explicit IoChart(int nonseq = 1) : TestChart(nonseq) {
         reports().clear();
         EXPECT_EQ(logio_new(rx), 0);
-        static const char *const names[] = {"pgmin",
-                                            "pgmout",
-                                            "cmdin",
-                                            "cmdout",
-                                            "prompt",
-                                            "prmout",
-                                            "wordsin",
-                                            "cmdfile",
-                                            "sprout",
-                                            "consprout",
-                                            "execfile",
-                                            "errorout"};
-        EXPECT_EQ(rulixLogioStart(rx, names, 12, 4), 1);
+        EXPECT_EQ(rulixLogioStart(rx, kRulixProgramFiles, kRulixProgramFileCount, 4), 1);
         rxLogio(rx)->error = record;
     }
     ~IoChart() {

@@ -296,6 +296,13 @@ class ComparisonAlphabet(unittest.TestCase):
             self.assertIn(symbol, chart, arpa)
             self.assertIn(cls, ("vowel", "consonant", "reduced", "flap", "glottal"))
 
+    def test_rows_follow_the_filters_ipa_table(self):
+        """arpabet.tsv is what import_sources.py --alphabet writes from ipa_notation.tsv: a
+        changed IPA row must be carried over (rerun it)."""
+        want = import_sources.arpabet_rows(import_sources.read_ipa_table())
+        self.assertEqual([tuple(r) for r in rows(os.path.join(DATA, "arpabet.tsv"))],
+                         [tuple(r) for r in want])
+
     def test_ipa_is_read_pair_first(self):
         table = import_sources.read_ipa_table()
         for ipa, notation in (("tʃ", "C"), ("dʒ", "J"), ("aɪ", "Y"), ("aʊ", "W"), ("ɔɪ", "O"),

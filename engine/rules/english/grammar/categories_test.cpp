@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "category_rig.h"
+#include "testsupport/category_rig.h"
 
 namespace {
 

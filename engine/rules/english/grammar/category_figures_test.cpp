@@ -17,7 +17,7 @@
 #include <vector>
 
 #include <english_fidelity/fidelity.h>
-#include "category_rig.h"
+#include "testsupport/category_rig.h"
 
 namespace {
 

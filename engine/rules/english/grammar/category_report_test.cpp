@@ -13,7 +13,7 @@
 #include <vector>
 
 #include <rulix/rulix_dict.h>
-#include "category_rig.h"
+#include "testsupport/category_rig.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <mandarin/dict_numbers.h>
 
 #include "../morphology/test_set.h"
-#include "category_rig.h"
+#include "testsupport/category_rig.h"
 
 namespace {
 

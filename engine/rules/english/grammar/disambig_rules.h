@@ -7,7 +7,7 @@
 
 #include <rules_universal/structure_procs.h>
 
-#include "word_class_rules.h"
+#include "../shared/word_class_rules.h"
 
 namespace english_grammar {
 

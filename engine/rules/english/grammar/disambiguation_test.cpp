@@ -13,7 +13,7 @@
 
 #include <rules_english/grammar.h>
 
-#include "fixture_rig.h"
+#include "testsupport/fixture_rig.h"
 
 namespace {
 

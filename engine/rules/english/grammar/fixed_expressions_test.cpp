@@ -15,7 +15,7 @@
 #include <rules_universal/procedures.h>
 
 #include "fixed_expression_rules.h"
-#include "fixture_rig.h"
+#include "testsupport/fixture_rig.h"
 
 namespace fixed_expression_tests {
 

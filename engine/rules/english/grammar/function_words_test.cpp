@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "category_rig.h"
+#include "testsupport/category_rig.h"
 
 namespace {
 

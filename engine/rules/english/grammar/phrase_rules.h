@@ -10,8 +10,8 @@
 #include <rules_universal/phrasing_procs.h>
 #include <rules_universal/procedures.h>
 
+#include "../shared/word_class_rules.h"
 #include "et_phr_literals.h"
-#include "word_class_rules.h"
 
 namespace english_phrasing {
 

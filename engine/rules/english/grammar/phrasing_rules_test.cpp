@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture_rig.h"
+#include "testsupport/fixture_rig.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <rules_universal/procedures.h>
 #include <rules_universal/structure_procs.h>
 
-#include "category_rig.h"
+#include "testsupport/category_rig.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <mandarin/dict_numbers.h>
 
 #include "../morphology/test_set.h"
-#include "fixture_rig.h"
+#include "testsupport/fixture_rig.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_scan.h>
 
+#include "../shared/word_class_rules.h"
 #include "engdict_actions.h"
 #include "engdict_literals.h"
 #include "english_literals.h"
-#include "word_class_rules.h"
 
 namespace homog_rules_a {
 

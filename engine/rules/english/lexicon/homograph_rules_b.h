@@ -11,7 +11,7 @@
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
 
-#include "../grammar/word_class_rules.h"
+#include "../shared/word_class_rules.h"
 #include "english_literals.h"
 
 namespace homograph_rules_b {

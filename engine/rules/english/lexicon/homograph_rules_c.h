@@ -9,8 +9,8 @@
 #include <rulix/rulekit_actlit.h>
 #include <rulix/rulekit_scan.h>
 
+#include "../shared/word_class_rules.h"
 #include "english_literals.h"
-#include "word_class_rules.h"
 
 namespace homograph_c {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include <english_fidelity/fidelity.h>
-#include "morph_report.h"
+#include "testsupport/morph_report.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "letter_report.h"
+#include "testsupport/letter_report.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "morph_report.h"
+#include "testsupport/morph_report.h"
 
 namespace {
 

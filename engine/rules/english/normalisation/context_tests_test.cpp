@@ -5,7 +5,7 @@
 #include <rules_english/normalisation.h>
 
 #include "front2_test_util.h"
-#include "word_rig.h"
+#include "testsupport/word_rig.h"
 
 using namespace front2_test;
 using english_normalisation_test::WordRig;

@@ -11,7 +11,7 @@
 #include <mandarin/dict_numbers.h>
 #include <rules_english/procedures.h>
 
-#include "../grammar/fixture_rig.h"
+#include "../grammar/testsupport/fixture_rig.h"
 #include "../morphology/test_set.h"
 
 namespace {

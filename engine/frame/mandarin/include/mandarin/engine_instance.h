@@ -32,8 +32,6 @@ inline RuleGlobals &G(Rulix_This_Struct *self) {
 }
 
 constexpr uint8_t kFrameRecordSize = 25;  // the run time rounds it up
-constexpr int kProgramFileCount = 12;
-extern const char *const vlfnames_glob[kProgramFileCount];
 
 // The hooks every instance of the module uses.
 const RulixEngineHooks *engineHooks();

@@ -28,7 +28,8 @@ int strip_ess(Rulix_This_Struct *self);
 int strip_inner_adj_suffix(Rulix_This_Struct *self);
 // The noun endings -ist, -ment, -hood, -ism, -ities, -ancy.
 int strip_medial_noun_suffix(Rulix_This_Struct *self);
-// Stand-ins that fail until they are written (morphology/stand_ins.cpp).
+// The endings of personal names, the inner noun endings and the
+// noun-adjective endings (morphology/derivations.cpp).
 int strip_pname_suffixes(Rulix_This_Struct *self);
 int strip_inner_noun_suffix(Rulix_This_Struct *self);
 int strip_nounadj_suffix(Rulix_This_Struct *self);

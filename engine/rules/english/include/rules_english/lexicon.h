@@ -78,8 +78,8 @@ int insert_compound(Rulix_This_Struct *self, VarStruct *split);
 // compound split at its entry's point.
 int compounds(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
-// The affix strippers the analysis calls (morphology/stand_ins.cpp):
-// stand-ins that fail until English affix stripping, so the analysis
+// The affix strippers the analysis calls (morphology/suffixes.cpp,
+// prefixes.cpp): each fails when no affix comes off, so the analysis
 // takes the root as it stands.
 int strip_s(Rulix_This_Struct *self);
 int strip_ambig_suffix(Rulix_This_Struct *self);

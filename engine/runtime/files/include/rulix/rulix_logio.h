@@ -194,6 +194,11 @@ int checkInterrupt(Rulix_This_Struct *self);
 int vfstat(Rulix_This_Struct *self, int lf, int out);
 void vfstatall(Rulix_This_Struct *self, int out);
 
+// The names of the logical files every rule program declares, the six
+// built-in ones first.
+constexpr int kRulixProgramFileCount = 12;
+extern const char *const kRulixProgramFiles[kRulixProgramFileCount];
+
 // The program's logical files after the built-in ones (wordsin ... errorout),
 // with null-class files on the built-in ones and these opened, as the
 // instance's start-up does. 1, or 0 on failure.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the expansions and readings of the action dictionaries into literals.
 
-Usage: gen_chi_dicts.py [--shapes SHAPES.tsv] OUT_LIT OUT_H DICT.tsv[:SPECIAL,SPECIAL...] ...
+Usage: gen_dictionaries.py [--shapes SHAPES.tsv] OUT_LIT OUT_H DICT.tsv[:SPECIAL,SPECIAL...] ...
 
 Each DICT.tsv (data/rules/dictionaries/) has the action-dictionary lines
 KEY<TAB>LEFT<TAB>RIGHT<TAB>ACTION<TAB>EXPANSION[<TAB>KIND]. An action with
@@ -84,29 +84,33 @@ def phone_strings(text, where):
     return tuple(out)
 
 
-def read_shapes(path):
-    shapes = {}
+def shape_rows(path):
+    """(file:line, columns) of each line of a shape table, blanks and
+    comments passed over."""
     with open(path, encoding='utf-8') as f:
         for n, raw in enumerate(f, 1):
             line = raw.rstrip('\r\n')
-            if not line or line.startswith('#'):
-                continue
-            where = '%s:%d' % (path, n)
-            cols = line.split('\t')
-            if len(cols) not in (3, 4) or not cols[1].isdigit() or cols[0] in shapes:
-                raise DictError(where + ': expected NAME PATTERNED FIXED [COUNTS], each name once')
-            fixed, counts = {}, {}
-            for item in ([] if cols[2] == '-' else cols[2].split(',')):
-                action, _, kind = item.partition(':')
-                if not action.isdigit() or not kind.isidentifier():
-                    raise DictError(where + ': bad fixed action ' + repr(item))
-                fixed[int(action)] = kind
-            for item in (cols[3].split(',') if len(cols) == 4 else []):
-                kind, _, count = item.partition('=')
-                if not kind.isidentifier() or not count.isdigit() or kind in counts:
-                    raise DictError(where + ': bad shape count ' + repr(item))
-                counts[kind] = int(count)
-            shapes[cols[0]] = (int(cols[1]), fixed, counts)
+            if line and not line.startswith('#'):
+                yield '%s:%d' % (path, n), line.split('\t')
+
+
+def read_shapes(path):
+    shapes = {}
+    for where, cols in shape_rows(path):
+        if len(cols) not in (3, 4) or not cols[1].isdigit() or cols[0] in shapes:
+            raise DictError(where + ': expected NAME PATTERNED FIXED [COUNTS], each name once')
+        fixed, counts = {}, {}
+        for item in ([] if cols[2] == '-' else cols[2].split(',')):
+            action, _, kind = item.partition(':')
+            if not action.isdigit() or not kind.isidentifier():
+                raise DictError(where + ': bad fixed action ' + repr(item))
+            fixed[int(action)] = kind
+        for item in (cols[3].split(',') if len(cols) == 4 else []):
+            kind, _, count = item.partition('=')
+            if not kind.isidentifier() or not count.isdigit() or kind in counts:
+                raise DictError(where + ': bad shape count ' + repr(item))
+            counts[kind] = int(count)
+        shapes[cols[0]] = (int(cols[1]), fixed, counts)
     return shapes
 
 
@@ -147,30 +151,24 @@ class DictError(Exception):
 def read_text_shapes(path):
     """NAME -> KIND -> (count, [(min, max) per part], fixed actions)."""
     shapes = {}
-    with open(path, encoding='utf-8') as f:
-        for n, raw in enumerate(f, 1):
-            line = raw.rstrip('\r\n')
-            if not line or line.startswith('#'):
-                continue
-            where = '%s:%d' % (path, n)
-            cols = line.split('\t')
-            if len(cols) not in (4, 5) or not cols[1].isidentifier() or not cols[2].isdigit():
-                raise DictError(where + ': expected NAME KIND ACTIONS LENGTHS [FIXED]')
-            lengths = []
-            for part in ([] if cols[3] == '-' else cols[3].split('|')):
-                lo, _, hi = part.partition('-')
-                if not lo.isdigit() or not hi.isdigit() or int(lo) > int(hi):
-                    raise DictError(where + ': bad length range ' + repr(part))
-                lengths.append((int(lo), int(hi)))
-            fixed = set()
-            for a in ([] if len(cols) < 5 or cols[4] == '-' else cols[4].split(',')):
-                if not a.isdigit():
-                    raise DictError(where + ': bad fixed action ' + repr(a))
-                fixed.add(int(a))
-            kinds = shapes.setdefault(cols[0], {})
-            if cols[1] in kinds:
-                raise DictError(where + ': kind %s twice' % cols[1])
-            kinds[cols[1]] = (int(cols[2]), lengths, fixed)
+    for where, cols in shape_rows(path):
+        if len(cols) not in (4, 5) or not cols[1].isidentifier() or not cols[2].isdigit():
+            raise DictError(where + ': expected NAME KIND ACTIONS LENGTHS [FIXED]')
+        lengths = []
+        for part in ([] if cols[3] == '-' else cols[3].split('|')):
+            lo, _, hi = part.partition('-')
+            if not lo.isdigit() or not hi.isdigit() or int(lo) > int(hi):
+                raise DictError(where + ': bad length range ' + repr(part))
+            lengths.append((int(lo), int(hi)))
+        fixed = set()
+        for a in ([] if len(cols) < 5 or cols[4] == '-' else cols[4].split(',')):
+            if not a.isdigit():
+                raise DictError(where + ': bad fixed action ' + repr(a))
+            fixed.add(int(a))
+        kinds = shapes.setdefault(cols[0], {})
+        if cols[1] in kinds:
+            raise DictError(where + ': kind %s twice' % cols[1])
+        kinds[cols[1]] = (int(cols[2]), lengths, fixed)
     return shapes
 
 
@@ -303,6 +301,24 @@ def write_readings(name, plain, special, lit, hdr):
         hdr.append('#define %s_%s(X) %s' % (name.upper(), kind.upper(), macro))
 
 
+def source_name(path):
+    """A data file by its path from the tree's data/ folder (else its name)."""
+    parts = path.replace(os.sep, '/').split('/')
+    if 'data' in parts:
+        at = len(parts) - 1 - parts[::-1].index('data')
+        return '/'.join(parts[at:])
+    return os.path.basename(path)
+
+
+def source_names(paths):
+    """The data files as 'DIR/: a.tsv b.tsv' when they share a folder."""
+    names = [source_name(p) for p in paths]
+    dirs = {os.path.dirname(n) for n in names}
+    if len(dirs) == 1 and dirs != {''}:
+        return '%s/: %s' % (dirs.pop(), ' '.join(os.path.basename(n) for n in names))
+    return ' '.join(names)
+
+
 def main(argv):
     shapes_path = text_path = None
     while len(argv) > 2 and argv[1] in ('--shapes', '--text-shapes'):
@@ -314,10 +330,12 @@ def main(argv):
     if len(argv) < 4:
         sys.stderr.write(__doc__)
         return 2
-    lit = ['# Generated by gen_chi_dicts.py from the dictionaries\' data files; do not edit.']
+    sources = source_names([spec.partition(':')[0] for spec in argv[3:]])
+    lit = ['# Generated by engine/rules/gen/gen_dictionaries.py from %s; do not edit.' % sources]
     # The guard from the header's name: each family includes its own.
     guard = re.sub(r'\W', '_', os.path.basename(argv[2])).upper()
-    hdr = ['// Generated by gen_chi_dicts.py; do not edit.', '#ifndef ' + guard,
+    hdr = ['// Generated by engine/rules/gen/gen_dictionaries.py from %s; do not edit.' % sources,
+           '#ifndef ' + guard,
            '#define ' + guard]
     try:
         shapes = read_shapes(shapes_path) if shapes_path else {}
@@ -355,7 +373,7 @@ def main(argv):
                 macro = ' '.join('X(%d)' % a for a in sorted(plain) if plain[a][1] == kind)
                 hdr.append('#define %s_%s(X) %s' % (name.upper(), kind.upper(), macro))
     except (DictError, OSError, ValueError) as e:
-        sys.stderr.write('gen_chi_dicts.py: %s\n' % e)
+        sys.stderr.write('gen_dictionaries.py: %s\n' % e)
         return 1
     hdr.append('#endif')
     with open(argv[1], 'w', encoding='utf-8') as f:

@@ -1,9 +1,10 @@
 // What the word-class rules ask of a word and its neighbours: a field of
 // the word after or before a position (the ordinary start, or the strict
 // one that may not leave a phrase boundary), the syncs of that word, a
-// word's last morph, and marks over a word. Private to grammar/.
-#ifndef ENGLISH_GRAMMAR_WORD_CLASS_RULES_H
-#define ENGLISH_GRAMMAR_WORD_CLASS_RULES_H
+// word's last morph, and marks over a word. Shared by the word classes,
+// the homograph dictionaries and the homograph stress.
+#ifndef ENGLISH_SHARED_WORD_CLASS_RULES_H
+#define ENGLISH_SHARED_WORD_CLASS_RULES_H
 
 #include <initializer_list>
 
@@ -17,7 +18,7 @@
 #include <rulix/rulekit_time.h>
 #include <rulix/rulekit_tokens.h>
 
-#include "../morphology/affix_rules.h"
+#include "affix_rules.h"
 
 namespace english_grammar {
 

@@ -2,9 +2,10 @@
 // just left of a position: a letter passed, a vowel, a consonant, the
 // letters n back, an ending that reads a literal. Read rightward from
 // where the ending begins, so that a literal reads as it is spelled.
-// Private to the English rules (morphology/ and the affix dictionaries).
-#ifndef ENGLISH_MORPHOLOGY_AFFIX_RULES_H
-#define ENGLISH_MORPHOLOGY_AFFIX_RULES_H
+// Shared by every English layer that reads letters (the strippers, the
+// affix dictionaries, the letter forms, the word classes).
+#ifndef ENGLISH_SHARED_AFFIX_RULES_H
+#define ENGLISH_SHARED_AFFIX_RULES_H
 
 #include <mandarin/engine_instance.h>
 #include <rulix/rulekit_dict.h>

@@ -1,0 +1,4 @@
+// The upper folder's own header.
+inline int highRule() {
+    return 1;
+}

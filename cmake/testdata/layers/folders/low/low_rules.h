@@ -1,0 +1,4 @@
+// The lower folder's own header.
+inline int lowRule() {
+    return 0;
+}

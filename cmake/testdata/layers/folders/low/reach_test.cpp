@@ -1,0 +1,2 @@
+// A test may read any folder: no finding here.
+#include "../high/high_rules.h"
