@@ -7,6 +7,9 @@ SOURCE is the family's literal file (README.md of engine/runtime gives the
 format).  The header holds, in namespace NAMESPACE, one constant per literal
 (L::<scope>::<label>, an rk::Lit) and per first-match table
 (F::<scope>::<name>, an rk::FirstMatch), over one encoded byte array.
+Beside each numbered label (letters then digits, a letter may follow:
+LT13, R16a) the header holds a readable alias that names the literal by
+its text, a reference to the same constant (see alias_names).
 Every line is checked: a stated length that differs from the text, a value
 name the stream does not have, a number out of range, a repeated label or
 table entry, an unknown literal in a table: the build stops with
@@ -226,6 +229,86 @@ def parse(path, streams):
     return order, torder, lits
 
 
+# A numbered label: the letters of its group, its number, a sub-letter.
+NUMBERED = re.compile(r'([A-Z]+)[0-9]+[a-z]?$')
+WORD_GAPS = ('\x1f', ' ')
+
+
+def text_ident(text):
+    """The identifier of a run of characters: ASCII letters and digits as
+    they are, a word gap (0x1f or a blank) as _, any other character as
+    xHH between _s; _ runs merged, none at the ends; d before a leading
+    digit."""
+    out = ''
+    for ch in text:
+        if ch.isascii() and ch.isalnum():
+            out += ch
+        elif ch in WORD_GAPS:
+            out += '_'
+        else:
+            out += '_x%02X_' % ord(ch)
+    out = re.sub('_+', '_', out).strip('_')
+    if out[:1].isdigit():
+        out = 'd' + out
+    return out
+
+
+def literal_ident(lit, streams):
+    """The text part of a literal's alias. A letter (inp) literal is its
+    characters (text_ident); one of another stream has the stream's name in
+    front: phone_x_l (its value names joined by _, as the chart schema
+    spells them), text_..., int_12 (m for a minus)."""
+    st = lit['stream_name']
+    if st == 'inp':
+        key = streams['inp'][1]['fields'][0]
+        body = text_ident(''.join(key['raw'][v].decode('latin-1') for v in lit['values']))
+    elif st in (TEXT_STREAM, FILE_STREAM):
+        body = text_ident(bytes(lit['values']).decode('cp1252'))
+    elif lit['kind'] == SHORT:
+        body = '_'.join(('m%d' % -v) if v < 0 else str(v) for v in lit['values'])
+    else:
+        key = streams[st][1]['fields'][0]
+        body = '_'.join(key['idents'][v] for v in lit['values'])
+    if st != 'inp':
+        body = st + ('_' + body if body else '')
+    return body or 'empty'
+
+
+def alias_names(order, streams):
+    """{(scope, label): alias} for the numbered labels.
+
+    The alias is the literal's text as an identifier (literal_ident):
+    o_rules P10 "ol" is o_rules::ol. Where that name is not the literal's
+    alone in its scope (another numbered literal there gives the same
+    text, or a label of the scope is that name, as letters::l is), the
+    alias is <text>_<label>: letters LT13 "l" is letters::l_LT13, and its
+    K3 "l" is l_K3. A C++ word takes a _ after it when bare (or_, but
+    or_Z4). A literal added with the text of one that had the bare name
+    renames that one: the build then stops at every use of the old name."""
+    out = {}
+    scopes = {}
+    for lit in order:
+        scopes.setdefault(lit['scope'], []).append(lit)
+    for scope, items in scopes.items():
+        labels = {lit['label'] for lit in items}
+        numbered = [lit for lit in items if NUMBERED.match(lit['label'])]
+        by_ident = {}
+        for lit in numbered:
+            by_ident.setdefault(literal_ident(lit, streams), []).append(lit)
+        names = {}
+        for ident, same in by_ident.items():
+            bare = ident + '_' if ident in schema.CXX_WORDS else ident
+            alone = len(same) == 1 and bare not in labels
+            for lit in same:
+                name = bare if alone else ident + '_' + lit['label']
+                if name in labels or name in names:
+                    raise LitError('%s: alias %s of %s clashes with %s' % (
+                        scope, name, lit['label'], names.get(name, name)))
+                names[name] = lit['label']
+                out[(scope, lit['label'])] = name
+    return out
+
+
 def generate(data_dir, source, out_h, namespace):
     streams = load_streams(data_dir)
     order, torder, lits = parse(source, streams)
@@ -265,12 +348,17 @@ def generate(data_dir, source, out_h, namespace):
         return 'rk::Lit{%d, %d, %d, lit_data::kBytes + %d, %d}' % (
             lit['index'], lit['stream'], len(lit['values']), lit['offset'], lit['kind'])
 
+    aliases = alias_names(order, streams)
     h.append('namespace L {')
     for scope, items in by_scope(order):
         h.append('namespace %s {' % scope)
         for lit in items:
             h.append('inline constexpr rk::Lit %s = %s;  // %s, line %d' % (
                 lit['label'], lit_expr(lit), lit['stream_name'], lit['line']))
+        for lit in items:
+            alias = aliases.get((scope, lit['label']))
+            if alias:
+                h.append('inline constexpr const rk::Lit &%s = %s;' % (alias, lit['label']))
         h.append('}  // namespace %s' % scope)
     h.append('}  // namespace L')
     h.append('')
