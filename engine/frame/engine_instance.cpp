@@ -7,6 +7,7 @@
 #include <mandarin/dict_tables.h>
 #include <mandarin/engine_instance.h>
 #include <mandarin/engine_link.h>
+#include <mandarin/rule_trace.h>
 #include <rulix/chart.h>
 #include <rulix/rulix_logio.h>
 #include <rulix/rulix_proc.h>
@@ -182,6 +183,7 @@ Rulix_This_Struct *rulix_new() {
 
 void rulix_delete(Rulix_This_Struct *self) {
     if (!self) return;
+    ruleTraceStop(self);
     link_delete(self);
     set_dict_delete(self);
     act_dict_delete(self);
@@ -203,4 +205,7 @@ void engineReadSettings(Rulix_This_Struct *self) {
     IniFileReader config;
     const char *lexicon = config.getString("6.0", "EnglishLexicon");
     e->english_lexicon = !(lexicon && std::strcmp(lexicon, "0") == 0);
+    // A file to write the rule trace to (mandarin_say --trace sets it).
+    const char *trace = config.getString("6.0", "RuleTrace");
+    if (trace && *trace) ruleTraceStart(self, trace);
 }

@@ -2,7 +2,7 @@
 // input and gives each, byte for byte, to the engine module as the host
 // does after its start-up annotations.
 //
-//   mandarin_say [-p] [-e] [-o FILE] [-r RATE] [-m MODULE] [--no-lexicon]
+//   mandarin_say [-p] [-e] [-o FILE] [-r RATE] [-m MODULE] [--no-lexicon] [--trace]
 //     -p       print the phonetic notation of each line, one line each
 //     -e       print the enhanced phonetic text that a concatenative voice
 //              is given, one line per phrase (the engine makes no samples)
@@ -10,6 +10,14 @@
 //     -r RATE  sample rate: 8000, 11025 (the default) or 22050
 //     -m PATH  the engine module (default: the one built beside this tool)
 //     --no-lexicon  the English words by the rules alone (EnglishLexicon=0)
+//     --trace  before each line's other output, which rules decided its
+//              English words: per letter span "trace: letters o: o_rules
+//              rule 17 wrote o", the letter family, the rule of its list
+//              and the phones it wrote; per root "trace: root cold: phones
+//              by no, stress by stressRoot statement 6", where the root's
+//              phones came from (dict: a dictionary, spr: the notation, no:
+//              the letter rules) and the statement of stressRoot that
+//              stressed it (the engine's RuleTrace setting)
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -28,7 +36,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: mandarin_say [-p] [-e] [-o FILE] [-r 8000|11025|22050] [-m MODULE]"
-                 " [--no-lexicon]\n");
+                 " [--no-lexicon] [--trace]\n");
     return 2;
 }
 
@@ -45,6 +53,8 @@ int main(int argc, char **argv) {
             o.phonemes = true;
         } else if (a == "--no-lexicon") {
             o.lexicon = false;
+        } else if (a == "--trace") {
+            o.trace = true;
         } else if (a == "-e") {
             o.enhanced = true;
         } else if ((a == "-o" || a == "-r" || a == "-m") && i + 1 < argc) {

@@ -2,6 +2,7 @@
 // syllables and stress, and last the realisation of the diaphones the
 // letter rules wrote (english.lit gives each row's phones and why).
 #include <mandarin/engine_instance.h>
+#include <mandarin/rule_trace.h>
 #include <rules_english/procedures.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
@@ -40,7 +41,7 @@ int eng_symbolic_rules(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *
                         call_ignoring(generate_diaphones, left, right),
                         call_ignoring(pre_syll_phone_adjustments, left, right),
                         call_ignoring(create_eng_syllables, left, right),
-                        call_ignoring(assign_eng_stress, left, right),
+                        traced(kTraceWordStress, call_ignoring(assign_eng_stress, left, right)),
                         call_ignoring(post_syll_adjustments, left, right),
                         call_ignoring(break_into_phones, left, right),
                         put(&g.word_start, callerStart),

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -32,18 +33,22 @@ struct Options {
     // false: the engine starts with the English lexicon off (its setting
     // EnglishLexicon=0, from a private ulx.ini named by ULXINI while it starts).
     bool lexicon = true;
+    // Per line, before its other output, the rule trace of its words (the
+    // engine's RuleTrace setting): one line for each traced procedure call,
+    // each starting "trace: ".
+    bool trace = false;
 };
 
-// ULXINI names a private ulx.ini with the lexicon off while it lives; the
-// old value comes back after.
-class LexiconOff {
+// ULXINI names a private ulx.ini holding the engine's settings (lines of
+// its section) while it lives; the old value comes back after.
+class PrivateIni {
 public:
-    LexiconOff() {
+    explicit PrivateIni(const std::string &settings) {
         char name[] = "/tmp/mandarin_say_ini_XXXXXX";
         int fd = mkstemp(name);
         if (fd < 0) return;
-        static const char kIni[] = "[6.0]\nEnglishLexicon=0\n";
-        bool written = write(fd, kIni, sizeof kIni - 1) == static_cast<ssize_t>(sizeof kIni - 1);
+        const std::string text = "[6.0]\n" + settings;
+        bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         close(fd);
         m_path = name;
         if (!written) return;
@@ -53,7 +58,7 @@ public:
         setenv("ULXINI", m_path.c_str(), 1);
         m_set = true;
     }
-    ~LexiconOff() {
+    ~PrivateIni() {
         if (m_set) {
             if (m_hadOld)
                 setenv("ULXINI", m_old.c_str(), 1);
@@ -63,12 +68,54 @@ public:
         if (!m_path.empty()) unlink(m_path.c_str());
     }
     bool ok() const { return m_set; }
-    LexiconOff(const LexiconOff &) = delete;
-    LexiconOff &operator=(const LexiconOff &) = delete;
+    PrivateIni(const PrivateIni &) = delete;
+    PrivateIni &operator=(const PrivateIni &) = delete;
 
 private:
     std::string m_path, m_old;
     bool m_hadOld = false, m_set = false;
+};
+
+// The file the engine writes its rule trace to: made empty, removed after;
+// taken() gives what was written since the last call.
+class TraceFile {
+public:
+    TraceFile() {
+        char name[] = "/tmp/mandarin_say_trace_XXXXXX";
+        int fd = mkstemp(name);
+        if (fd < 0) return;
+        close(fd);
+        m_path = name;
+    }
+    ~TraceFile() {
+        if (!m_path.empty()) unlink(m_path.c_str());
+    }
+    const std::string &path() const { return m_path; }
+    std::vector<std::string> taken() {
+        std::vector<std::string> lines;
+        FILE *f = m_path.empty() ? nullptr : std::fopen(m_path.c_str(), "r");
+        if (!f) return lines;
+        if (std::fseek(f, m_read, SEEK_SET) == 0) {
+            std::string line;
+            for (int c; (c = std::fgetc(f)) != EOF;) {
+                if (c != '\n') {
+                    line += static_cast<char>(c);
+                    continue;
+                }
+                lines.push_back(line);
+                line.clear();
+                m_read = std::ftell(f);
+            }
+        }
+        std::fclose(f);
+        return lines;
+    }
+    TraceFile(const TraceFile &) = delete;
+    TraceFile &operator=(const TraceFile &) = delete;
+
+private:
+    std::string m_path;
+    long m_read = 0;
 };
 
 // What the host sends an engine before any text.
@@ -138,10 +185,15 @@ struct EnhancedText {
 };
 
 // Runs the lines. Per input line, out holds with o.enhanced one line for
-// each phrase handed over while the line was read, then with o.phonemes
-// the line's phonetic notation.
+// each phrase handed over while the line was read, then with o.trace the
+// trace of its words, then with o.phonemes the line's phonetic notation.
 inline bool run(const Options &o, const std::vector<std::string> &lines,
                 std::vector<std::string> *out, std::string *err) {
+    TraceFile trace;
+    if (o.trace && trace.path().empty()) {
+        *err = "cannot make a file for the trace";
+        return false;
+    }
     // Loaded once for the process (module_keep.h), opened per run.
     void *lib =
         module_keep::keep(o.module) ? dlopen(o.module.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
@@ -159,9 +211,12 @@ inline bool run(const Options &o, const std::vector<std::string> &lines,
     std::vector<int32_t> samples;
     EnhancedText enhanced{w, nullptr};
     bool ok = w->setSynthToCallback(collect, &samples) == 0;
-    if (ok && !o.lexicon) {
-        LexiconOff off;
-        ok = off.ok() && w->start() == 0;
+    std::string settings;
+    if (!o.lexicon) settings += "EnglishLexicon=0\n";
+    if (o.trace) settings += "RuleTrace=" + trace.path() + "\n";
+    if (ok && !settings.empty()) {
+        PrivateIni ini(settings);
+        ok = ini.ok() && w->start() == 0;
     } else if (ok) {
         ok = w->start() == 0;
     }
@@ -173,6 +228,7 @@ inline bool run(const Options &o, const std::vector<std::string> &lines,
          (!o.enhanced || w->processRemaining("`esp2 ") == 0);
     if (!ok) *err = "the engine refused its start";
     readPhonemes(w);
+    trace.taken();
     enhanced.out = out;
     for (size_t i = 0; ok && i < lines.size(); i++) {
         if (w->processRemaining(lines[i].c_str()) != 0) {
@@ -180,6 +236,8 @@ inline bool run(const Options &o, const std::vector<std::string> &lines,
             ok = false;
             break;
         }
+        if (o.trace)
+            for (const std::string &t : trace.taken()) out->push_back("trace: " + t);
         if (o.phonemes) {
             std::string p = readPhonemes(w);
             while (!p.empty() && (p.back() == '\n' || p.back() == ' ')) p.pop_back();

@@ -8,6 +8,7 @@
 // another root, gets 2 where a pattern asks for 1.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
+#include <mandarin/rule_trace.h>
 #include <rules_english/grammar.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/plugins.h>
@@ -144,7 +145,7 @@ int assign_eng_stress(Rulix_This_Struct *self, SV *left_arg, SV *right_arg) {
                         isRoot(),
                         put(&g->root_start, cur),
                         put(&g->root_end, next),
-                        call_ignoring(stressRoot),
+                        traced(kTraceRootStress, call_ignoring(stressRoot)),
                         put_i(&g->root_stress_demoted, 1))),
         action(succeed()));
 }
