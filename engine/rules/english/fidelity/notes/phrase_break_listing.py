@@ -16,21 +16,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.normpath(os.path.join(HERE, "..", "..", "..", "..", "..", "data", "english"))
-
-
-def sentences(path):
-    out, header = [], True
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            if header:
-                header = False
-                continue
-            number, text = line.split("\t")[:2]
-            out.append((number, text))
-    return out
+sys.path.insert(0, os.path.dirname(HERE))
+from data_test import rows  # noqa: E402  (the data files' TSV reader)
 
 
 def marked_words(text):
@@ -60,7 +47,7 @@ def main():
     data = sys.argv[2] if len(sys.argv) > 2 else DATA
     by_cat = collections.defaultdict(lambda: [0, 0, 0])
     totals = [0, 0, 0, 0]  # marks, given, breaks, unaligned
-    for number, text in sentences(os.path.join(data, "eval", "phrase_breaks.tsv")):
+    for number, text, *_ in rows(os.path.join(data, "eval", "phrase_breaks.tsv")):
         words, marks = marked_words(text)
         line = " ".join(words)
         if line[-1:].isalnum():
