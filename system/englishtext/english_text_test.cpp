@@ -178,6 +178,7 @@ TEST(EnglishTextNucleus, ShortAnswersAndTags) {
         {"Can't he?", {"[.1kAnt]"}, {"[.1hi]"}},
         {"He can swim, can't he?", {"[.1swIm]", "[.1kAnt]"}, {"[.1hi]"}},
         {"You like him, don't you?", {"[.1lYk]", "[.1dont]"}, {"[.1yu]"}},
+        {"You like it, don't you?", {"[.1lYk]", "[.1dont]"}, {"[.1It]", "[.1yu]"}},
         {"No, thank you.", {"[.1TAGk]"}, {"[.1yu]"}},
     };
     Speaker s(recordingSetup());

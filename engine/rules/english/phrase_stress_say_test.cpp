@@ -130,6 +130,9 @@ TEST(PhraseStressSay, TheNucleusWhereASpeakerPutsIt) {
         {"Wasn't it?", 0},
         {"Are you?", 0},
         {"Well, can't he?", 1},
+        // The object before a tag's auxiliary is no subject of it.
+        {"You like it, don't you?", 1},
+        {"You saw it, didn't you?", 1},
         // Short answers and replies.
         {"I hope so.", 1},
         {"I guess so.", 1},
