@@ -165,6 +165,37 @@ TEST(EnglishTextSigns, EveryEuroSignOfALongRunRead) {
     }
 }
 
+// Short answers and tags: the word a speaker makes the nucleus of each
+// phrase carries the nucleus mark (`2 before its group), the others not.
+TEST(EnglishTextNucleus, ShortAnswersAndTags) {
+    const struct {
+        const char *text;
+        std::vector<std::string> nucleus, not_nucleus;
+    } rows[] = {
+        {"Well, I think so.", {"[.1TIGk]"}, {"[.1so]"}},
+        {"I don't think so.", {"[.1TIGk]"}, {"[.1so]"}},
+        {"Oh, I see.", {"[.1si]"}, {}},
+        {"Can't he?", {"[.1kAnt]"}, {"[.1hi]"}},
+        {"He can swim, can't he?", {"[.1swIm]", "[.1kAnt]"}, {"[.1hi]"}},
+        {"You like him, don't you?", {"[.1lYk]", "[.1dont]"}, {"[.1yu]"}},
+        {"You like it, don't you?", {"[.1lYk]", "[.1dont]"}, {"[.1It]", "[.1yu]"}},
+        {"No, thank you.", {"[.1TAGk]"}, {"[.1yu]"}},
+    };
+    Speaker s(recordingSetup());
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    ASSERT_TRUE(s.useBuffer());
+    for (const auto &r : rows) {
+        const std::string got = s.phonemes(r.text);
+        EXPECT_EQ(0, s.status()) << r.text << ": " << s.error();
+        for (const std::string &g : r.nucleus)
+            EXPECT_NE(got.find("`2 `" + g), std::string::npos) << r.text << ": " << got;
+        for (const std::string &g : r.not_nucleus) {
+            EXPECT_NE(got.find("`" + g), std::string::npos) << r.text << ": " << got;
+            EXPECT_EQ(got.find("`2 `" + g), std::string::npos) << r.text << ": " << got;
+        }
+    }
+}
+
 // The readings and the vowel check on notation written here.
 TEST(EnglishTextCheck, ReadingAndVowels) {
     EXPECT_EQ("[.wEl] san1 ge4 [.Xv.Ri]",

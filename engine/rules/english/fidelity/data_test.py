@@ -313,6 +313,29 @@ class ComparisonAlphabet(unittest.TestCase):
             import_sources.ipa_to_notation(table, "ǃ")
 
 
+class WeakForms(unittest.TestCase):
+    """weak_forms.tsv: each word a function word the closed-class dictionary leaves
+    unstressed, each reading unstressed ARPAbet."""
+
+    def test_words_and_readings(self):
+        levels = {}
+        for r in rows(os.path.join(ROOT, "data", "rules", "dictionaries", "eng_gramm_cat_dict.tsv"),
+                      header=False):
+            levels.setdefault(r[0], set()).add(int(r[10]))
+        phones = {r[0] for r in rows(os.path.join(DATA, "arpabet.tsv"))}
+        words = rows(os.path.join(DATA, "weak_forms.tsv"))
+        self.assertTrue(words)
+        self.assertEqual([w for w, _ in words], sorted({w for w, _ in words}))
+        for word, readings in words:
+            self.assertTrue(levels.get(word) and max(levels[word]) < 0, word)
+            for reading in readings.split("|"):
+                reading = reading.split()
+                self.assertTrue(reading, word)
+                for ph in reading:
+                    self.assertIn(ph, phones, word)
+                    self.assertFalse(ph[-1] in "12", word)
+
+
 class Leaks(unittest.TestCase):
     def test_no_heldout_word_is_a_key_elsewhere(self):
         self.assertEqual(leaks(DATA), [])

@@ -339,19 +339,23 @@ bool readReadings(const std::string &path, Readings *out, std::string *err) {
 // A sentence printed with another number of English groups than it has
 // tokens misses all its words. lexicon_running_text: the same with the
 // lexicon on, over every token CMU holds (cmu_lexicon.tsv, one reading a
-// line).
+// line). A figure named *_weak takes a function word printed unstressed
+// as right also when it reads as one of its weak forms (weak_forms.tsv).
 int runningTextContent(const std::string &module, const std::string &data, const Figure &f,
                        const Alphabet &a, bool whole, bool show) {
-    const std::string wordsFile = f.lexicon ? "cmu_lexicon.tsv"
-                                  : std::string(f.name) == "running_text"
-                                      ? "running_text_tokens.tsv"
-                                      : "running_text_words.tsv";
+    const std::string name = f.name;
+    const bool weakForms = name.size() > 5 && name.compare(name.size() - 5, 5, "_weak") == 0;
+    const std::string base = weakForms ? name.substr(0, name.size() - 5) : name;
+    const std::string wordsFile = f.lexicon                ? "cmu_lexicon.tsv"
+                                  : base == "running_text" ? "running_text_tokens.tsv"
+                                                           : "running_text_words.tsv";
     std::string text, err;
     std::vector<std::string> sentences;
     if (!readFile(data + "/running_text.tsv", &text) || !readSentences(text, &sentences))
         return loadError("cannot read " + data + "/running_text.tsv");
-    Readings cmu;
+    Readings cmu, weak;
     if (!readReadings(data + "/" + wordsFile, &cmu, &err)) return loadError(err);
+    if (weakForms && !readReadings(data + "/weak_forms.tsv", &weak, &err)) return loadError(err);
     sentences = sample(sentences, whole);
     // WordNet's inner quotes open with a backquote, an annotation to the
     // engine: apostrophes instead.
@@ -375,7 +379,10 @@ int runningTextContent(const std::string &module, const std::string &data, const
             if (it == cmu.end()) continue;
             count++;
             const bool paired = !refused[i] && aligned && at[k] != std::string::npos;
-            if (paired && readsAsOneOf(it->second, groups[at[k]], a)) {
+            auto w = weak.find(word);
+            if (paired &&
+                readsAsOneOfOrWeak(
+                    it->second, w == weak.end() ? nullptr : &w->second, groups[at[k]], a)) {
                 hits++;
             } else if (show) {
                 std::printf(
@@ -902,7 +909,7 @@ int main(int argc, char **argv) {
             int r = starts("phrase_break")    ? phraseBreaks(module, data, *f, whole, show)
                     : starts("phrase_stress") ? phraseStress(module, data, *f, whole, show)
                     : starts("homograph_")    ? homographFrames(module, data, *f, alphabet, show)
-                    : starts("running_text") || name == "lexicon_running_text"
+                    : starts("running_text") || starts("lexicon_running_text")
                         ? runningTextContent(module, data, *f, alphabet, whole, show)
                         : lettersAndAcronyms(module, data, *f, alphabet, show);
             if (r > 1) return r;

@@ -699,6 +699,9 @@ const std::vector<Figure> &figures() {
         {"phones", 90, allPhones},
         // The same lists read with the CMU lexicon on.
         {"lexicon_running_text", 98, nullptr, false, true},
+        // The same, a function word printed unstressed also right as one of
+        // its General American weak forms (weak_forms.tsv).
+        {"lexicon_running_text_weak", 98, nullptr, false, true},
         {"lexicon_heldout_whole_words", 97, wholeWords, false, true},
         {"lexicon_primary_stress", 97, primaryStress, false, true},
         {"running_text_content", 90, nullptr},
@@ -713,6 +716,7 @@ const std::vector<Figure> &figures() {
         {"homograph_frames", 85, nullptr},
         {"homograph_dictionary", 95, nullptr},
         {"running_text", 90, nullptr},
+        {"running_text_weak", 90, nullptr},
     };
     return all;
 }
@@ -745,6 +749,19 @@ bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::s
     for (const auto &pron : cmu)
         if (align(pron, printed, a, Compare::phones).distance == 0) return true;
     return false;
+}
+
+bool printedUnstressed(const std::string &group, const Alphabet &a) {
+    for (const Phone &p : flatten(parseNotation(group, a)))
+        if (p.stress > 0) return false;
+    return true;
+}
+
+bool readsAsOneOfOrWeak(const std::vector<std::vector<std::string>> &cmu,
+                        const std::vector<std::vector<std::string>> *weak, const std::string &group,
+                        const Alphabet &a) {
+    return readsAsOneOf(cmu, group, a) ||
+           (weak && printedUnstressed(group, a) && readsAsOneOf(*weak, group, a));
 }
 
 bool readsAsSpelled(const std::vector<std::string> &reference,

@@ -526,6 +526,33 @@ TEST(FidelityFigures, BritishPairs) {
 }
 
 // Which printed phone each reference phone is aligned with: a printed
+// A weak form counts only for a group printed without stress; the word's
+// CMU readings count either way.
+TEST(FidelityAlign, WeakFormsOnlyForAnUnstressedGroup) {
+    Alphabet a = alphabet();
+    using R = std::vector<std::vector<std::string>>;
+    const R cmu = {{"AE1", "N"}}, weak = {{"AH0", "N"}};
+    struct Case {
+        const char *printed;
+        const R *weak;
+        bool unstressed, hit;
+    } cases[] = {
+        {"0xn", &weak, true, true},       // the weak form, unstressed
+        {"0Xn", &weak, true, true},       // with the reduced vowel
+        {"1xn", &weak, false, false},     // stressed: the weak form is not taken
+        {"0xn", nullptr, true, false},    // a word without weak forms
+        {"1An", &weak, false, true},      // the full reading, stressed
+        {"0An", &weak, true, true},       // phones by quality: the full reading
+        {"0xt", &weak, true, false},      // another word
+        {".0x.0n", &weak, true, true},    // syllables do not matter
+        {".2x.0n", &weak, false, false},  // secondary stress is stress
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(printedUnstressed(c.printed, a), c.unstressed) << c.printed;
+        EXPECT_EQ(readsAsOneOfOrWeak(cmu, c.weak, c.printed, a), c.hit) << c.printed;
+    }
+}
+
 // vowel pairs with its own vowel rather than with a weak one any vowel
 // would match (added read "A d": the A with AE1, not IH0).
 TEST(FidelityAlign, PairsEachReferencePhone) {

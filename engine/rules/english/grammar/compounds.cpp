@@ -328,11 +328,16 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
                 firstWordStress()),
             succeed()),
         // A phrase of the pair alone (or after a conjunction, a preposition
-        // or so): F is dealt with whether a case applies or not.
+        // or so): F is dealt with whether a case applies or not. A tag of an
+        // auxiliary and a subject (can't he?, did you?) is left to the word
+        // stress of tags, which stresses the auxiliary; skipped here, it
+        // would never be reached.
         test(alt(atBoundary(fl, t),
                  seq(at(w2l, alt(catIn({wc::conj, wc::prep}), sub(wsub::so))), atBoundary(w2l, t))),
              not_null(sr),
              atBoundary(sr, t),
+             no(seq(at(fl, cat(wc::aux), no(contr(wk::auxil))),
+                    at(sl, alt(subIn({wsub::subj, wsub::subj_obj}), cat(wc::there))))),
              put(found, fl),
              alt(seq(at(fl, cat(wc::prep)),
                      alt(at(sl, cat(wc::dem)),

@@ -319,6 +319,8 @@ void checkNames(const std::vector<NameCase> &cases, bool phrase) {
             if (w == "for") f.tag(i, "prep");
             if (w == "to") f.tag(i, "prep/inf");
             if (w == "them") f.tag(i, "pro/obj");
+            if (w == "did") f.tag(i, "aux/does");
+            if (w == "he") f.tag(i, "pro/subj");
             if (w == "the" || w == "to" || w == "for") f.set(i, fld::word::stress_level, 0);
         }
         univ::setPtr(f.rx, f.g().found_word_ptr, f.leftSync(s));
@@ -379,6 +381,10 @@ TEST(SpecialCompounds, APhraseOfTwoWords) {
             {"bless you", 0, 0, {1, 0}, 0},
             {"to bless you", 1, 94, {0, 1, 1}, 1},
             {"big dogs", 0, 94, {1, 1}, 0},
+            // A tag of an auxiliary and a subject is left to the tag's own
+            // stress: F is not settled here.
+            {"did he", 0, 94, {1, 1}, -1},
+            {"did dogs", 0, 94, {1, 1}, 0},
         },
         true);
     // Not alone in the phrase: nothing, found_word_ptr untouched.

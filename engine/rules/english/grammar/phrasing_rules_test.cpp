@@ -74,6 +74,24 @@ TEST(EnglishBreakRules, PriorityAndMovedEndByCase) {
          3,
          0,
          3},
+        // Otherwise a subject pronoun breaks only after the listed word
+        // (said that | she), and not when a form of be stands before that;
+        // after an opening clause or phrase it gets none.
+        {"he said that she left the town",
+         {"pro/subj", "verb", "comp/that", "pro/subj", "verb", "det/def", "noun"},
+         3,
+         2,
+         3},
+        {"the truth is that she left the town",
+         {"det/def", "noun", "aux/be", "comp/that", "pro/subj", "verb", "det/def", "noun"},
+         4,
+         0,
+         4},
+        {"when it rained they went home early",
+         {"wh", "pro/subj", "verb", "pro/subj", "verb", "noun", "adv"},
+         3,
+         0,
+         3},
         // Two auxiliaries: a modal second gets 2, an unlisted pair none.
         {"what we do will matter to them",
          {"wh", "pro/subj", "aux/does", "aux/modal", "verb", "prep/inf", "pro/obj"},
@@ -96,6 +114,18 @@ TEST(EnglishBreakRules, PriorityAndMovedEndByCase) {
          {"noun", "prep/of", "det/def", "adj", "noun", "aux/be", "adj", "prep", "dem", "noun"},
          5,
          2,
+         5},
+        // A subject whose phrase after the preposition holds a noun as a
+        // modifier, or a noun-adjective, is no noun phrase: none.
+        {"copies of the school books are sold in this shop",
+         {"noun", "prep/of", "det/def", "noun", "noun", "aux/be", "adj", "prep", "dem", "noun"},
+         5,
+         0,
+         5},
+        {"copies of the gold books are sold in this shop",
+         {"noun", "prep/of", "det/def", "noun_adj", "noun", "aux/be", "adj", "prep", "dem", "noun"},
+         5,
+         0,
          5},
         // No break before a noun, whatever the rules would say.
         {"we saw because houses fell",

@@ -214,7 +214,10 @@ int subj_vs_obj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_r
     VarStruct *p1l = &g.prev1_left, *p1r = &g.prev1_right;
     auto subj = [&] { return seq(w.subcat(wsub::subj), succeed()); };
     auto obj = [&] { return seq(w.subcat(wsub::obj), succeed()); };
-    auto auxAfter = [&] { return seq(toNext(wr, true), cat(wc::aux)); };
+    // W+1 inside W's phrase: reached by a move, which a phrase boundary
+    // stops (a field test alone would read the word after a comma).
+    auto nextInside = [&](auto test) { return seq(nextWord(wr, a, b, true), wordAt(a, test)); };
+    auto auxAfter = [&] { return nextInside(cat(wc::aux)); };
     return p.run(
         action(put_null(p1l), put_null(p1r)),
         test(prevWord(wl, p1l, p1r)),
@@ -237,8 +240,7 @@ int subj_vs_obj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_r
              same_place(kInp, x, wr),
              subj()),
         test(wordAt(p1l, alt(cat(wc::verb), seq(subIn({wsub::hav, wsub::does}), contr(wk::no)))),
-             toNext(wr, true),
-             cat(wc::prep),
+             nextInside(cat(wc::prep)),
              obj()),
         test(wordAt(p1l, cat(wc::prep), no(sub(wsub::foreign))),
              alt(seq(alt(member(p1l, p1r, st::preps_or_conjs), seq(toPrev(p1l), cat(wc::verb))),

@@ -431,6 +431,9 @@ TEST(PhrasePredicates, NounPhrases) {
         {"big dog runs", {{0, "adj"}, {1, "noun"}, {2, "verb"}}, true, false},
         {"the big", {{0, "det"}, {1, "noun_adj"}}, true, false},
         {"big", {{0, "noun_adj"}}, true, false},
+        // A noun or a noun-adjective before the head is no adjective.
+        {"the stone wall", {{0, "det"}, {1, "noun"}, {2, "noun"}}, true, false},
+        {"the gold ring", {{0, "det"}, {1, "noun_adj"}, {2, "noun"}}, true, false},
         {"it", {{0, "pro"}}, true, true},
         {"ann bob cy", {{0, "noun/proper"}, {1, "noun/proper"}, {2, "noun/proper"}}, true, true},
         {"ann bob cy dee",

@@ -203,6 +203,14 @@ std::vector<std::vector<std::string>> enhancedSentences(const std::string &notat
 // its quality (Compare::phones): the running text's figure.
 bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::string &group,
                   const Alphabet &a);
+// No vowel of the printed group carries stress 1 or 2.
+bool printedUnstressed(const std::string &group, const Alphabet &a);
+// As readsAsOneOf; a group printed unstressed may also read as one of the
+// word's weak forms (null: the word has none), where a speaker of General
+// American reduces a function word that CMU lists only in full.
+bool readsAsOneOfOrWeak(const std::vector<std::vector<std::string>> &cmu,
+                        const std::vector<std::vector<std::string>> *weak, const std::string &group,
+                        const Alphabet &a);
 // The group reads as the one pronunciation by quality, and a word of two
 // or more syllables has its primary stress on the vowel the reading
 // stresses 1: a homograph in its frame.
