@@ -33,25 +33,25 @@ constexpr int N = ENG_HOMOG_WORDS_ACTIONS;
 
 // By shape, each action's readings (null where the action is of another).
 struct Shapes {
-    const Lit *gaWord[N];                 // General American only
-    const Lit *gaStress[N];               // any dialect; the pattern under GA
-    const Lit *gaPhones[N];               // GA only; the pattern always
-    const Lit *stressOne[N];              // reduced: inserted, stressed 1
-    const Lit *stressA[N], *stressB[N];   // reduced A, else B
-    const Lit *stressGa[N];               // GA only; 1 reduced, else 21
-    const Lit *stress21[N];               // any dialect; 1 reduced, else 21
-    const Lit *category[N];               // 12 as an adjective, else 21
+    const Lit *gaWord[N];                          // General American only
+    const Lit *gaStress[N];                        // any dialect; the pattern under GA
+    const Lit *gaPhones[N];                        // GA only; the pattern always
+    const Lit *stressOne[N];                       // reduced: inserted, stressed 1
+    const Lit *stressA[N], *stressB[N];            // reduced A, else B
+    const Lit *stressGa[N];                        // GA only; 1 reduced, else 21
+    const Lit *stress21[N];                        // any dialect; 1 reduced, else 21
+    const Lit *category[N];                        // 12 as an adjective, else 21
     const Lit *vowelA[N], *vowelB[N], *vowelC[N];  // the next word's start
-    const Lit *nextA[N], *nextB[N];                 // the next word in the phrase
-    const Lit *prevA[N], *prevB[N];                 // the word before in the phrase
-    const Lit *before10A[N], *before10B[N];         // the letters before, 10 or 210
-    const Lit *before21A[N], *before21B[N];         // the letters before, 21
-    const Lit *charA[N], *charB[N];                 // the character after
-    const Lit *fiveA[N], *fiveB[N];                 // five characters after
-    const Lit *fiveOnly[N];                         // five after, else no reading
-    const Lit *piece1[N], *piece2[N], *piece3[N];   // in pieces
-    const Lit *flap1[N], *flap2[N], *flap3[N];      // GA pieces around a flap
-    const Lit *ruleA[N], *ruleB[N], *ruleJ[N];      // the rule list's three
+    const Lit *nextA[N], *nextB[N];                // the next word in the phrase
+    const Lit *prevA[N], *prevB[N];                // the word before in the phrase
+    const Lit *before10A[N], *before10B[N];        // the letters before, 10 or 210
+    const Lit *before21A[N], *before21B[N];        // the letters before, 21
+    const Lit *charA[N], *charB[N];                // the character after
+    const Lit *fiveA[N], *fiveB[N];                // five characters after
+    const Lit *fiveOnly[N];                        // five after, else no reading
+    const Lit *piece1[N], *piece2[N], *piece3[N];  // in pieces
+    const Lit *flap1[N], *flap2[N], *flap3[N];     // GA pieces around a flap
+    const Lit *ruleA[N], *ruleB[N], *ruleJ[N];     // the rule list's three
     int32_t pattern[N];
 };
 
@@ -63,7 +63,8 @@ struct Shapes {
 #define HW_STRESS_GA(d, n) t.stressGa[n] = &E::d::A##n;
 #define HW_STRESS_21(d, n) t.stress21[n] = &E::d::A##n;
 #define HW_CATEGORY(d, n) t.category[n] = &E::d::A##n;
-#define HW_VOWEL(d, n) t.vowelA[n] = &E::d::A##n, t.vowelB[n] = &E::d::B##n, t.vowelC[n] = &E::d::C##n;
+#define HW_VOWEL(d, n) \
+    t.vowelA[n] = &E::d::A##n, t.vowelB[n] = &E::d::B##n, t.vowelC[n] = &E::d::C##n;
 #define HW_NEXT(d, n) t.nextA[n] = &E::d::A##n, t.nextB[n] = &E::d::B##n;
 #define HW_PREV(d, n) t.prevA[n] = &E::d::A##n, t.prevB[n] = &E::d::B##n;
 #define HW_BEFORE10(d, n) t.before10A[n] = &E::d::A##n, t.before10B[n] = &E::d::B##n;
@@ -137,7 +138,7 @@ int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) 
     Ptr l(p, left), r(p, right), nl(p), nr(p), pl(p), pr(p), t(p);
     Short level(p);
     const Shapes &k = kShapes;
-    using Readings = const Lit *const (&)[N];
+    using Readings = const Lit *const(&)[N];
     auto say = [&](Readings readings) { return seq(range(l, r), insert_action_literal(readings)); };
     auto store = [&](int pattern) { return put_i(&g.dict_stress_pattern, pattern); };
     auto pattern = [&] { return put_action_number(k.pattern, &g.dict_stress_pattern); };
@@ -154,31 +155,40 @@ int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) 
         return seq(next(strict), scan_from(nl, kInp), test);
     };
     auto nextIs = [&](auto test) { return seq(next(true), scan_from(nl, kWord), test); };
-    auto prevIs = [&](const Lit &text) { return seq(prevWord(l, pl, pr, true), exactly(pl, pr, t, text)); };
-    // The characters before the word, back to a word boundary, spell the literal.
-    auto lettersBefore = [&](const Lit &lit) {
-        return seq(prevWord(l, pl, pr), exactly(pl, pr, t, lit));
+    auto prevIs = [&](const Lit &text) {
+        return seq(prevWord(l, pl, pr, true), exactly(pl, pr, t, text));
     };
+    // The characters before the word, back to a word boundary, spell the literal.
+    // The word before is the literal (its full stop, if any, stands
+    // between the words).
+    auto lettersBefore = [&] { return seq(prevWord(l, pl, pr), exactly(pl, pr, t, C::saint_st)); };
     auto charsAfter = [&](const Lit &text) { return seq(scan_from(r, kInp), lit(text)); };
+    // The characters after the one that follows the word (the blank).
+    auto charsAfterNext = [&](const Lit &text) {
+        return seq(scan_from(r, kInp), pass_token(), lit(text));
+    };
     // The first intonation phrase of the sentence asks.
     auto question = [&] {
-        return seq(sync_at_or_left(&g.sentence_start, kPhrase, t),
-                   scan_from(t, kPhrase),
-                   field_in(kPhrase, fld::inton_phr::type, {it::u_qm, it::u_qm_qm, it::wh_qm, it::alt_qm}));
+        return seq(
+            sync_at_or_left(&g.sentence_start, kPhrase, t),
+            scan_from(t, kPhrase),
+            field_in(
+                kPhrase, fld::inton_phr::type, {it::u_qm, it::u_qm_qm, it::wh_qm, it::alt_qm}));
     };
     auto ruleList = [&] {
-        return alt(seq(alt(prevIs(C::learned_be),
-                           seq(prevWord(l, pl, pr, true),
-                               scan_from(pl, kInp),
-                               lit(C::learned_be),
-                               lit(C::learned_en),
-                               scan_position(t),
-                               same_place(kInp, t, pr))),
-                       say(k.ruleA)),
-                   seq(toPrev(l, true), skipAdvNot(), sub(wsub::be), nextIs(sub(wsub::inf)), say(k.ruleB)),
-                   seq(nextIs(sub(wsub::inf)), question(), say(k.ruleB)),
-                   seq(own(cat(wc::adj)), nextIs(cat(wc::noun)), say(k.ruleJ)),
-                   say(k.ruleA));
+        return alt(
+            seq(alt(prevIs(C::learned_be),
+                    seq(prevWord(l, pl, pr, true),
+                        scan_from(pl, kInp),
+                        lit(C::learned_be),
+                        lit(C::learned_en),
+                        scan_position(t),
+                        same_place(kInp, t, pr))),
+                say(k.ruleA)),
+            seq(toPrev(l, true), skipAdvNot(), sub(wsub::be), nextIs(sub(wsub::inf)), say(k.ruleB)),
+            seq(nextIs(sub(wsub::inf)), question(), say(k.ruleB)),
+            seq(own(cat(wc::adj)), nextIs(cat(wc::noun)), say(k.ruleJ)),
+            say(k.ruleA));
     };
     auto has = [&](Readings readings) { return has_action_literal(readings); };
     auto shapes = [&] {
@@ -192,10 +202,14 @@ int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) 
                 opt(seq(ga(), say(k.stressGa))),
                 alt(seq(reduced(), store(1)), store(21))),
             seq(has(k.stress21), say(k.stress21), alt(seq(reduced(), store(1)), store(21))),
-            seq(has(k.category), say(k.category), alt(seq(own(cat(wc::adj)), store(12)), store(21))),
+            seq(has(k.category),
+                say(k.category),
+                alt(seq(own(cat(wc::adj)), store(12)), store(21))),
             seq(has(k.vowelA),
                 alt(seq(nextStarts(false, lit(C::the_europe)), say(k.vowelA)),
-                    seq(nextStarts(false, field_is(kInp, fld::inp::letter_type, val::inp_letter_type::vow)),
+                    seq(nextStarts(
+                            false,
+                            field_is(kInp, fld::inp::letter_type, val::inp_letter_type::vow)),
                         say(k.vowelC)),
                     say(k.vowelB))),
             seq(has(k.nextA),
@@ -206,13 +220,13 @@ int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) 
                     say(k.nextB))),
             seq(has(k.prevA), alt(seq(prevIs(C::resume_your), say(k.prevA)), say(k.prevB))),
             seq(has(k.before10A),
-                alt(seq(lettersBefore(C::saint_st), store(10), say(k.before10A)),
+                alt(seq(lettersBefore(), store(10), say(k.before10A)),
                     seq(store(210), say(k.before10B)))),
             seq(has(k.before21A),
-                alt(seq(lettersBefore(C::saint_st), say(k.before21A), store(21)), say(k.before21B))),
+                alt(seq(lettersBefore(), say(k.before21A), store(21)), say(k.before21B))),
             seq(has(k.charA), alt(seq(charsAfter(C::re_colon), say(k.charA)), say(k.charB))),
-            seq(has(k.fiveA), alt(seq(charsAfter(C::bass_fish), say(k.fiveA)), say(k.fiveB))),
-            seq(has(k.fiveOnly), charsAfter(C::los_ange), say(k.fiveOnly)),
+            seq(has(k.fiveA), alt(seq(charsAfterNext(C::bass_fish), say(k.fiveA)), say(k.fiveB))),
+            seq(has(k.fiveOnly), charsAfterNext(C::los_ange), say(k.fiveOnly)),
             seq(has(k.piece1),
                 say(k.piece1),
                 insert_before_action_literal(k.piece2),
