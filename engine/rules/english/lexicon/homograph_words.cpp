@@ -159,14 +159,15 @@ int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) 
         return seq(prevWord(l, pl, pr, true), exactly(pl, pr, t, text));
     };
     // The characters before the word, back to a word boundary, spell the literal.
-    // The word before is the literal (its full stop, if any, stands
-    // between the words).
-    auto lettersBefore = [&] { return seq(prevWord(l, pl, pr), exactly(pl, pr, t, C::saint_st)); };
-    auto charsAfter = [&](const Lit &text) { return seq(scan_from(r, kInp), lit(text)); };
-    // The characters after the one that follows the word (the blank).
-    auto charsAfterNext = [&](const Lit &text) {
-        return seq(scan_from(r, kInp), pass_token(), lit(text));
+    // The word before is st (its full stop, if any, stands between the
+    // words), or saint as the text forms spell St. out.
+    auto lettersBefore = [&] {
+        return seq(prevWord(l, pl, pr),
+                   alt(exactly(pl, pr, t, C::saint_st), exactly(pl, pr, t, C::saint)));
     };
+    auto charsAfter = [&](const Lit &text) { return seq(scan_from(r, kInp), lit(text)); };
+    // The characters past the blank after the word: the next word's first.
+    auto charsAfterNext = [&](const Lit &text) { return nextStarts(false, lit(text)); };
     // The first intonation phrase of the sentence asks.
     auto question = [&] {
         return seq(
