@@ -158,7 +158,6 @@ int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) 
     auto prevIs = [&](const Lit &text) {
         return seq(prevWord(l, pl, pr, true), exactly(pl, pr, t, text));
     };
-    // The characters before the word, back to a word boundary, spell the literal.
     // The word before is st (its full stop, if any, stands between the
     // words), or saint as the text forms spell St. out.
     auto lettersBefore = [&] {

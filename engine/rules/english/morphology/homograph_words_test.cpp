@@ -68,7 +68,7 @@ TEST(HomographWords, ByDialect) {
         {"a magazine", 1, "", kHomogUnset, {}, 0, false},
         {"the princess", 1, "p r I n s E s", 10},
         {"the princess", 1, "p r I n s E s", kHomogUnset, {}, 0, false},
-        {"sixteen", 0, "s I k s t i n", 11},
+        {"uphill", 0, "H p h I l", 11},
         {"a dynasty", 1, "d Y n x s t i", 100},
         {"a dynasty", 1, "", 100, {}, 0, false},
     });
