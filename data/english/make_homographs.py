@@ -56,6 +56,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 OUT = os.path.join(ROOT, "data", "rules", "dictionaries")
 PAIRS = os.path.join(HERE, "homograph_pairs.tsv")
+HAND_WORDS = os.path.join(HERE, "homograph_words.tsv")
 sys.path.insert(0, HERE)
 import import_sources  # noqa: E402
 import make_dictionaries  # noqa: E402
@@ -271,7 +272,13 @@ def base_of(word, keys):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--packages", help="folder holding the package files already fetched")
+    ap.add_argument("--words", action="store_true",
+                    help="only rewrite eng_homog_words.tsv's hand-written rows, keeping its "
+                         "class-read rows as they are (no packages needed)")
     args = ap.parse_args()
+    if args.words:
+        rewrite_words(make_dictionaries.phone_map())
+        return
     heldout = make_dictionaries.heldout_words()
     unseen = make_dictionaries.unseen_words() | heldout
     with tempfile.TemporaryDirectory() as tmp:
@@ -441,13 +448,39 @@ def in_pieces(first, second):
     return " + ".join(pieces) + " | " + " ".join(b[shared:])
 
 
+def shaped_words(symbol):
+    """The whole words of homograph_words.tsv, read by their dialect, stress or
+    neighbours: (key, action, phones, kind, pattern) in action order 1..N."""
+    out = []
+    with open(HAND_WORDS, encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            key, action, kind, readings, pattern = line.rstrip("\n").split("\t")
+            if int(action) != len(out) + 1:
+                raise SystemExit("homograph_words.tsv: action %s out of order" % action)
+            phones = " | ".join(
+                " + ".join(make_dictionaries.reading(piece, symbol)[0]
+                           for piece in reading.split(" + "))
+                for reading in readings.split(" | "))
+            out.append((key, action, phones, kind, pattern))
+    return out
+
+
 def write_dictionary(name, members, keys, symbol, default_of):
+    shaped = shaped_words(symbol) if name == "eng_homog_words" else []
+    rows = [(w, a, ph, k, pat) for w, a, ph, k, pat in shaped]
+    taken = {r[0] for r in shaped}
+    members = [w for w in members if w not in taken]
     with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
         f.write(make_dictionaries.HEADER % (
             "Homographs: training words whose class readings differ in phones (CMU 0.7, "
             "festlex-cmu's tags); the reading an undecided class takes first, the kind "
-            "names them.") )
-        for n, w in enumerate(members, 1):
+            "names them." + (" First the words of homograph_words.tsv, by hand." if shaped
+                             else "")))
+        for w, a, ph, k, pat in rows:
+            f.write("\t".join((w, "-", "-", a, ph, k, pat)) + "\n")
+        for n, w in enumerate(members, len(rows) + 1):
             ordered = keys[w]
             # Two readings: the one an undecided class test takes first.
             if len(ordered) == 2 and w not in NAMED and default_of(w) == ordered[1][0]:
@@ -464,6 +497,38 @@ def write_dictionary(name, members, keys, symbol, default_of):
             if len(pattern) < 2 or not pattern.strip("0"):
                 pattern = "-"
             f.write("\t".join((w, "-", "-", str(n), phones, kind, pattern)) + "\n")
+
+
+def rewrite_words(symbol):
+    """eng_homog_words.tsv anew from homograph_words.tsv and its own class-read rows."""
+    path = os.path.join(OUT, "eng_homog_words.tsv")
+    shaped = {r[3] for r in shaped_words(symbol)}
+    kept = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            cols = line.rstrip("\n").split("\t")
+            if cols[5] not in shaped:
+                kept.append(cols)
+    names = [c[0] for c in kept]
+    readings = {c[0]: c for c in kept}
+    shaped_rows = shaped_words(symbol)
+    taken = {r[0] for r in shaped_rows}
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(make_dictionaries.HEADER % (
+            "Homographs: training words whose class readings differ in phones (CMU 0.7, "
+            "festlex-cmu's tags); the reading an undecided class takes first, the kind "
+            "names them. First the words of homograph_words.tsv, by hand."))
+        for w, a, ph, k, pat in shaped_rows:
+            f.write("\t".join((w, "-", "-", a, ph, k, pat)) + "\n")
+        n = len(shaped_rows)
+        for w in names:
+            if w in taken:
+                continue
+            n += 1
+            c = readings[w]
+            f.write("\t".join((w, "-", "-", str(n), c[4], c[5], c[6])) + "\n")
 
 
 if __name__ == "__main__":

@@ -52,14 +52,22 @@ def lexicon_keys():
 
 
 def homograph_keys():
-    keys = set()
+    """The homograph keys, and with -s those of the roots and of the whole words read
+    by class (a whole word of a shape of its own is its key alone)."""
+    keys = {"roots": set(), "words": set()}
     for name in ("homog_roots", "eng_homog_words"):
         path = os.path.join(ROOT, "data", "rules", "dictionaries", name + ".tsv")
         with open(path, encoding="utf-8") as f:
             for line in f:
-                if line.strip() and not line.startswith("#"):
-                    keys.add(line.split("\t", 1)[0].lower())
-    return keys | {k + "s" for k in keys}
+                if not line.strip() or line.startswith("#"):
+                    continue
+                cols = line.rstrip("\n").split("\t")
+                # A root, or a whole word read by class, takes -s; a whole
+                # word of a shape of its own is its key alone.
+                by_class = name == "homog_roots" or "_" in cols[5] and cols[5].split("_")[0] in (
+                    "noun", "verb", "adj")
+                keys["roots" if by_class else "words"].add(cols[0].lower())
+    return keys["roots"] | {k + "s" for k in keys["roots"]} | keys["words"]
 
 
 def main():

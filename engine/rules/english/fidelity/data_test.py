@@ -490,7 +490,8 @@ class Homographs(unittest.TestCase):
         keys = set()
         for name in ("homog_roots", "eng_homog_words"):
             keys |= {r[0] for r in rows(os.path.join(self.DICTS, name + ".tsv"), header=False)}
-        self.assertEqual(len(keys), 56 + 62)
+        # The roots, the whole words read by class and those of a shape of their own.
+        self.assertEqual(len(keys), 56 + 62 + 62)
         for name in self.PRONUNCIATION:
             other = {r[0].lower() for r in rows(os.path.join(self.DICTS, name + ".tsv"),
                                                header=False)}

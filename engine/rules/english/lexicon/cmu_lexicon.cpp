@@ -12,6 +12,7 @@
 #include <rulix/rulix_dict.h>
 
 #include "cmu_lexicon_id.h"
+#include "homograph_words.h"
 
 using namespace rk;
 
@@ -233,9 +234,14 @@ struct HomographKey : Elem {
                 continue;
             if (actdlookupKey(self, &acts[d], key)) return k();
             const size_t len = std::strlen(reinterpret_cast<char *>(key));
+            // A root, or a whole word read by class, takes -s; a whole word
+            // of a shape of its own is its key alone.
             if (plural && len == n) {
                 key[len - 1] = 0;
-                if (actdlookupKey(self, &acts[d], key)) return k();
+                const unsigned char *hit = actdlookupKey(self, &acts[d], key);
+                if (hit && (d == dict_no::action::homog_roots ||
+                            eng_homog_word_by_class(hit[2] | hit[3] << 8)))
+                    return k();
             }
         }
         return p.back();

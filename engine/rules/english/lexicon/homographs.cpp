@@ -24,6 +24,7 @@
 #include "homograph_rules_c.h"
 #include "homograph_rules_d.h"
 #include "homograph_rules_e.h"
+#include "homograph_words.h"
 #include "word_class_rules.h"
 
 using namespace rk;
@@ -471,7 +472,9 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
     return chooseReading(p, g, rl, rr, dict_no::action::homog_roots, kRoots, named);
 }
 
-int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
+// The whole words of eng_homog_words that only their class reads; the
+// others are homograph_words.cpp's.
+int eng_homog_class_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr l(p, left), r(p, right);
