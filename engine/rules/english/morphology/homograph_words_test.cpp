@@ -11,7 +11,7 @@
 
 #include <rules_english/lexicon.h>
 
-#include "../grammar/fixture_rig.h"
+#include "../grammar/testsupport/fixture_rig.h"
 
 namespace {
 
