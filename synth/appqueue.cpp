@@ -375,6 +375,7 @@ int32_t VUKappMessageQueue::poll() {
             complete(message);
             continue;
         }
+        const bool samples = user != nullptr && user->getCode() == ULXMSG_SAMPLES;
         int32_t r = runMessage(message);
         if (r == ULXCB_ABORT) {
             complete(message);
@@ -384,6 +385,10 @@ int32_t VUKappMessageQueue::poll() {
             result = 3;
         } else {
             complete(message);
+            // One block a call, however many wait: the application gets
+            // back between blocks (to read its input, to stop) as it did
+            // when the synthesis thread waited for each.
+            if (samples) result = 3;
         }
     }
     return result;

@@ -259,3 +259,28 @@ TEST(AppQueueThreads, SuspendFreesAPosterWaitingForTheWindow) {
     EXPECT_EQ(q.synchronize(), 2);
     EXPECT_TRUE(s.heard.empty());
 }
+
+// Polling hears one block a call (and the markers before it), so that an
+// application polling between its other work gets back to it between
+// blocks, however far the synthesis thread ran ahead.
+TEST(AppQueueThreads, PollHearsOneBlockACall) {
+    VUKappMessageQueue q;
+    Stream s;
+    q.registerCallback(&q, Stream::hear, &s, 0, nullptr);
+    q.updateSynthNumber(1);
+    s.start(q);
+    ASSERT_TRUE(eventually(
+        [&] { return s.posted.load() == VUKappMessageQueue::kWindowSamples / Stream::kBlock; }));
+    size_t blocks = 0;
+    int32_t r = 3;
+    while (r == 3) {
+        r = q.poll();
+        size_t now = 0;
+        for (auto &h : s.heard) now += h.first == ULXMSG_SAMPLES;
+        EXPECT_LE(now, blocks + 1);
+        blocks = now;
+    }
+    EXPECT_EQ(r, 4);
+    ASSERT_TRUE(joinWithin(s.poster, s.done, 5000ms));
+    EXPECT_EQ(blocks, static_cast<size_t>(Stream::kBlocks));
+}

@@ -125,9 +125,10 @@ public:
     // reached: 1 paused, 2 nothing outstanding (or the numbers were reset
     // meanwhile), 4 done, -2 failure, -18 aborted.
     int32_t synchronize();
-    // Runs what is queued without waiting: 1 paused, 6 paused with nothing
-    // outstanding, 2 nothing outstanding, 3 still speaking, 4 done in this
-    // call, -2 failure, -18 aborted.
+    // Runs what is queued without waiting, up to and including one block
+    // of samples: 1 paused, 6 paused with nothing outstanding, 2 nothing
+    // outstanding, 3 still speaking, 4 done in this call, -2 failure, -18
+    // aborted.
     int32_t poll();
     // Polls until the answer is no longer 3 or ms have passed, sleeping on
     // the queue's arrival event between polls (a declined message is
