@@ -2,6 +2,7 @@
 #include <ulxsynth/appqueue.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <chrono>
 #include <new>
@@ -44,6 +45,25 @@ int32_t VUKmsgUser::run() {
     return m_result;
 }
 
+// --------------------------------------------------------------- VUKmsgSamples
+
+VUKmsgSamples::VUKmsgSamples(VUKappMessageQueue *queue, const short *samples, int32_t count,
+                             short *buffer)
+    : VUKmsgUser(queue, ULXMSG_SAMPLES, static_cast<intptr_t>(count) * 2),
+      m_samples(samples, samples + count),
+      m_buffer(buffer),
+      m_window(queue) {}
+
+VUKmsgSamples::~VUKmsgSamples() {
+    m_window->samplesDone(static_cast<int32_t>(m_samples.size()));
+}
+
+int32_t VUKmsgSamples::run() {
+    // Written again at each offer: a declined block is heard from the start.
+    memcpy(m_buffer, m_samples.data(), m_samples.size() * sizeof(short));
+    return VUKmsgUser::run();
+}
+
 // ---------------------------------------------------------- VUKappMessageQueue
 
 VUKappMessageQueue::VUKappMessageQueue()
@@ -65,6 +85,8 @@ VUKappMessageQueue::~VUKappMessageQueue() {
         completeUnrun(m_pending);
         m_pending = nullptr;
     }
+    // While the window still stands: a samples message leaves it as it ends.
+    clearMessages();
 }
 
 void VUKappMessageQueue::registerCallback(void *handle, VUKappCallback callback, void *data,
@@ -129,6 +151,72 @@ int32_t VUKappMessageQueue::postUser(int32_t code, intptr_t value) {
 
 int32_t VUKappMessageQueue::sendUser(int32_t code, intptr_t value) {
     return deliverUser(code, value, true);
+}
+
+int32_t VUKappMessageQueue::pushQuiet(VUKmsgUser *message, int32_t samples) {
+    message->addRef();
+    int32_t r = postQuietly(message);
+    message->release();
+    if (r != 1) return r != 0;
+    m_quietSamples += samples;
+    if (++m_quietMessages >= kWakeMessages || m_quietSamples >= kWakeSamples) signalQuiet();
+    return 1;
+}
+
+int32_t VUKappMessageQueue::postQuiet(int32_t code, intptr_t value) {
+    VUKmsgUser *message = new (std::nothrow) VUKmsgUser(this, code, value);
+    if (message == nullptr) {
+        if (ownsString(code) && value != 0) free(reinterpret_cast<void *>(value));
+        return 0;
+    }
+    return pushQuiet(message, 0);
+}
+
+int32_t VUKappMessageQueue::postSamples(const short *samples, int32_t count, short *buffer) {
+    if (count <= 0) return 1;
+    {
+        std::unique_lock<std::mutex> hold(m_windowLock);
+        if (m_inFlight > 0 && m_inFlight + count > kWindowSamples) {
+            // What waits is the application's now; a stop empties the
+            // queue, which also frees the window.
+            hold.unlock();
+            signalQuiet();
+            hold.lock();
+            m_windowFree.wait(
+                hold, [&] { return m_inFlight == 0 || m_inFlight + count <= kWindowSamples; });
+        }
+        m_inFlight += count;
+    }
+    VUKmsgSamples *message = new (std::nothrow) VUKmsgSamples(this, samples, count, buffer);
+    if (message == nullptr) {
+        samplesDone(count);
+        return 0;
+    }
+    const bool first = !m_streaming;
+    m_streaming = true;
+    int32_t r = pushQuiet(message, count);
+    if (first) signalQuiet();
+    return r;
+}
+
+void VUKappMessageQueue::wakeQuiet() {
+    m_streaming = false;
+    signalQuiet();
+}
+
+void VUKappMessageQueue::signalQuiet() {
+    if (m_quietMessages == 0) return;
+    m_quietMessages = 0;
+    m_quietSamples = 0;
+    wake();
+}
+
+void VUKappMessageQueue::samplesDone(int32_t count) {
+    {
+        std::lock_guard<std::mutex> hold(m_windowLock);
+        m_inFlight -= count;
+    }
+    m_windowFree.notify_one();
 }
 
 void VUKappMessageQueue::updateSynthNumber(int32_t number) {
@@ -287,6 +375,7 @@ int32_t VUKappMessageQueue::poll() {
             complete(message);
             continue;
         }
+        const bool samples = user != nullptr && user->getCode() == ULXMSG_SAMPLES;
         int32_t r = runMessage(message);
         if (r == ULXCB_ABORT) {
             complete(message);
@@ -296,6 +385,10 @@ int32_t VUKappMessageQueue::poll() {
             result = 3;
         } else {
             complete(message);
+            // One block a call, however many wait: the application gets
+            // back between blocks (to read its input, to stop) as it did
+            // when the synthesis thread waited for each.
+            if (samples) result = 3;
         }
     }
     return result;

@@ -3,9 +3,12 @@
 // (suspend, then reset of the numbers) frees every wait it must.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <ulxsynth/appqueue.h>
 
@@ -171,4 +174,113 @@ TEST(AppQueueThreads, ResetWakesAWaitingSynchronize) {
     q.postUser(ULXMSG_SYNTH_DONE, 1);
     ASSERT_TRUE(joinWithin(app2, done2, 5000ms));
     EXPECT_EQ(sync2.load(), 4);
+}
+
+namespace {
+
+// What the application heard of a stream of sample blocks (the first and
+// last sample of each, from its buffer) and the word markers among them.
+struct Stream {
+    static constexpr int32_t kBlock = 4096;
+    static constexpr int kBlocks = 3 * VUKappMessageQueue::kWindowSamples / kBlock;
+    std::vector<short> buffer = std::vector<short>(kBlock, -1);
+    std::vector<std::pair<int32_t, long>> heard;  // application thread
+    std::atomic<int> posted{0};
+    std::atomic<bool> done{false};
+    std::thread poster;
+
+    static int32_t hear(void *, int32_t code, intptr_t value, void *data) {
+        Stream *s = static_cast<Stream *>(data);
+        if (code == ULXMSG_SAMPLES) {
+            const long first = s->buffer[0], last = s->buffer[value / 2 - 1];
+            s->heard.push_back({code, first == last ? first : -1});
+        } else {
+            s->heard.push_back({code, static_cast<long>(value)});
+        }
+        return 0;
+    }
+    // Block b holds the value b throughout; a word marker after every
+    // fourth block; the request's end, then code 7.
+    void start(VUKappMessageQueue &q) {
+        poster = std::thread([this, &q] {
+            std::vector<short> block(kBlock);
+            for (int b = 0; b < kBlocks; ++b) {
+                std::fill(block.begin(), block.end(), static_cast<short>(b));
+                q.postSamples(block.data(), kBlock, buffer.data());
+                if (b % 4 == 0) q.postQuiet(ULXMSG_WORD_INDEX, b);
+                posted++;
+            }
+            q.wakeQuiet();
+            q.postUser(ULXMSG_SYNTH_DONE, 1);
+            done = true;
+        });
+    }
+};
+
+}  // namespace
+
+// The synthesis thread hands blocks over without waiting for each: it
+// runs ahead by the window and no further, and the application hears
+// every block from its own copy, in order, with the markers where they
+// were posted.
+TEST(AppQueueThreads, PostedSamplesAreHeardInOrderWithinTheWindow) {
+    VUKappMessageQueue q;
+    Stream s;
+    q.registerCallback(&q, Stream::hear, &s, 0, nullptr);
+    q.updateSynthNumber(1);
+    s.start(q);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(s.posted.load(), VUKappMessageQueue::kWindowSamples / Stream::kBlock);
+    EXPECT_EQ(q.synchronize(), 4);
+    ASSERT_TRUE(joinWithin(s.poster, s.done, 5000ms));
+    std::vector<std::pair<int32_t, long>> expected;
+    for (int b = 0; b < Stream::kBlocks; ++b) {
+        expected.push_back({ULXMSG_SAMPLES, b});
+        if (b % 4 == 0) expected.push_back({ULXMSG_WORD_INDEX, b});
+    }
+    EXPECT_EQ(s.heard, expected);
+}
+
+// A stop's suspend frees a synthesis thread that waits for room in the
+// window: what it posts then is refused, and nothing is heard.
+TEST(AppQueueThreads, SuspendFreesAPosterWaitingForTheWindow) {
+    VUKappMessageQueue q;
+    Stream s;
+    q.registerCallback(&q, Stream::hear, &s, 0, nullptr);
+    q.updateSynthNumber(1);
+    s.start(q);
+    ASSERT_TRUE(eventually(
+        [&] { return s.posted.load() == VUKappMessageQueue::kWindowSamples / Stream::kBlock; }));
+    q.suspend();
+    ASSERT_TRUE(joinWithin(s.poster, s.done, 5000ms));
+    EXPECT_EQ(s.posted.load(), Stream::kBlocks);
+    q.resetSynthNumber();
+    q.resume();
+    EXPECT_EQ(q.synchronize(), 2);
+    EXPECT_TRUE(s.heard.empty());
+}
+
+// Polling hears one block a call (and the markers before it), so that an
+// application polling between its other work gets back to it between
+// blocks, however far the synthesis thread ran ahead.
+TEST(AppQueueThreads, PollHearsOneBlockACall) {
+    VUKappMessageQueue q;
+    Stream s;
+    q.registerCallback(&q, Stream::hear, &s, 0, nullptr);
+    q.updateSynthNumber(1);
+    s.start(q);
+    ASSERT_TRUE(eventually(
+        [&] { return s.posted.load() == VUKappMessageQueue::kWindowSamples / Stream::kBlock; }));
+    size_t blocks = 0;
+    int32_t r = 3;
+    while (r == 3) {
+        r = q.poll();
+        size_t now = 0;
+        for (auto &h : s.heard) now += h.first == ULXMSG_SAMPLES;
+        EXPECT_LE(now, blocks + 1);
+        blocks = now;
+    }
+    EXPECT_EQ(r, 4);
+    ASSERT_TRUE(joinWithin(s.poster, s.done, 5000ms));
+    EXPECT_EQ(blocks, static_cast<size_t>(Stream::kBlocks));
 }

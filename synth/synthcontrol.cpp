@@ -149,8 +149,11 @@ int SynthControl::stopHolding(StopState *state) {
         // the engine's shared error, which the synthesis thread may have set
         // already on meeting that same interrupt: never an error of the stop.
         if (engine != nullptr) engine->flush(1);
+        // Before m_mutex is let go: the aborted synthesis, which goes on
+        // without waiting for the application, finds the queue refusing
+        // its code 7.
+        m_thread.m_pAppQueue->suspend();
     }
-    m_thread.m_pAppQueue->suspend();
     // (A thread whose construction ran out of memory has no managers.)
     if (m_thread.m_pRomanizerManager != nullptr) m_thread.m_pRomanizerManager->stop();
     m_thread.m_requests.releaseRunningBlock();

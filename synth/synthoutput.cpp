@@ -100,6 +100,13 @@ int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsample
         // Refused: nothing is registered, so that the caller that goes back
         // to its old output never has this buffer written behind its back.
         if (result == 0) {
+            try {
+                m_stage.assign(static_cast<size_t>(size / 2), 0);
+            } catch (const std::bad_alloc &) {
+                result = -2;
+            }
+        }
+        if (result == 0) {
             m_pSampleBuffer = buffer;
             m_sampleBufferSize = size;
             m_samplesInBuffer = 0;
@@ -274,25 +281,24 @@ void SynthOutput::sendSamplesToUser(int count, const int32_t *samples) {
     while (i < count) {
         int n = count - i;
         if (n > capacity - m_samplesInBuffer) n = capacity - m_samplesInBuffer;
-        short *to = m_pSampleBuffer + m_samplesInBuffer;
-        narrowTo16(samples + i, to, static_cast<uint32_t>(n));
+        narrowTo16(samples + i, m_stage.data() + m_samplesInBuffer, static_cast<uint32_t>(n));
         m_samplesInBuffer += n;
         i += n;
-        if (m_samplesInBuffer >= capacity) {
-            if (m_thread.isCallbackRegistered())
-                m_thread.m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
-            m_samplesInBuffer = 0;
-        }
+        if (m_samplesInBuffer >= capacity) postStaged();
     }
+}
+
+// The staged block goes to the application's buffer as its message runs;
+// the synthesis thread goes on meanwhile (VUKappMessageQueue::postSamples).
+void SynthOutput::postStaged() {
+    if (m_thread.isCallbackRegistered())
+        m_thread.m_pAppQueue->postSamples(m_stage.data(), m_samplesInBuffer, m_pSampleBuffer);
+    m_samplesInBuffer = 0;
 }
 
 void SynthOutput::sendRemainingSamplesToUser() {
     writeGathered();
-    if (m_samplesInBuffer >= 1) {
-        if (m_thread.isCallbackRegistered())
-            m_thread.m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
-        m_samplesInBuffer = 0;
-    }
+    if (m_samplesInBuffer >= 1) postStaged();
 }
 
 // Characters per message: in 16-bit mode the characters and a 16-bit

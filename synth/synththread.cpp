@@ -572,6 +572,13 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
 
 // ---------------------------------------------------------------- output set-up
 
+// Whatever a request left in the application queue without waking the
+// application (samples, the markers among them) is its to hear now.
+void SynthThread::runMessage(VUKmessage *message) {
+    VUKmessageQueueThread::runMessage(message);
+    if (m_pAppQueue != nullptr) m_pAppQueue->wakeQuiet();
+}
+
 // ---------------------------------------------------------------- callbacks
 
 // The engine hands samples over one frame at a time; a synchronous sound
@@ -676,21 +683,26 @@ void SynthCallbacks::synthIndexCallback(int index) {
         m_thread.m_output.sendRemainingSamplesToUser();
     if (m_thread.m_output.m_pPhonemeBuffer != nullptr)
         m_thread.m_output.sendRemainingPhonemesToUser();
-    postIndexToUser(index);
+    // In the stream of samples: heard with them, no wake-up of its own.
+    postIndexToUser(index, m_thread.m_output.m_pSampleBuffer != nullptr);
 }
 
 void SynthCallbacks::deviceIndexCallback(int index) {
-    postIndexToUser(index);
+    postIndexToUser(index, false);
 }
 
-void SynthCallbacks::postIndexToUser(int index) {
+void SynthCallbacks::postIndexToUser(int index, bool quiet) {
+    VUKappMessageQueue *queue = m_thread.m_pAppQueue;
+    auto post = [queue, quiet](int32_t code, intptr_t value) {
+        return quiet ? queue->postQuiet(code, value) : queue->postUser(code, value);
+    };
     if (index <= 0) return;
     IndexRecord record;
     if (!m_thread.m_indices.takeIndex(static_cast<uint32_t>(index), &record)) return;
     const bool callback = m_thread.isCallbackRegistered() != 0;
     switch (record.kind) {
     case INDEX_USER:
-        if (callback) m_thread.m_pAppQueue->postUser(ULXMSG_INDEX, record.value);
+        if (callback) post(ULXMSG_INDEX, record.value);
         break;
     case INDEX_PHONEME:
         if (callback) {
@@ -700,23 +712,21 @@ void SynthCallbacks::postIndexToUser(int index) {
                 phonemes != nullptr
                     ? phonemes->getPhoneme(&language, static_cast<int32_t>(record.value))
                     : nullptr;
-            if (p != nullptr)
-                m_thread.m_pAppQueue->postUser(ULXMSG_PHONEME_INDEX, reinterpret_cast<intptr_t>(p));
+            if (p != nullptr) post(ULXMSG_PHONEME_INDEX, reinterpret_cast<intptr_t>(p));
         }
         break;
     case INDEX_END_OF_SYNTHESIS:
         m_thread.m_drain.markerArrived();
         break;
     case INDEX_WORD:
-        if (callback) m_thread.m_pAppQueue->postUser(ULXMSG_WORD_INDEX, record.value);
+        if (callback) post(ULXMSG_WORD_INDEX, record.value);
         break;
     case INDEX_STRING:
     case INDEX_AUDIO:
         // The message owns the string from here (and frees it when dropped).
         if (callback)
-            m_thread.m_pAppQueue->postUser(
-                record.kind == INDEX_STRING ? ULXMSG_STRING_INDEX : ULXMSG_AUDIO_INDEX,
-                record.value);
+            post(record.kind == INDEX_STRING ? ULXMSG_STRING_INDEX : ULXMSG_AUDIO_INDEX,
+                 record.value);
         else
             free(reinterpret_cast<void *>(record.value));
         break;

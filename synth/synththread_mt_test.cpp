@@ -83,8 +83,11 @@ void startSlowSpeech(SynthRig &rig, FakeEngineModule &fake, Where where) {
     ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
     ASSERT_EQ(rig.useBuffer(220), 0);  // two frames: one character
     fake.set("slow", where == InEngine || where == RequestsQueued ? 20 : 0);
-    if (where == DeclinedBySynchronize || where == ParkedByPoll) rig.sampleAnswer = -1;
-    int texts = where == RequestsQueued ? 20 : 1;
+    const bool declined = where == DeclinedBySynchronize || where == ParkedByPoll;
+    if (declined) rig.sampleAnswer = -1;
+    // A declining application holds the synthesis once the samples on
+    // their way fill the queue's window: more than that is to be spoken.
+    int texts = where == RequestsQueued ? 20 : declined ? 40 : 1;
     for (int i = 0; i < texts; ++i) rig.say("abcdefghijklmnop.");
     rig.thread.requests().synthesize();
 }

@@ -83,17 +83,17 @@ TEST(SynthThreadStart, AnnotationsCallbacksAndResults) {
     }
 }
 
-// The character count of the engine, read at every sample delivery: the
-// word callback lowers it as speech goes on; in user-index mode the engine
-// reports no characters.
+// The character count of the engine, read as each sample block is handed
+// over (the synthesis thread does not wait for the application to hear
+// it): the word callback lowers it as speech goes on; in user-index mode
+// the engine reports no characters.
 std::vector<int32_t> countsWhileSpeaking(ULXLanguageDialect language) {
     struct Rig : SynthRig {
         std::vector<int32_t> counts;
-        Rig() { thread.registerCallback(this, &Rig::watch, this, 0, nullptr); }
-        static int32_t watch(void *, int32_t code, intptr_t, void *data) {
-            Rig *rig = static_cast<Rig *>(data);
-            if (code == ULXMSG_SAMPLES) rig->counts.push_back(rig->thread.getCharsInEngine());
-            return 0;
+        Rig() {
+            app.onPost = [this](int32_t code) {
+                if (code == ULXMSG_SAMPLES) counts.push_back(thread.getCharsInEngine());
+            };
         }
     } rig;
     rig.state.setInitialState(&rig.thread, language);

@@ -57,8 +57,25 @@ int32_t VUKmessageQueue::push(VUKmessage *message) {
     return 1;
 }
 
+namespace {
+// Set by a poster that wakes the consumer later itself (postQuietly).
+thread_local bool tQuiet = false;
+}  // namespace
+
+int32_t VUKmessageQueue::postQuietly(VUKmessage *message) {
+    tQuiet = true;
+    int32_t r = postMessage(message, 0, nullptr, nullptr);
+    tQuiet = false;
+    return r;
+}
+
+void VUKmessageQueue::wake() {
+    m_notEmpty.signal();
+}
+
 int32_t VUKmessageQueue::postMessage(VUKmessage *message, int32_t, void *, void *) {
     int32_t r = push(message);
+    if (tQuiet) return r;
     // Signalled once the queue lock is free: a consumer spinning on the
     // event would otherwise find the lock taken and sleep on it.  A
     // consumer that took the message meanwhile finds the queue empty at

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,12 +32,16 @@ public:
     int32_t postMessage(VUKmessage *message, int32_t a, void *b, void *c) override {
         VUKmsgUser *user = dynamic_cast<VUKmsgUser *>(message);
         if (user == nullptr) return VUKappMessageQueue::postMessage(message, a, b, c);
+        if (onPost) onPost(user->getCode());
         std::lock_guard<std::mutex> hold(m_lock);
         m_posted.push_back({user->getCode(), user->getValue()});
         int32_t r = VUKappMessageQueue::postMessage(message, a, b, c);
         if (r != 1) m_posted.pop_back();
         return r;
     }
+    // Called on the posting thread with each user message's code (set it
+    // before the synthesis starts).
+    std::function<void(int32_t)> onPost;
     std::vector<std::pair<int32_t, intptr_t>> posted(int32_t code) {
         std::lock_guard<std::mutex> hold(m_lock);
         std::vector<std::pair<int32_t, intptr_t>> out;

@@ -24,6 +24,7 @@
 //   BM_FirstBlock/0,1 ulxSynthesize to the first sample block of a
 //                     ten-character sentence: 0 on a fresh instance, 1 on
 //                     one that spoke it before
+//   BM_FirstBlockEnglish/0,1  the same for a short English sentence
 //   BM_InstanceMemory resident memory per added instance that has spoken
 //   BM_KlattAlone     the reference: the back end alone on a steady vowel
 // The cases are speaker_bench's, shared with pinyin_bench. The shares of
@@ -65,6 +66,8 @@ const char *const kParagraphMixed =
     "老人们在树下下`[C1Es]。";
 // Ten characters and a full stop.
 const char *const kSentence = "今天我们去北京看朋友。";
+// A short English sentence.
+const char *const kSentenceEnglish = "We went to the park today.";
 
 // Chinese characters (U+3400 to U+9FFF) of UTF-8 text.
 size_t hanzi(const std::string &text) {
@@ -148,6 +151,10 @@ void BM_FirstBlock(benchmark::State &state) {
     speaker_bench::firstBlock(state, characterSpeaker, kSentence, state.range(0) == 1);
 }
 
+void BM_FirstBlockEnglish(benchmark::State &state) {
+    speaker_bench::firstBlock(state, characterSpeaker, kSentenceEnglish, state.range(0) == 1);
+}
+
 void BM_InstanceMemory(benchmark::State &state) {
     speaker_bench::instanceMemory(state, characterSpeaker, kSentence);
 }
@@ -164,6 +171,7 @@ BENCHMARK(BM_English)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnglishSpelled)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mixed)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstBlockEnglish)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstanceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KlattAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -9,6 +9,9 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 #include <ulxsynth/vukmessage.h>
 
@@ -64,6 +67,22 @@ private:
     int m_stringTaken;
 };
 
+// A block of samples posted for the application's buffer: the message
+// carries its own copy, written into the buffer on the application's
+// thread just before the callback hears it (code 1, bytes). It counts
+// against the queue's window from its post to its end.
+class VUKmsgSamples : public VUKmsgUser {
+public:
+    VUKmsgSamples(VUKappMessageQueue *queue, const short *samples, int32_t count, short *buffer);
+    ~VUKmsgSamples() override;
+    int32_t run() override;
+
+private:
+    std::vector<short> m_samples;
+    short *m_buffer;
+    VUKappMessageQueue *m_window;
+};
+
 class VUKappMessageQueue : public VUKmessageQueue {
 public:
     VUKappMessageQueue();
@@ -85,13 +104,31 @@ public:
     int32_t postUser(int32_t code, intptr_t value);
     int32_t sendUser(int32_t code, intptr_t value);
 
+    // The synthesis thread's stream of samples and the markers between
+    // them, handed over without a thread switch per block. postSamples
+    // copies count samples (at most the buffer's size) into a message that
+    // writes them into buffer as it runs; it waits while kWindowSamples
+    // samples are on their way (or one block, if larger), and 0 when it
+    // failed. postQuiet queues a message without waking the application.
+    // Quiet messages wake it once kWakeSamples samples or kWakeMessages
+    // messages wait, when the window is full, at wakeQuiet(), and with the
+    // first block after a wakeQuiet() (the first samples of a request reach
+    // the application at once).
+    int32_t postSamples(const short *samples, int32_t count, short *buffer);
+    int32_t postQuiet(int32_t code, intptr_t value);
+    void wakeQuiet();
+    static constexpr int32_t kWindowSamples = 65536;
+    static constexpr int32_t kWakeSamples = 32768;
+    static constexpr int32_t kWakeMessages = 64;
+
     // Runs queued messages on the calling thread until the target is
     // reached: 1 paused, 2 nothing outstanding (or the numbers were reset
     // meanwhile), 4 done, -2 failure, -18 aborted.
     int32_t synchronize();
-    // Runs what is queued without waiting: 1 paused, 6 paused with nothing
-    // outstanding, 2 nothing outstanding, 3 still speaking, 4 done in this
-    // call, -2 failure, -18 aborted.
+    // Runs what is queued without waiting, up to and including one block
+    // of samples: 1 paused, 6 paused with nothing outstanding, 2 nothing
+    // outstanding, 3 still speaking, 4 done in this call, -2 failure, -18
+    // aborted.
     int32_t poll();
     // Polls until the answer is no longer 3 or ms have passed, sleeping on
     // the queue's arrival event between polls (a declined message is
@@ -132,6 +169,12 @@ private:
     // count that never ran, and every wait would wait for ever.
     bool reach(int32_t number, uint32_t takenAt);
     int32_t deliverUser(int32_t code, intptr_t value, bool wait);
+    int32_t pushQuiet(VUKmsgUser *message, int32_t samples);
+    // Wakes the application for the quiet messages waiting, if any.
+    void signalQuiet();
+    friend class VUKmsgSamples;
+    // A samples message has ended: its samples leave the window.
+    void samplesDone(int32_t count);
 
     Mutex m_callbackLock;  // guards the five registration words
     VUKappCallback m_callback;
@@ -145,6 +188,15 @@ private:
     int16_t m_messageNumber;
     std::atomic<uint32_t> m_resetCount;
     std::atomic<uint32_t> m_takenAt;  // suspend count at the last take
+    // The window: samples posted and not yet ended, under m_windowLock.
+    std::mutex m_windowLock;
+    std::condition_variable m_windowFree;
+    int32_t m_inFlight = 0;
+    // Quiet messages and their samples since the last wake-up, and whether
+    // a block went since the last wakeQuiet(); synthesis thread only.
+    int32_t m_quietMessages = 0;
+    int32_t m_quietSamples = 0;
+    bool m_streaming = false;
 };
 
 #endif

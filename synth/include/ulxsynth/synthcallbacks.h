@@ -29,7 +29,8 @@ public:
     // Sound thread: the output passed the index.
     void deviceIndexCallback(int index);
     // Delivers one index record and frees it.
-    void postIndexToUser(int index);
+    // quiet: without waking the application (VUKappMessageQueue::postQuiet).
+    void postIndexToUser(int index, bool quiet);
     void phonemeCallback(int phoneme, uint32_t offset);
     void annoCallback(int32_t param, int32_t value);
     void synthesisBreakCallback(int status);

@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include <mutex>
+#include <vector>
 
 #include <ulxsynth/samplegatherer.h>
 
@@ -59,6 +60,7 @@ public:
     void deliverBlock(int32_t *samples, int32_t count);
     void sendSamplesToUser(int count, const int32_t *samples);
     void sendRemainingSamplesToUser();
+    void postStaged();
     void sendPhonemesToUser();
     void sendRemainingPhonemesToUser();
     void copyPhonemes(int32_t limit);
@@ -79,7 +81,9 @@ private:
     SoundThread *m_pSoundThread;
     short *m_pSampleBuffer;
     int32_t m_sampleBufferSize;
-    int32_t m_samplesInBuffer;
+    int32_t m_samplesInBuffer;  // staged in m_stage
+    // The block on its way to the application's buffer (its size).
+    std::vector<short> m_stage;
     void *m_pPhonemeBuffer;
     char *m_pPhonemeText;
     int32_t m_phonemeLimit;

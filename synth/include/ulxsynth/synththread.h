@@ -53,6 +53,9 @@ public:
     SynthThread(VUKappMessageQueue *appQueue, ULXstate *state);
     SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLanguageDialect language);
     ~SynthThread() override;
+    // Runs a request, then wakes the application for what it queued
+    // quietly.
+    void runMessage(VUKmessage *message) override;
 
     // Engine start (creating thread): 0, -14 no engine, -15 refused,
     // -19 concatenative library, -21 romanizer.

@@ -76,6 +76,10 @@ public:
     // receives its callback words there); send passes them on to post.
     virtual int32_t sendMessage(VUKmessage *message, int32_t spare, void *spare2, void *spare3);
     virtual int32_t postMessage(VUKmessage *message, int32_t spare, void *spare2, void *spare3);
+    // postMessage without waking the consumer: the poster calls wake()
+    // once the messages it queued so are to be taken.
+    int32_t postQuietly(VUKmessage *message);
+    void wake();
     // Stores null, then the oldest message (the taker receives the queue's
     // reference): 1 with a message or with null when none is there; 0 when
     // waiting or taking failed.  A busy event is unsignalled as a message
@@ -113,7 +117,6 @@ protected:
 private:
     // Queues under the queue lock: 1, 2 refused (suspended or closed), 0 failed.
     int32_t push(VUKmessage *message);
-
     VUKmessageQueue(const VUKmessageQueue &) = delete;
     VUKmessageQueue &operator=(const VUKmessageQueue &) = delete;
 };
