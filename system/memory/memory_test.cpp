@@ -92,7 +92,8 @@ TEST(PeakMemory, OneInstanceThatSpokeEnglish) {
         }
     }
     const double peak = (statusBytes("VmHWM") - before) / kMiB;
-    printf("peak of one instance that spoke %zu paragraphs of English: %.2f MiB\n", text.size(), peak);
+    printf(
+        "peak of one instance that spoke %zu paragraphs of English: %.2f MiB\n", text.size(), peak);
     EXPECT_LE(peak, kPeakCeilingMiB);
 }
 
