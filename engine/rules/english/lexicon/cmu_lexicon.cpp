@@ -68,10 +68,31 @@ int compare(const char *key, size_t n, const uint8_t *word, size_t m) {
     return n < m ? -1 : n > m ? 1 : 0;
 }
 
+// Past a reading's stress pattern (seven bits a byte, the top bit on all
+// but the last; four bytes at most).
+const uint8_t *skipPattern(const uint8_t *p) {
+    for (int i = 0; i < 3 && (*p & 0x80); i++) p++;
+    return p + 1;
+}
+
+// The stress pattern's decimal digits from their base-3 number.
+int32_t pattern(const uint8_t *p) {
+    uint32_t value = 0;
+    for (int shift = 0; shift < 28; shift += 7) {
+        value |= static_cast<uint32_t>(*p & 0x7F) << shift;
+        if (!(*p++ & 0x80)) break;
+    }
+    // Nine digits at most: 3^9 - 1 is the largest pattern written.
+    int64_t digits = 0, scale = 1;
+    for (int i = 0; i < 9 && value; value /= 3, scale *= 10, i++)
+        digits += static_cast<int64_t>(value % 3) * scale;
+    return static_cast<int32_t>(digits);
+}
+
 // Past one record's readings.
 const uint8_t *skipReadings(const uint8_t *p) {
     int readings = *p++;
-    for (int i = 0; i < readings; i++) p += 1 + *p + 4;
+    for (int i = 0; i < readings; i++) p = skipPattern(p + 1 + *p);
     return p;
 }
 
@@ -125,7 +146,7 @@ void firstReading(const uint8_t *p, Reading *first) {
     if (!first) return;
     first->count = p[1];
     first->phones = p + 2;
-    first->pattern = static_cast<int32_t>(u32(p + 2 + p[1]));
+    first->pattern = pattern(p + 2 + p[1]);
 }
 
 }  // namespace

@@ -27,9 +27,12 @@ Layout (little endian):
   u32 per block: the block's offset from the start of the records
   records, BLOCK words a block, the first of a block written whole:
     u8 letters shared with the word before, u8 letters that follow, those letters,
-    u8 readings, per reading: u8 phones, the phone codes, u32 stress pattern
+    u8 readings, per reading: u8 phones, the phone codes, the stress pattern
 The stress pattern is one decimal digit per syllable (CMU's stress digits of the
-vowels in order); a word of more than nine syllables keeps its last nine.
+vowels in order); a word of more than nine syllables keeps its last nine. The blob
+holds the digits as one number in base 3, seven bits a byte from the lowest, the top
+bit set on every byte but the last: a byte for up to four syllables, where four
+bytes a reading were most of the lexicon's resident pages.
 """
 
 import hashlib
@@ -120,6 +123,8 @@ def read_lexicon(path, symbol, codes):
             if name is None:
                 fail(where, "unknown phone %r" % p)
             if p[-1].isdigit():
+                if p[-1] not in "012":
+                    fail(where, "stress digit of %r not 0, 1 or 2" % p)
                 digits += p[-1]
             phones.append(codes[name])
         if not digits:
@@ -143,6 +148,23 @@ def read_lexicon(path, symbol, codes):
     return words
 
 
+def pattern_bytes(pattern):
+    """The decimal stress digits as a base-3 number in 7-bit groups, lowest first."""
+    value, scale = 0, 1
+    while pattern:
+        value += pattern % 10 * scale
+        pattern //= 10
+        scale *= 3
+    out = bytearray()
+    while True:
+        low = value & 0x7F
+        value >>= 7
+        if not value:
+            out.append(low)
+            return bytes(out)
+        out.append(low | 0x80)
+
+
 def compile_blob(words, inp):
     records, offsets, prev = bytearray(), [], b""
     for i, (key, readings) in enumerate(words):
@@ -157,10 +179,10 @@ def compile_blob(words, inp):
         rest = k[shared:]
         records += bytes([shared, len(rest)]) + rest + bytes([len(readings)])
         for phones, pattern in readings:
-            records += bytes([len(phones)]) + bytes(phones) + struct.pack("<I", pattern)
+            records += bytes([len(phones)]) + bytes(phones) + pattern_bytes(pattern)
         prev = k
     longest = max(len(k) for k, _ in words)
-    head = b"ULXLEX1\0" + struct.pack("<IIII", len(words), len(offsets), longest, 0)
+    head = b"ULXLEX2\0" + struct.pack("<IIII", len(words), len(offsets), longest, 0)
     index = b"".join(struct.pack("<I", o) for o in offsets)
     return head + bytes(inp) + index + bytes(records)
 

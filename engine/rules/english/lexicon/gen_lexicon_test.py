@@ -4,6 +4,7 @@ compiles a good file into a blob whose words and keys it can read back.
     python3 -m unittest -v gen_lexicon_test
 """
 
+import importlib.util
 import os
 import struct
 import subprocess
@@ -18,6 +19,13 @@ TABLES = [os.path.join(ROOT, "data", "english", "arpabet.tsv"),
           os.path.join(ROOT, "data", "chart", "phone_features.tsv"),
           os.path.join(ROOT, "data", "chart", "inp_chars.tsv")]
 HEADER = "# a comment\nword\tcmu\n"
+
+
+def load_generator():
+    spec = importlib.util.spec_from_file_location("gen_lexicon", GEN)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
 
 def run(text):
@@ -64,7 +72,7 @@ class Refusals(unittest.TestCase):
                          "word\tW ER1 D\n")
         code, err, blob = run(text)
         self.assertEqual(code, 0, err)
-        self.assertEqual(blob[:8], b"ULXLEX1\0")
+        self.assertEqual(blob[:8], b"ULXLEX2\0")
         words, blocks, longest, _ = struct.unpack("<IIII", blob[8:24])
         # hmm has no vowel: left to the rules.
         self.assertEqual((words, blocks, longest), (3, 1, 5))
@@ -72,7 +80,25 @@ class Refusals(unittest.TestCase):
         # aback: no shared letters, 5 follow, one reading of 4 phones, pattern 01 = 1.
         self.assertEqual(records[:8], b"\x00\x05aback\x01")
         self.assertEqual(records[8], 4)
-        self.assertEqual(struct.unpack("<I", records[13:17])[0], 1)
+        self.assertEqual(records[13], 1)
+        # read follows at once (no letters shared), with its two readings.
+        self.assertEqual(records[14:21], b"\x00\x04read\x02")
+
+    def test_stress_patterns_are_base_3_in_seven_bit_groups(self):
+        gen = load_generator()
+        cases = [
+            (0, b"\x00"),
+            (1, b"\x01"),
+            (2, b"\x02"),
+            (10, b"\x03"),                      # 1 0
+            (102, b"\x0b"),                     # 9 + 2
+            (2222, b"\x50"),                    # four syllables: one byte
+            (22222, b"\xf2\x01"),               # 242
+            (222222222, b"\xe2\x99\x01"),       # nine syllables: 3^9 - 1
+        ]
+        for pattern, want in cases:
+            with self.subTest(pattern=pattern):
+                self.assertEqual(gen.pattern_bytes(pattern), want)
 
 
 if __name__ == "__main__":
