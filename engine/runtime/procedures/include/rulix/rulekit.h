@@ -491,6 +491,20 @@ class Short : public Var {
 public:
     explicit Short(Proc &p, VarStruct *arg = nullptr) { take(p, arg, VK_SHORT); }
     int16_t value() const { return m_var.sval; }
+
+protected:
+    Short() { m_var.kind = VK_SHORT; }
+};
+
+// A short local of statements kept between calls (run_kept): each call
+// enters it as a Short is made, the argument's value or zero.
+class KeptShort : public Short {
+public:
+    KeptShort() = default;
+    void enter(Proc &p, VarStruct *arg = nullptr) {
+        m_var = VarStruct{};
+        take(p, arg, VK_SHORT);
+    }
 };
 class Long : public Var {
 public:
