@@ -110,13 +110,13 @@ int is_noun_from_context(Rulix_This_Struct *self) {
                       succeed()));
 }
 
-int is_verb_from_context(Rulix_This_Struct *self) {
+namespace {
+auto verbFromContext(RuleGlobals &g, KeptLocals<7, 1> &f) {
     namespace L = et_gcat::L::is_verb_from_context;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
     Here h(g);
-    Ptr a(p), b(p), c(p), d(p), x(p), t(p), e(p);
-    Short inf(p);
+    KeptPtr &a = f.ptr[0], &b = f.ptr[1], &c = f.ptr[2], &d = f.ptr[3], &x = f.ptr[4],
+            &t = f.ptr[5], &e = f.ptr[6];
+    KeptShort &inf = f.num[0];
     // The previous word, or the one before an adverb before the word.
     auto prevOrPastAdverb = [&](auto... tests) {
         return alt(seq(toPrev(h.l, true), tests...),
@@ -131,7 +131,7 @@ int is_verb_from_context(Rulix_This_Struct *self) {
                    scan_position(a),
                    next_token(a, kWord, x, b));
     };
-    return p.run(
+    return std::make_tuple(
         test(toNext(h.r, true), cat(wc::pro), sub(wsub::refl), succeed()),
         test(toNext(h.r, true), sub(wsub::obj), succeed()),
         test(h.sMorph(),
@@ -205,6 +205,14 @@ int is_verb_from_context(Rulix_This_Struct *self) {
              succeed()),
         test(is_eq(inf, 1), fail()),
         test(h.secondPass(), toNext(h.r), sub(wsub::subj_obj), no(cat(wc::wh)), succeed()));
+}
+}  // namespace
+
+// A long list: its statements are kept with the instance.
+int is_verb_from_context(Rulix_This_Struct *self) {
+    Proc p(self, {kPhrase});
+    return run_kept<7, 1>(
+        p, {}, [&g = G(self)](KeptLocals<7, 1> &f) { return verbFromContext(g, f); });
 }
 
 int is_adj_from_context(Rulix_This_Struct *self) {

@@ -977,6 +977,25 @@ int run_kept(Proc &p, Enter enter, Build build) {
     return detail::runHeld(p, *held, enter);
 }
 
+// The common locals of kept statements: P pointers, the first copies of
+// the arguments given and the rest null, and S shorts, zero; run_kept<P,
+// S>(p, {args...}, build) enters them in that order.
+template <int P, int S = 0>
+struct KeptLocals {
+    KeptPtr ptr[P];
+    KeptShort num[S > 0 ? S : 1];
+    void enter(Proc &p, std::initializer_list<VarStruct *> args) {
+        for (int i = 0; i < P; i++)
+            ptr[i].enter(p, i < static_cast<int>(args.size()) ? args.begin()[i] : nullptr);
+        for (KeptShort &n : num) n.enter(p);
+    }
+};
+template <int P, int S = 0, class Build>
+int run_kept(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
+    return run_kept<KeptLocals<P, S>>(
+        p, [&p, args](KeptLocals<P, S> &f) { f.enter(p, args); }, build);
+}
+
 // Statements.
 template <class... Es>
 Stmt<Seq<Es...>> test(Es... es) {
