@@ -91,13 +91,12 @@ int destress_time_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStru
         action(succeed()));
 }
 
-int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
+namespace {
+auto timeAdverbials(RuleGlobals &g, KeptLocals<4, 3> &f) {
     namespace L = et_tshv::L::handle_time_adverbials;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
     Words w{g};
-    Ptr pl(p, phrase_left), t(p), x(p), e(p);
-    Short zero(p), one(p), v(p);
+    KeptPtr &pl = f.ptr[0], &t = f.ptr[1], &x = f.ptr[2], &e = f.ptr[3];
+    KeptShort &zero = f.num[0], &one = f.num[1], &v = f.num[2];
     auto endsPhrase = [&] { return atBoundary(w.wr(), t); };
     // W+1 leaves W at the end of its clause.
     auto clauseEnd = [&] {
@@ -126,7 +125,7 @@ int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
                    scan_position(e),
                    same_place(kInp, e, r));
     };
-    return p.run(
+    return std::make_tuple(
         action(put_i(zero, 0), put_i(one, 1)),
         // Kind 1: a time adverb at the end of a clause.
         test(
@@ -198,6 +197,13 @@ int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
                          give(w.p1l(), one)),
                      succeed()))),
         action(fail()));
+}
+}  // namespace
+
+int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
+    Proc p(self, {kPhrase});
+    return run_kept<4, 3>(
+        p, {phrase_left}, [&g = G(self)](KeptLocals<4, 3> &f) { return timeAdverbials(g, f); });
 }
 
 int are_same_tense(Rulix_This_Struct *self, VarStruct *x_arg, VarStruct *y_arg) {
