@@ -102,11 +102,12 @@ int word_language_ahead(Rulix_This_Struct *self, CV *a_arg, CV *kind_arg, CV *af
 
 }  // namespace
 
-int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr a(p, a_arg), s(p), x(p), q(p), end1(p), end2(p);
-    Short ahead(p), second(p), before(p), chinese(p), english_text(p);
+namespace {
+auto foreignWordVals(RuleGlobals &g, KeptLocals<6, 5> &f) {
+    KeptPtr &a = f.ptr[0], &s = f.ptr[1], &x = f.ptr[2], &q = f.ptr[3], &end1 = f.ptr[4],
+            &end2 = f.ptr[5];
+    KeptShort &ahead = f.num[0], &second = f.num[1], &before = f.num[2], &chinese = f.num[3],
+              &english_text = f.num[4];
     VarStruct *word = g.word_vals.ptr();
     auto english = [&] { return put(&g.current_language, &g.lang_english); };
     // The word before the token in the sentence: 1 English, 2 another;
@@ -128,7 +129,7 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
     // word_vals starts every sentence as the default word token, whose
     // forgn is ~yes (init_vars): only a word marked foreign (an annotation,
     // or step 6 for the earlier tokens of the same word) is English here.
-    return p.run(
+    return std::make_tuple(
         action(put(&g.current_language, &g.lang_chinese)),
         test(token_field_is(word, fld::word::forgn, val::word_forgn::yes), english(), succeed()),
         test(scan_from(a, kInp), lit(L::L33), succeed()),
@@ -193,6 +194,14 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
              english(),
              succeed()),
         action(succeed()));
+}
+}  // namespace
+
+// Run for every token of a sentence: its statements are kept.
+int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
+    Proc p(self, {});
+    return run_kept<6, 5>(
+        p, {a_arg}, [&g = G(self)](KeptLocals<6, 5> &f) { return foreignWordVals(g, f); });
 }
 
 int normalize_chi_letters(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {

@@ -53,6 +53,11 @@ void rulixGenSettingsDelete(Rulix_This_Struct *self) {
 void ccode_delete(Rulix_This_Struct *self) {
     if (!self) return;
     rulixGenSettingsDelete(self);
+    for (RulixKept *k = self->ccode ? self->ccode->kept : nullptr, *next; k; k = next) {
+        next = k->next;
+        k->release(k->object);
+        delete k;
+    }
     delete self->ccode;
     self->ccode = nullptr;
 }

@@ -276,6 +276,19 @@ Token::Token(Proc &, int stream) {
 
 namespace detail {
 
+void *keptObject(Self *self, const void *key) {
+    for (RulixKept *k = self->ccode->kept; k; k = k->next)
+        if (k->key == key) return k->object;
+    return nullptr;
+}
+
+bool keepObject(Self *self, const void *key, void *object, void (*release)(void *)) {
+    auto *k = new (std::nothrow) RulixKept{key, object, release, self->ccode->kept};
+    if (!k) return false;
+    self->ccode->kept = k;
+    return true;
+}
+
 void pushAlternative(Proc &p, int32_t label) {
     bspush_ca_scan_boa(p.self(), label);
 }

@@ -499,6 +499,52 @@ TEST_F(Kit, DeepRecursionIsRefused) {
     catchRulixError(t.rx);
 }
 
+// ---- statements kept between calls ------------------------------------------------
+
+// Kept statements: copy := at, then a call of itself at `inner` when it is
+// given, then the copy is recorded. The call made inside runs while the
+// kept statements do, so it builds its own.
+struct KeptLocals {
+    KeptPtr at, inner, none, copy;
+    std::vector<RObj> *seen = nullptr;
+};
+int keptCopy(Rulix_This_Struct *self, VarStruct *at, VarStruct *inner,
+             std::vector<RObj> *const *seen) {
+    Proc p(self, {});
+    return run_kept<KeptLocals>(
+        p,
+        [&](KeptLocals &f) {
+            f.at.enter(p, at), f.inner.enter(p, inner), f.none.enter(p), f.copy.enter(p);
+            f.seen = *seen;
+        },
+        [](KeptLocals &f) {
+            return std::make_tuple(
+                action(set(f.copy, f.at)),
+                test(when([&f] { return f.inner.sync() != nullptr; }),
+                     call(keptCopy, f.inner, f.none, &f.seen)),
+                action(run([&f] { f.seen->push_back(f.copy.sync()); }), succeed()));
+        });
+}
+
+// Each call sees its own arguments, a call inside the kept statements'
+// run leaves the outer call's locals as they were, and the statements are
+// kept once for the instance.
+TEST_F(Kit, KeptStatementsRunAsBuiltOnEveryCall) {
+    std::vector<RObj> seen;
+    std::vector<RObj> *sink = &seen;
+    VarStruct l = ptrVar(t.L()), r = ptrVar(t.R()), none = ptrVar(nullptr);
+    EXPECT_EQ(keptCopy(t.rx, &l, &r, &sink), 0);
+    EXPECT_EQ(seen, (std::vector<RObj>{t.R(), t.L()}));
+    EXPECT_EQ(keptCopy(t.rx, &r, &none, &sink), 0);
+    EXPECT_EQ(keptCopy(t.rx, &l, &none, &sink), 0);
+    EXPECT_EQ(seen, (std::vector<RObj>{t.R(), t.L(), t.R(), t.L()}));
+    int kept = 0;
+    for (RulixKept *k = t.rx->ccode->kept; k; k = k->next) kept++;
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(t.rx->ccode->ptr_count, 0);
+    EXPECT_TRUE(emptyRulixStack(t.rx));
+}
+
 // ---- literals -------------------------------------------------------------------
 
 // Generated from testutil/kit_toys.lit: each encoding the entry points take.

@@ -71,13 +71,12 @@ int subord_conj(Rulix_This_Struct *self) {
         action(noBreak()));
 }
 
-int prep_phrase(Rulix_This_Struct *self) {
+namespace {
+auto prepPhrase(RuleGlobals &g, KeptLocals<3> &f) {
     namespace L = et_phr::L::prep_phrase;
     namespace F = et_phr::F::prep_phrase;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
     Words w{g};
-    Ptr t(p), al(p), ar(p);
+    KeptPtr &t = f.ptr[0];  // ptr[1], ptr[2]: entered, never read
     auto prio = [&](int16_t n) { return priority(g, n); };
     auto is = [&](const Lit &l) { return spelled(w.wl(), w.wr(), t, l); };
     auto next = [&](const Lit &l) { return spelled(w.n1l(), w.n1r(), t, l); };
@@ -86,7 +85,7 @@ int prep_phrase(Rulix_This_Struct *self) {
                    seq(at(w.n1l(), alt(sub(wsub::subj), catIn({wc::prep, wc::pro2}))), prio(2)),
                    noBreak());
     };
-    return p.run(
+    return std::make_tuple(
         test(no(at(w.wl(), cat(wc::prep))), fail()),
         test(at(w.p1l(), alt(cat(wc::not_), sub(wsub::be))), noBreak()),
         test(
@@ -129,6 +128,12 @@ int prep_phrase(Rulix_This_Struct *self) {
              put(w.wr(), w.n2r()),
              prio(2)),
         action(noBreak()));
+}
+}  // namespace
+
+int prep_phrase(Rulix_This_Struct *self) {
+    Proc p(self, {kPhrase});
+    return run_kept<3>(p, {}, [&g = G(self)](KeptLocals<3> &f) { return prepPhrase(g, f); });
 }
 
 int wh_word(Rulix_This_Struct *self) {

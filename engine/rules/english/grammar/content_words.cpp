@@ -259,11 +259,11 @@ int mark_adverb_by_ending(Rulix_This_Struct *self) {
         test(endsWith(w.r, x, t, L::ly), w.category(wc::adv), w.subcat(wsub::ly), succeed()));
 }
 
-int mark_noun_by_ending(Rulix_This_Struct *self) {
+namespace {
+auto nounByEnding(RuleGlobals &g, KeptLocals<3> &f) {
     namespace L = et_gcat::L::mark_noun_by_ending;
-    Proc p(self, {kWord});
-    Word w(*ruleGlobals(self));
-    Ptr x(p), y(p), t(p);
+    Word w(g);
+    KeptPtr &x = f.ptr[0], &y = f.ptr[1], &t = f.ptr[2];
     // A member of noun_endings of n letters ends the base.
     auto listed = [&](int n) { return seq(back(w.br, n, x), member(x, w.br, st::noun_endings)); };
     // The word ends in the ending, or in it and the plural s.
@@ -271,7 +271,7 @@ int mark_noun_by_ending(Rulix_This_Struct *self) {
     auto endingS = [&](const Lit &e) {
         return alt(ending(e), seq(endsWith(w.r, y, t, L::s), endsWith(y, x, t, e)));
     };
-    return p.run(test(
+    return std::make_tuple(test(
         alt(call(all_nouns_lookup_sets, w.l, w.bl, w.br, w.r),
             seq(alt(listed(3), listed(4), listed(5), listed(6), listed(7)), letterBefore(x)),
             seq(alt(endingS(L::er),
@@ -291,6 +291,12 @@ int mark_noun_by_ending(Rulix_This_Struct *self) {
         opt(no(w.is(fld::word::category, wc::noun_adj)), w.category(wc::noun), w.number(wn::sg)),
         opt(lastMorph(w.r, mt::s), w.number(wn::pl)),
         succeed()));
+}
+}  // namespace
+
+int mark_noun_by_ending(Rulix_This_Struct *self) {
+    Proc p(self, {kWord});
+    return run_kept<3>(p, {}, [&g = G(self)](KeptLocals<3> &f) { return nounByEnding(g, f); });
 }
 
 int mark_adj_by_ending(Rulix_This_Struct *self) {

@@ -56,67 +56,75 @@ struct Here {
 
 }  // namespace
 
-int is_noun_from_context(Rulix_This_Struct *self) {
+namespace {
+auto nounFromContext(RuleGlobals &g, KeptLocals<5> &f) {
     namespace L = et_gcat::L::is_noun_from_context;
+    Here h(g);
+    KeptPtr &a = f.ptr[0], &b = f.ptr[1], &c = f.ptr[2], &d = f.ptr[3], &t = f.ptr[4];
+    return std::make_tuple(
+        test(toPrev(h.l, true),
+             alt(cat(wc::det), seq(cat(wc::prep), no(sub(wsub::inf))), cat(wc::quant)),
+             alt(h.endsPhrase(h.r, t),
+                 seq(toNext(h.r, true),
+                     alt(catIn({wc::prep, wc::aux, wc::verb, wc::adv, wc::pro}),
+                         sub(wsub::that),
+                         cat(wc::there)))),
+             succeed()),
+        test(toNext(h.r, true), cat(wc::postpos), succeed()),
+        // The word again after to or upon (day to day, wave upon wave).
+        test(no(h.own(fld::word::subcat, wsub::num)),
+             nextWord(h.r, a, b),
+             alt(seq(scan_from(a, kWord), sub(wsub::inf)), exactly(a, b, t, L::upon)),
+             nextWord(b, c, d),
+             no(seq(scan_from(c, kWord), sub(wsub::num))),
+             call(same_inp, h.l, h.r, c, d),
+             succeed()),
+        test(h.beginsPhrase(h.l, t),
+             h.own(fld::word::subcat, wsub::ing),
+             toNext(h.r),
+             opt(cat(wc::adv), pass_token()),
+             catIn({wc::verb, wc::aux}),
+             succeed()),
+        test(alt(seq(toPrev(h.l), cat(wc::noun), no(num(wn::pl))),
+                 seq(toPrev(h.l), cat(wc::adj)),
+                 h.beginsPhrase(h.l, t)),
+             toNext(h.r),
+             catIn({wc::verb, wc::aux}),
+             succeed()),
+        test(h.demonstrativeFirst(a, b, c, d, wn::pl), h.sMorph(), succeed()),
+        test(no(seq(toPrev(h.l), alt(cat(wc::aux), contr(wk::auxil), contr(wk::contr)))),
+             h.own(fld::word::subcat, wsub::ing),
+             no(seq(toNext(h.r), catIn({wc::det, wc::noun, wc::adj, wc::noun_adj}))),
+             succeed()),
+        test(call(is_preceded_by_adj, h.l),
+             alt(h.endsPhrase(h.r, t), seq(toNext(h.r), cat(wc::conj))),
+             succeed()),
+        test(h.secondPass(),
+             call(is_preceded_by_adj, h.l),
+             no(seq(toNext(h.r, true), catIn({wc::noun, wc::adj, wc::quant, wc::conj}))),
+             succeed()),
+        test(h.secondPass(), toPrev(h.l), sub(wsub::of), succeed()),
+        test(h.sMorph(),
+             alt(seq(toPrev(h.l), sub(wsub::num), num(wn::pl)),
+                 seq(toPrev(h.l), sub(wsub::inf)),
+                 h.beginsPhrase(h.l, t)),
+             succeed()));
+}
+}  // namespace
+
+int is_noun_from_context(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    Here h(*ruleGlobals(self));
-    Ptr a(p), b(p), c(p), d(p), t(p);
-    return p.run(test(toPrev(h.l, true),
-                      alt(cat(wc::det), seq(cat(wc::prep), no(sub(wsub::inf))), cat(wc::quant)),
-                      alt(h.endsPhrase(h.r, t),
-                          seq(toNext(h.r, true),
-                              alt(catIn({wc::prep, wc::aux, wc::verb, wc::adv, wc::pro}),
-                                  sub(wsub::that),
-                                  cat(wc::there)))),
-                      succeed()),
-                 test(toNext(h.r, true), cat(wc::postpos), succeed()),
-                 // The word again after to or upon (day to day, wave upon wave).
-                 test(no(h.own(fld::word::subcat, wsub::num)),
-                      nextWord(h.r, a, b),
-                      alt(seq(scan_from(a, kWord), sub(wsub::inf)), exactly(a, b, t, L::upon)),
-                      nextWord(b, c, d),
-                      no(seq(scan_from(c, kWord), sub(wsub::num))),
-                      call(same_inp, h.l, h.r, c, d),
-                      succeed()),
-                 test(h.beginsPhrase(h.l, t),
-                      h.own(fld::word::subcat, wsub::ing),
-                      toNext(h.r),
-                      opt(cat(wc::adv), pass_token()),
-                      catIn({wc::verb, wc::aux}),
-                      succeed()),
-                 test(alt(seq(toPrev(h.l), cat(wc::noun), no(num(wn::pl))),
-                          seq(toPrev(h.l), cat(wc::adj)),
-                          h.beginsPhrase(h.l, t)),
-                      toNext(h.r),
-                      catIn({wc::verb, wc::aux}),
-                      succeed()),
-                 test(h.demonstrativeFirst(a, b, c, d, wn::pl), h.sMorph(), succeed()),
-                 test(no(seq(toPrev(h.l), alt(cat(wc::aux), contr(wk::auxil), contr(wk::contr)))),
-                      h.own(fld::word::subcat, wsub::ing),
-                      no(seq(toNext(h.r), catIn({wc::det, wc::noun, wc::adj, wc::noun_adj}))),
-                      succeed()),
-                 test(call(is_preceded_by_adj, h.l),
-                      alt(h.endsPhrase(h.r, t), seq(toNext(h.r), cat(wc::conj))),
-                      succeed()),
-                 test(h.secondPass(),
-                      call(is_preceded_by_adj, h.l),
-                      no(seq(toNext(h.r, true), catIn({wc::noun, wc::adj, wc::quant, wc::conj}))),
-                      succeed()),
-                 test(h.secondPass(), toPrev(h.l), sub(wsub::of), succeed()),
-                 test(h.sMorph(),
-                      alt(seq(toPrev(h.l), sub(wsub::num), num(wn::pl)),
-                          seq(toPrev(h.l), sub(wsub::inf)),
-                          h.beginsPhrase(h.l, t)),
-                      succeed()));
+    return run_kept<5, 0>(
+        p, {}, [&g = G(self)](KeptLocals<5, 0> &f) { return nounFromContext(g, f); });
 }
 
-int is_verb_from_context(Rulix_This_Struct *self) {
+namespace {
+auto verbFromContext(RuleGlobals &g, KeptLocals<7, 1> &f) {
     namespace L = et_gcat::L::is_verb_from_context;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
     Here h(g);
-    Ptr a(p), b(p), c(p), d(p), x(p), t(p), e(p);
-    Short inf(p);
+    KeptPtr &a = f.ptr[0], &b = f.ptr[1], &c = f.ptr[2], &d = f.ptr[3], &x = f.ptr[4],
+            &t = f.ptr[5], &e = f.ptr[6];
+    KeptShort &inf = f.num[0];
     // The previous word, or the one before an adverb before the word.
     auto prevOrPastAdverb = [&](auto... tests) {
         return alt(seq(toPrev(h.l, true), tests...),
@@ -131,7 +139,7 @@ int is_verb_from_context(Rulix_This_Struct *self) {
                    scan_position(a),
                    next_token(a, kWord, x, b));
     };
-    return p.run(
+    return std::make_tuple(
         test(toNext(h.r, true), cat(wc::pro), sub(wsub::refl), succeed()),
         test(toNext(h.r, true), sub(wsub::obj), succeed()),
         test(h.sMorph(),
@@ -206,64 +214,76 @@ int is_verb_from_context(Rulix_This_Struct *self) {
         test(is_eq(inf, 1), fail()),
         test(h.secondPass(), toNext(h.r), sub(wsub::subj_obj), no(cat(wc::wh)), succeed()));
 }
+}  // namespace
 
-int is_adj_from_context(Rulix_This_Struct *self) {
-    namespace L = et_gcat::L::is_adj_from_context;
-    Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
-    Here h(g);
-    Ptr a(p), b(p);
-    return p.run(test(toPrev(h.l), subIn({wsub::very, wsub::too, wsub::so}), succeed()),
-                 test(scan_left_from(h.l, kInp),
-                      lit(L::hyphen),
-                      toPrev(h.l),
-                      catIn({wc::noun, wc::adj, wc::noun_adj}),
-                      scan_from(h.l, kWord),
-                      subIn({wsub::ed, wsub::ing}),
-                      succeed()),
-                 test(toPrev(h.l), skipAdvNot(), sub(wsub::be), succeed()),
-                 test(h.own(fld::word::subcat, wsub::ed),
-                      prevWord(h.l, a, b),
-                      scan_from(a, kWord),
-                      cat(wc::verb),
-                      call(is_copula_verb, a, b),
-                      succeed()),
-                 test(toPrev(h.l),
-                      alt(sub(wsub::inf), seq(cat(wc::quant), sub(wsub::neg))),
-                      h.own(fld::word::subcat, wsub::ed),
-                      succeed()),
-                 test(no(h.secondPass()), fail()),
-                 test(alt(prevWord(h.l, &g.prev1_left, &g.prev1_right),
-                          seq(toPrev(h.l),
-                              cat(wc::adv),
-                              pass_token(),
-                              scan_position(a),
-                              prevWord(a, &g.prev1_left, &g.prev1_right))),
-                      member(&g.prev1_left, &g.prev1_right, st::adj_marker),
-                      succeed()),
-                 test(call(is_preceded_by_adj, h.l),
-                      toNext(h.r),
-                      alt(catIn({wc::adj, wc::noun}), subIn({wsub::num, wsub::one})),
-                      succeed()),
-                 test(toPrev(h.l), sub(wsub::be), succeed()),
-                 test(prevWord(h.l, a, b),
-                      scan_from(a, kWord),
-                      cat(wc::verb),
-                      call(is_copula_verb, a, b),
-                      succeed()));
+int is_verb_from_context(Rulix_This_Struct *self) {
+    Proc p(self, {kPhrase});
+    return run_kept<7, 1>(
+        p, {}, [&g = G(self)](KeptLocals<7, 1> &f) { return verbFromContext(g, f); });
 }
 
-int is_substantive_from_context(Rulix_This_Struct *self) {
+namespace {
+auto adjFromContext(RuleGlobals &g, KeptLocals<2> &f) {
+    namespace L = et_gcat::L::is_adj_from_context;
+    Here h(g);
+    KeptPtr &a = f.ptr[0], &b = f.ptr[1];
+    return std::make_tuple(test(toPrev(h.l), subIn({wsub::very, wsub::too, wsub::so}), succeed()),
+                           test(scan_left_from(h.l, kInp),
+                                lit(L::hyphen),
+                                toPrev(h.l),
+                                catIn({wc::noun, wc::adj, wc::noun_adj}),
+                                scan_from(h.l, kWord),
+                                subIn({wsub::ed, wsub::ing}),
+                                succeed()),
+                           test(toPrev(h.l), skipAdvNot(), sub(wsub::be), succeed()),
+                           test(h.own(fld::word::subcat, wsub::ed),
+                                prevWord(h.l, a, b),
+                                scan_from(a, kWord),
+                                cat(wc::verb),
+                                call(is_copula_verb, a, b),
+                                succeed()),
+                           test(toPrev(h.l),
+                                alt(sub(wsub::inf), seq(cat(wc::quant), sub(wsub::neg))),
+                                h.own(fld::word::subcat, wsub::ed),
+                                succeed()),
+                           test(no(h.secondPass()), fail()),
+                           test(alt(prevWord(h.l, &g.prev1_left, &g.prev1_right),
+                                    seq(toPrev(h.l),
+                                        cat(wc::adv),
+                                        pass_token(),
+                                        scan_position(a),
+                                        prevWord(a, &g.prev1_left, &g.prev1_right))),
+                                member(&g.prev1_left, &g.prev1_right, st::adj_marker),
+                                succeed()),
+                           test(call(is_preceded_by_adj, h.l),
+                                toNext(h.r),
+                                alt(catIn({wc::adj, wc::noun}), subIn({wsub::num, wsub::one})),
+                                succeed()),
+                           test(toPrev(h.l), sub(wsub::be), succeed()),
+                           test(prevWord(h.l, a, b),
+                                scan_from(a, kWord),
+                                cat(wc::verb),
+                                call(is_copula_verb, a, b),
+                                succeed()));
+}
+}  // namespace
+
+int is_adj_from_context(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<2, 0>(
+        p, {}, [&g = G(self)](KeptLocals<2, 0> &f) { return adjFromContext(g, f); });
+}
+
+namespace {
+auto substantiveFromContext(RuleGlobals &g, KeptLocals<5> &f) {
     namespace L = et_gcat::L::is_substantive_from_context;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
     Here h(g);
     VarStruct *ql = &g.prev1_left, *qr = &g.prev1_right;
-    Ptr a(p), b(p), c(p), d(p), t(p);
+    KeptPtr &a = f.ptr[0], &b = f.ptr[1], &c = f.ptr[2], &d = f.ptr[3], &t = f.ptr[4];
     auto determiner = [] {
         return alt(seq(cat(wc::det), no(sub(wsub::foreign))), sub(wsub::poss));
     };
-    return p.run(
+    return std::make_tuple(
         test(toPrev(h.l, true),
              alt(determiner(), seq(sub(wsub::only), pass_token(), determiner())),
              succeed()),
@@ -283,6 +303,13 @@ int is_substantive_from_context(Rulix_This_Struct *self) {
                  succeed())),
         test(h.demonstrativeFirst(a, b, c, d, wn::sg), no(h.sMorph()), succeed()),
         test(toPrev(h.l), sub(wsub::be), no(h.own(fld::word::subcat, wsub::ing)), succeed()));
+}
+}  // namespace
+
+int is_substantive_from_context(Rulix_This_Struct *self) {
+    Proc p(self, {kPhrase});
+    return run_kept<5, 0>(
+        p, {}, [&g = G(self)](KeptLocals<5, 0> &f) { return substantiveFromContext(g, f); });
 }
 
 int is_verb_adj_from_context(Rulix_This_Struct *self) {

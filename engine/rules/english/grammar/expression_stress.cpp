@@ -100,20 +100,19 @@ int handle_so_forth(Rulix_This_Struct *self) {
                  action(fail()));
 }
 
-int handle_things(Rulix_This_Struct *self, VarStruct *phrase_right) {
+namespace {
+auto things(RuleGlobals &g, KeptLocals<4, 2> &f) {
     namespace L = et_tshv::L::handle_things;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
     VarStruct *wl = &g.word_left, *wr = &g.word_right, *p1l = &g.prev1_left, *p1r = &g.prev1_right,
               *p2l = &g.prev2_left, *p2r = &g.prev2_right, *p3l = &g.prev3_left,
               *n1l = &g.next1_left, *found = &g.found_word_ptr;
-    Ptr pr(p, phrase_right), t(p), a(p), b(p);
-    Short zero(p), one(p);
+    KeptPtr &pr = f.ptr[0], &t = f.ptr[1], &a = f.ptr[2], &b = f.ptr[3];
+    KeptShort &zero = f.num[0], &one = f.num[1];
     auto reachesEnd = [&] { return same_position(wr, pr, kWord); };
     auto raise = [&](VarStruct *at) {
         return call_ignoring(mark_word_stress, at, static_cast<VarStruct *>(one));
     };
-    return p.run(
+    return std::make_tuple(
         action(put_i(zero, 0), put_i(one, 1)),
         // That sort of thing.
         test(
@@ -172,6 +171,13 @@ int handle_things(Rulix_This_Struct *self, VarStruct *phrase_right) {
              put(found, p1l),
              lower(wl, zero)),
         action(succeed()));
+}
+}  // namespace
+
+int handle_things(Rulix_This_Struct *self, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    return run_kept<4, 2>(
+        p, {phrase_right}, [&g = G(self)](KeptLocals<4, 2> &f) { return things(g, f); });
 }
 
 int handle_of_mine(Rulix_This_Struct *self) {

@@ -91,13 +91,12 @@ int destress_time_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStru
         action(succeed()));
 }
 
-int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
+namespace {
+auto timeAdverbials(RuleGlobals &g, KeptLocals<4, 3> &f) {
     namespace L = et_tshv::L::handle_time_adverbials;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
     Words w{g};
-    Ptr pl(p, phrase_left), t(p), x(p), e(p);
-    Short zero(p), one(p), v(p);
+    KeptPtr &pl = f.ptr[0], &t = f.ptr[1], &x = f.ptr[2], &e = f.ptr[3];
+    KeptShort &zero = f.num[0], &one = f.num[1], &v = f.num[2];
     auto endsPhrase = [&] { return atBoundary(w.wr(), t); };
     // W+1 leaves W at the end of its clause.
     auto clauseEnd = [&] {
@@ -126,7 +125,7 @@ int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
                    scan_position(e),
                    same_place(kInp, e, r));
     };
-    return p.run(
+    return std::make_tuple(
         action(put_i(zero, 0), put_i(one, 1)),
         // Kind 1: a time adverb at the end of a clause.
         test(
@@ -199,6 +198,13 @@ int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
                      succeed()))),
         action(fail()));
 }
+}  // namespace
+
+int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
+    Proc p(self, {kPhrase});
+    return run_kept<4, 3>(
+        p, {phrase_left}, [&g = G(self)](KeptLocals<4, 3> &f) { return timeAdverbials(g, f); });
+}
 
 int are_same_tense(Rulix_This_Struct *self, VarStruct *x_arg, VarStruct *y_arg) {
     Proc p(self, {kPhrase});
@@ -212,13 +218,19 @@ int are_same_tense(Rulix_This_Struct *self, VarStruct *x_arg, VarStruct *y_arg) 
                  action(fail()));
 }
 
-int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
+namespace {
+// handle_short_verbs' locals, kept with its statements (a long list, built
+// once per instance).
+struct ShortVerbLocals {
+    KeptPtr pr, t, x, e, a, b;
+    KeptShort minus1, zero, one, v;
+};
+
+auto shortVerbStatements(RuleGlobals &g, ShortVerbLocals &f) {
     namespace L = et_tshv::L::handle_short_verbs;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
     Words w{g};
-    Ptr pr(p, phrase_right), t(p), x(p), e(p), a(p), b(p);
-    Short minus1(p), zero(p), one(p), v(p);
+    KeptPtr &pr = f.pr, &t = f.t, &x = f.x, &e = f.e, &a = f.a;
+    KeptShort &minus1 = f.minus1, &zero = f.zero, &one = f.one, &v = f.v;
     auto found = [&](VarStruct *at) { return set(w.found(), at); };
     auto category = [&](VarStruct *l, VarStruct *r, int c) {
         return markOn(l, r, fld::word::category, c);
@@ -344,14 +356,29 @@ int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
                    seq(alt(begins(w.wl(), L::K21a), begins(w.wl(), L::K21b)),
                        reads(w.n1l(), w.n1r(), L::K22)));
     };
-    return p.run(action(put_i(minus1, -1), put_i(zero, 0), put_i(one, 1)),
-                 test(alt(no(inSet(w.wl(), w.wr(), st::short_verbs)),
-                          own(catIn({wc::noun, wc::adj, wc::prep}))),
-                      fail()),
-                 test(cases),
-                 test(own(catIn({wc::verb, wc::undef})),
-                      at(w.n2l(), catIn({wc::det, wc::pro2})),
-                      particleVerb(),
-                      alt(seq(levelAbove(w.wl(), v, 0), give(w.n1l(), one)), give(w.n1l(), zero))),
-                 action(succeed()));
+    return std::make_tuple(
+        action(put_i(minus1, -1), put_i(zero, 0), put_i(one, 1)),
+        test(alt(no(inSet(w.wl(), w.wr(), st::short_verbs)),
+                 own(catIn({wc::noun, wc::adj, wc::prep}))),
+             fail()),
+        test(cases),
+        test(own(catIn({wc::verb, wc::undef})),
+             at(w.n2l(), catIn({wc::det, wc::pro2})),
+             particleVerb(),
+             alt(seq(levelAbove(w.wl(), v, 0), give(w.n1l(), one)), give(w.n1l(), zero))),
+        action(succeed()));
+}
+}  // namespace
+
+int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    return run_kept<ShortVerbLocals>(
+        p,
+        [&](ShortVerbLocals &f) {
+            f.pr.enter(p, phrase_right);
+            for (KeptPtr *local : {&f.t, &f.x, &f.e, &f.a, &f.b}) local->enter(p);
+            for (KeptShort *local : {&f.minus1, &f.zero, &f.one, &f.v}) local->enter(p);
+        },
+        [&g](ShortVerbLocals &f) { return shortVerbStatements(g, f); });
 }

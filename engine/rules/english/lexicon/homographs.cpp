@@ -175,8 +175,8 @@ constexpr auto kWords = wordsTable();
 // entered once more before the procedure fails, as every action
 // dictionary does.
 template <int N, class Named>
-int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const ClassReadings<N> &t,
-                  Named named) {
+auto readingStatements(RuleGlobals &g, VarStruct *rl, VarStruct *rr, int dict,
+                       const ClassReadings<N> &t, Named named) {
     // The class whose reading went in, for the stress rules: a root read
     // by its own rules (they desert it) is stressed as its phones were
     // chosen, not by asking the class tests again.
@@ -219,7 +219,7 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
                            seq(is(&g.pos_adj), reading(t.adj)),
                            reading(t.noun))));
     };
-    return p.run(
+    return std::make_tuple(
         test(range(rl, rr), alt(in_actions(dict), fail())),
         test(is_eq(&g.gcat_pass, 1), succeed()),
         action(put(&g.dict_arg_ptr1, rl), put(&g.dict_arg_ptr2, rr), put_null(&g.homog_read_root)),
@@ -230,6 +230,21 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
         test(choose(), succeed()),
         action(fail()));
 }
+
+template <int N, class Named>
+int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const ClassReadings<N> &t,
+                  Named named) {
+    return std::apply([&p](const auto &...st) { return p.run(st...); },
+                      readingStatements(g, rl, rr, dict, t, named));
+}
+
+// homog_roots' pointers, kept with its statements: the root rl..rr in its
+// word wl..wr, the words before (pl..pr) and after (nl..nr), the one
+// after that (ql..qr), scratch places.
+struct RootsLocals {
+    KeptPtr rl, rr, wl, wr, pl, pr, nl, nr, ql, qr, t1, x, y, z;
+};
+auto rootsStatements(RuleGlobals &g, RootsLocals &f);
 
 }  // namespace
 
@@ -255,13 +270,13 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
 //   of (close to, close friends); then the class test's adjective, else z;
 // - tear: the verb before a word of ter_words (tear up) and after wear and,
 //   or as the class test reads it; else the drop's reading.
-int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right,
-                VarStruct *word_left, VarStruct *word_right) {
+//
+// The list is long: its statements are built once per instance and kept.
+namespace {
+auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
     using namespace english_grammar;
-    Proc p(self, {stm::inton_phr});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr rl(p, root_left), rr(p, root_right), wl(p, word_left), wr(p, word_right);
-    Ptr pl(p), pr(p), nl(p), nr(p);
+    KeptPtr &rl = f.rl, &rr = f.rr, &wl = f.wl, &wr = f.wr;
+    KeptPtr &pl = f.pl, &pr = f.pr, &nl = f.nl, &nr = f.nr;
     const auto &t = kRoots;
     auto is = [&](VarStruct *pos) { return equal(&g.homog_pos, pos); };
     auto own = [&](std::initializer_list<int> cats) {
@@ -277,7 +292,7 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                    member(nl, nr, set));
     };
     namespace C = english::L::homog_roots;
-    Ptr ql(p), qr(p), t1(p);
+    KeptPtr &ql = f.ql, &qr = f.qr, &t1 = f.t1;
     // The next word is exactly one of the spellings, an s after it or not.
     auto nextReads = [&](auto spellings) {
         return seq(next(),
@@ -406,7 +421,7 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                            end(t.verbEnd, &g.pos_verb)),
                        end(t.nounEnd, &g.pos_noun)));
     };
-    Ptr x(p), y(p), z(p);
+    KeptPtr &x = f.x, &y = f.y, &z = f.z;
     const homog_rules_a::Places placesA{g, rl, rr, wl, wr, pl, pr, nl, nr, ql, qr, x, y, z, t1};
     const homograph_rules_b::Place place{g, rl, rr, wl, wr, nl, nr, pl, pr, ql, qr, t1};
     auto named = [&](auto reading) {
@@ -469,7 +484,24 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                     seq(own({wc::noun}), reading(t.noun)),
                     reading(t.verb))));
     };
-    return chooseReading(p, g, rl, rr, dict_no::action::homog_roots, kRoots, named);
+    return readingStatements(g, rl, rr, dict_no::action::homog_roots, kRoots, named);
+}
+}  // namespace
+
+int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right,
+                VarStruct *word_left, VarStruct *word_right) {
+    Proc p(self, {stm::inton_phr});
+    RuleGlobals &g = *ruleGlobals(self);
+    return run_kept<RootsLocals>(
+        p,
+        [&](RootsLocals &f) {
+            f.rl.enter(p, root_left), f.rr.enter(p, root_right);
+            f.wl.enter(p, word_left), f.wr.enter(p, word_right);
+            for (KeptPtr *local :
+                 {&f.pl, &f.pr, &f.nl, &f.nr, &f.ql, &f.qr, &f.t1, &f.x, &f.y, &f.z})
+                local->enter(p);
+        },
+        [&g](RootsLocals &f) { return rootsStatements(g, f); });
 }
 
 // The whole words of eng_homog_words that only their class reads; the

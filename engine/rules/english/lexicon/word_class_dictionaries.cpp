@@ -136,12 +136,13 @@ auto capitalised(VarStruct *p) {
 
 }  // namespace
 
-int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *key_end,
-                       VarStruct *word_right) {
-    Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr ws(p, word_left), ke(p, key_end), we(p, word_right), pl(p), pe(p), nl(p), x(p), y(p), z(p);
-    Short category(p), subcat(p), contrac(p), number(p), stress(p), clitic(p), sv(p), keep(p);
+namespace {
+// The instance's own statements: `self` is the instance that keeps them.
+auto catDictStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<9, 8> &f) {
+    KeptPtr &ws = f.ptr[0], &ke = f.ptr[1], &we = f.ptr[2], &pl = f.ptr[3], &pe = f.ptr[4],
+            &nl = f.ptr[5], &x = f.ptr[6], &y = f.ptr[7], &z = f.ptr[8];
+    KeptShort &category = f.num[0], &subcat = f.num[1], &contrac = f.num[2], &number = f.num[3],
+              &stress = f.num[4], &clitic = f.num[5], &sv = f.num[6], &keep = f.num[7];
     VarStruct *d1 = &g.dict_arg_ptr1, *d2 = &g.dict_arg_ptr2;
     auto is = [&](int action) {
         return when([self, action] { return rulixMatchedAction(self) == action; });
@@ -163,7 +164,7 @@ int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct 
     auto foreign = [&](int category_) {
         return seq(put_i(category, static_cast<int16_t>(category_)), put_i(subcat, sub::foreign));
     };
-    return p.run(
+    return std::make_tuple(
         test(range(ws, ke),
              alt(in_actions(dict_no::action::eng_gramm_cat_dict), fail()),
              put(d1, ws),
@@ -309,6 +310,15 @@ int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct 
                    fail()),
                succeed()));
 }
+}  // namespace
+
+int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *key_end,
+                       VarStruct *word_right) {
+    Proc p(self, {});
+    return run_kept<9, 8>(p, {word_left, key_end, word_right}, [self](KeptLocals<9, 8> &f) {
+        return catDictStatements(self, *ruleGlobals(self), f);
+    });
+}
 
 int eng_gramm_cat_pattern(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
     Proc p(self, {});
@@ -320,13 +330,14 @@ int eng_gramm_cat_pattern(Rulix_This_Struct *self, VarStruct *left, VarStruct *r
                       succeed()));
 }
 
-int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
-                                VarStruct *word_right) {
-    Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr ws(p, word_left), we(p, word_right), pl(p), pe(p), nl(p), ne(p), nnl(p), nne(p), last(p),
-        x(p), y(p);
-    Short category(p), subcat(p), number(p), v(p), one(p);
+namespace {
+// The instance's own statements: `self` is the instance that keeps them.
+auto catDisambigStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<11, 5> &f) {
+    KeptPtr &ws = f.ptr[0], &we = f.ptr[1], &pl = f.ptr[2], &pe = f.ptr[3], &nl = f.ptr[4],
+            &ne = f.ptr[5], &nnl = f.ptr[6], &nne = f.ptr[7], &last = f.ptr[8], &x = f.ptr[9],
+            &y = f.ptr[10];
+    KeptShort &category = f.num[0], &subcat = f.num[1], &number = f.num[2], &v = f.num[3],
+              &one = f.num[4];
     VarStruct *d1 = &g.dict_arg_ptr1, *d2 = &g.dict_arg_ptr2;
     namespace D = et_gcat::L::eng_gramm_cat_disambig_dict;
     auto is = [&](int action) {
@@ -417,7 +428,7 @@ int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
         return seq(put_i(one, static_cast<int16_t>(level)),
                    call_ignoring(mark_word_stress, at, one));
     };
-    return p.run(
+    return std::make_tuple(
         test(range(ws, we),
              alt(in_actions(dict_no::action::eng_gramm_cat_disambig_dict), fail()),
              put(d1, ws),
@@ -568,4 +579,13 @@ int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
                  seq(prevSub(sub::be), in_stream(d2, stm::inton_phr), decide(cat::adj)),
                  seq(firstPass(), decide(cat::adv)))),
         action(fail()));
+}
+}  // namespace
+
+int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
+                                VarStruct *word_right) {
+    Proc p(self, {});
+    return run_kept<11, 5>(p, {word_left, word_right}, [self](KeptLocals<11, 5> &f) {
+        return catDisambigStatements(self, *ruleGlobals(self), f);
+    });
 }

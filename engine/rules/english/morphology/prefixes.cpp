@@ -331,17 +331,17 @@ int strip_single_nonlex_prefix(Rulix_This_Struct *self) {
         action(strip()));
 }
 
-int strip_medial_prefix(Rulix_This_Struct *self) {
+namespace {
+auto medialPrefix(RuleGlobals &g, KeptLocals<6, 3> &f) {
     namespace M = morphology::L::medial_prefix;
     namespace MF = morphology::F::medial_prefix;
-    Proc p(self, {kMorph});
-    RuleGlobals &g = *ruleGlobals(self);
     VarStruct *a = &g.root_start, *e = &g.root_end;
     // kind: the table value of the prefix found (1 plain; section A: 2 only
     // before a consonant, 3 one letter too many, 4 uni-; section B: 2
     // the number prefixes, 3 bi-, 4 non-, 1 only where listed).
-    Ptr q(p), u(p), v(p), x(p), y(p), t(p);
-    Short zero(p), kind(p), section(p);
+    KeptPtr &q = f.ptr[0], &u = f.ptr[1], &v = f.ptr[2], &x = f.ptr[3], &y = f.ptr[4],
+            &t = f.ptr[5];
+    KeptShort &zero = f.num[0], &kind = f.num[1], &section = f.num[2];
     auto strip = [&] { return seq(call_ignoring(nonlex_prefixes, a, q, zero), succeed()); };
     auto notStripped = [] { return succeed(); };
     // Some T at or left of the prefix's end, nearest first: scan left
@@ -353,7 +353,7 @@ int strip_medial_prefix(Rulix_This_Struct *self) {
                    scan_from(t, kInp),
                    tests...);
     };
-    return p.run(
+    return std::make_tuple(
         test(scan_from(a, kInp),
              first_match(MF::section_a, kind),
              scan_position(q),
@@ -421,4 +421,11 @@ int strip_medial_prefix(Rulix_This_Struct *self) {
         test(is_eq(kind, 4), scan_from(q, kInp), lit(P::E1), strip()),
         test(setTest(a, q, 1, u, st::medial_prefix_strip), strip()),
         action(notStripped()));
+}
+}  // namespace
+
+int strip_medial_prefix(Rulix_This_Struct *self) {
+    Proc p(self, {kMorph});
+    return run_kept<6, 3>(
+        p, {}, [&g = G(self)](KeptLocals<6, 3> &f) { return medialPrefix(g, f); });
 }

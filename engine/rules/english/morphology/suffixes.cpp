@@ -221,22 +221,22 @@ int strip_ambig_suffix(Rulix_This_Struct *self) {
         action(succeed()));
 }
 
-int strip_s(Rulix_This_Struct *self) {
+namespace {
+auto stripS(RuleGlobals &g, KeptLocals<12, 2> &f) {
     namespace S = morphology::L::strip_s;
-    Proc p(self, {kMorph});
-    RuleGlobals &g = *ruleGlobals(self);
     VarStruct *a = &g.root_start, *e = &g.root_end;
     // `at`: where the suffix begins once a rule has decided; `e1` the sync
     // before the e of -es, `greek` before the two letters of a Greek name,
     // `ie` before the i of -ies, `ending` before a root ending of rule 8.9.
-    Ptr ss(p), at(p), e1(p), greek(p), ie(p), ending(p), zpos(p), first(p), second(p), x(p), y(p),
-        t(p);
-    Short verdict(p), r8(p);
+    KeptPtr &ss = f.ptr[0], &at = f.ptr[1], &e1 = f.ptr[2], &greek = f.ptr[3], &ie = f.ptr[4],
+            &ending = f.ptr[5], &zpos = f.ptr[6], &first = f.ptr[7], &second = f.ptr[8],
+            &x = f.ptr[9], &y = f.ptr[10], &t = f.ptr[11];
+    KeptShort &verdict = f.num[0], &r8 = f.num[1];
     auto undecided = [&] { return is_null(at); };
     auto stripAt = [&](VarStruct *pos) { return set(at, pos); };
     auto stem = [&](const Lit &l) { return ends(ss, x, t, l); };
     auto notAtRootStart = [&](VarStruct *pos) { return no(same_place(kInp, pos, a)); };
-    return p.run(
+    return std::make_tuple(
         // A final s not after another (glass keeps it), two letters before.
         test(ends(e, ss, t, C::letter8),
              no(ends(ss, x, t, C::letter8)),
@@ -341,4 +341,10 @@ int strip_s(Rulix_This_Struct *self) {
              succeed()),
         test(is_eq(&g.morph_mode, 2), call_ignoring(strip_er)),
         action(succeed()));
+}
+}  // namespace
+
+int strip_s(Rulix_This_Struct *self) {
+    Proc p(self, {kMorph});
+    return run_kept<12, 2>(p, {}, [&g = G(self)](KeptLocals<12, 2> &f) { return stripS(g, f); });
 }

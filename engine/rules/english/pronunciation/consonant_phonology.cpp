@@ -149,12 +149,11 @@ int GA_liquid_resyll(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr_a
                       succeed()));
 }
 
-int flap_or_glot_stop(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr_arg) {
-    Proc p(self, {kWord});
-    Ptr pl(p, pl_arg), pr(p, pr_arg), y(p), z(p);
-    Short v(p);
+namespace {
+auto flapOrGlotStop(KeptLocals<4> &f) {
+    KeptPtr &pl = f.ptr[0], &pr = f.ptr[1], &y = f.ptr[2], &z = f.ptr[3];
     auto td = [] { return alt(lit(PRE::T), lit(PRE::D)); };
-    return p.run(
+    return std::make_tuple(
         // t or d after a vowel, a glide or r of its own word (the word
         // fence holds the step onto the word before); after a pause, as
         // at a comma, never.
@@ -214,4 +213,10 @@ int flap_or_glot_stop(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr_
              flap_phones(pl, pr, val::phone_diaph_ghost::plus_t),
              succeed()),
         test(flap_phones(pl, pr, val::phone_diaph_ghost::plus_d), succeed()));
+}
+}  // namespace
+
+int flap_or_glot_stop(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr_arg) {
+    Proc p(self, {kWord});
+    return run_kept<4>(p, {pl_arg, pr_arg}, flapOrGlotStop);
 }

@@ -49,17 +49,16 @@ auto L_tense(const Sides &s) {
 
 }  // namespace
 
-int eng_trans_features(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr tmp(p);
+namespace {
+auto transFeatures(RuleGlobals &g, KeptLocals<1> &f) {
+    KeptPtr &tmp = f.ptr[0];
     Sides s{g, nullptr, tmp.v()};
     auto markL = [&](int value) {
         return seq(range(&g.seg_start, &g.seg_end), mark(kPhone, kTrans, value), succeed());
     };
     auto voiced = [&](auto side) { return seq(side, field_is(kPhone, kVoicing, kVoic)); };
     auto t4_or_t5 = [&] { return alt(s.L(T::T4), s.L(T::T5)); };
-    return p.run(
+    return std::make_tuple(
         test(s.R_has(kAfter, af::h), succeed()),
         test(no(s.between(kPhr)), s.R_has(kAfter, af::glot), succeed()),
         test(s.R(T::T2),
@@ -83,6 +82,12 @@ int eng_trans_features(Rulix_This_Struct *self) {
         test(s.L(T::T7), s.between(kSyll), alt(s.R(T::T8), s.R(T::T10)), markL(tr::asp)),
         test(s.L(T::T11), s.same_syllable(), s.R(T::T8), markL(tr::asp)),
         action(markL(tr::tvoic)));
+}
+}  // namespace
+
+int eng_trans_features(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<1>(p, {}, [&g = G(self)](KeptLocals<1> &f) { return transFeatures(g, f); });
 }
 
 int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {

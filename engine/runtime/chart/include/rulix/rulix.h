@@ -164,6 +164,18 @@ struct RulixCcodeState {
     // A report's record of which rules act (the rule kit's RulixRuleTrace):
     // null unless a report runs.
     struct RulixRuleTrace *rule_trace;
+    // What procedures keep between calls (the rule kit's run_kept): one
+    // entry each, made on first use, freed with this state.
+    struct RulixKept *kept;
+};
+
+// One kept object: found by its key (the address of a constant of the
+// procedure that keeps it), released by its own function.
+struct RulixKept {
+    const void *key;
+    void *object;
+    void (*release)(void *object);
+    RulixKept *next;
 };
 
 struct Rulix_This_Struct {

@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -449,14 +450,28 @@ protected:
 // when one is given (get_parm), else null (push_ptr_init).
 class Ptr : public Var {
 public:
-    explicit Ptr(Proc &p, VarStruct *arg = nullptr) {
-        m_var.kind = VK_POINTER;
+    explicit Ptr(Proc &p, VarStruct *arg = nullptr) { enterPointer(p, m_var, arg); }
+    RObj sync() const { return reinterpret_cast<RObj>(m_var.value.p); }
+
+protected:
+    Ptr() = default;
+    static void enterPointer(Proc &p, VarStruct &var, VarStruct *arg) {
+        var = VarStruct{};
+        var.kind = VK_POINTER;
         if (!p.entered()) return;
-        int ok = arg ? get_parm(p.self(), &m_var, arg, VK_POINTER) == 0
-                     : push_ptr_init(p.self(), &m_var) == 1;
+        int ok = arg ? get_parm(p.self(), &var, arg, VK_POINTER) == 0
+                     : push_ptr_init(p.self(), &var) == 1;
         if (!ok) p.refuse();
     }
-    RObj sync() const { return reinterpret_cast<RObj>(m_var.value.p); }
+};
+
+// A local pointer of statements kept between calls (run_kept): it lives
+// with them, and each call enters it as a Ptr is made, a copy of the
+// argument or null.
+class KeptPtr : public Ptr {
+public:
+    KeptPtr() { m_var.kind = VK_POINTER; }
+    void enter(Proc &p, VarStruct *arg = nullptr) { enterPointer(p, m_var, arg); }
 };
 
 // Pointer arguments written back to the caller's variable when the
@@ -476,6 +491,20 @@ class Short : public Var {
 public:
     explicit Short(Proc &p, VarStruct *arg = nullptr) { take(p, arg, VK_SHORT); }
     int16_t value() const { return m_var.sval; }
+
+protected:
+    Short() { m_var.kind = VK_SHORT; }
+};
+
+// A short local of statements kept between calls (run_kept): each call
+// enters it as a Short is made, the argument's value or zero.
+class KeptShort : public Short {
+public:
+    KeptShort() = default;
+    void enter(Proc &p, VarStruct *arg = nullptr) {
+        m_var = VarStruct{};
+        take(p, arg, VK_SHORT);
+    }
 };
 class Long : public Var {
 public:
@@ -886,6 +915,85 @@ AssignPtr<true, F> set_ptr(VarStruct *target, F sync) {
 template <class F>
 AssignPtr<false, F> put_ptr(VarStruct *target, F sync) {
     return {{}, target, sync};
+}
+
+// ---- statements kept between calls ------------------------------------------------
+
+// A procedure's statements built once per instance: a large rule list whose
+// elements only name its locals, the instance's variables and constants
+// costs its building and copying on every call when it is made on the
+// stack. run_kept(p, enter, build) keeps a Locals (KeptPtrs and other
+// plain members) and the statements build(locals) makes (a std::tuple of
+// statements, as run() takes them) with the instance, made on the first
+// call; each call enters the locals (enter(locals): every KeptPtr, in the
+// order a frame would make them) and runs the statements. Elements must
+// not refer to anything of the call that builds them (a lambda capturing
+// its frame, an Any of a temporary). A call made while the kept statements
+// run (recursion) builds its own on the stack, as an unkept call does.
+namespace detail {
+void *keptObject(Self *self, const void *key);
+// False when memory runs out (the object is not kept then).
+bool keepObject(Self *self, const void *key, void *object, void (*release)(void *));
+
+template <class Locals, class Build>
+struct KeptStatements {
+    Locals locals;
+    decltype(std::declval<Build &>()(std::declval<Locals &>())) stmts;
+    bool busy = false;
+    explicit KeptStatements(Build &build) : locals(), stmts(build(locals)) {}
+};
+template <class Held, class Enter>
+RK_GLUE int runHeld(Proc &p, Held &held, Enter &enter) {
+    enter(held.locals);
+    return std::apply([&p](const auto &...st) RK_GLUE { return p.run(st...); }, held.stmts);
+}
+template <class Held, class Enter, class Build>
+__attribute__((noinline)) int runUnkept(Proc &p, Enter &enter, Build &build) {
+    Held held(build);
+    return runHeld(p, held, enter);
+}
+}  // namespace detail
+
+template <class Locals, class Enter, class Build>
+int run_kept(Proc &p, Enter enter, Build build) {
+    using Held = detail::KeptStatements<Locals, Build>;
+    static const char key = 0;
+    Self *self = p.self();
+    auto *held = static_cast<Held *>(detail::keptObject(self, &key));
+    if (!held) {
+        held = new (std::nothrow) Held(build);
+        if (held &&
+            !detail::keepObject(self, &key, held, [](void *o) { delete static_cast<Held *>(o); })) {
+            delete held;
+            held = nullptr;
+        }
+    }
+    if (!held || held->busy) return detail::runUnkept<Held>(p, enter, build);
+    struct Busy {
+        bool &flag;
+        ~Busy() { flag = false; }
+    } busy{held->busy};
+    held->busy = true;
+    return detail::runHeld(p, *held, enter);
+}
+
+// The common locals of kept statements: P pointers, the first copies of
+// the arguments given and the rest null, and S shorts, zero; run_kept<P,
+// S>(p, {args...}, build) enters them in that order.
+template <int P, int S = 0>
+struct KeptLocals {
+    KeptPtr ptr[P];
+    KeptShort num[S > 0 ? S : 1];
+    void enter(Proc &p, std::initializer_list<VarStruct *> args) {
+        for (int i = 0; i < P; i++)
+            ptr[i].enter(p, i < static_cast<int>(args.size()) ? args.begin()[i] : nullptr);
+        for (KeptShort &n : num) n.enter(p);
+    }
+};
+template <int P, int S = 0, class Build>
+int run_kept(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
+    return run_kept<KeptLocals<P, S>>(
+        p, [&p, args](KeptLocals<P, S> &f) { f.enter(p, args); }, build);
 }
 
 // Statements.
