@@ -44,6 +44,22 @@ phase() {
   return "$rc"
 }
 
+# The compiler cache's hits over this run (its counters were zeroed at
+# the start): hits / cacheable compiles, and the cache's size.
+ccache_line() {
+  local key value hits=0 misses=0 kib=0
+  while read -r key value; do
+    case "$key" in
+      direct_cache_hit | preprocessed_cache_hit) hits=$((hits + value)) ;;
+      cache_miss) misses=$((misses + value)) ;;
+      cache_size_kibibyte) kib="$value" ;;
+    esac
+  done < <(ccache --print-stats 2>/dev/null)
+  printf '%-18s %6d / %d hits' ccache "$hits" $((hits + misses))
+  ((hits + misses)) && printf ' (%d %%)' $((hits * 100 / (hits + misses)))
+  printf ', cache %d MB of %s in %s\n' $((kib / 1024)) "$CCACHE_MAXSIZE" "$CCACHE_DIR"
+}
+
 print_times() {
   local rc=$? i ms cs
   echo "=== phase times (wall, CPU user+sys) ==="
@@ -56,8 +72,10 @@ print_times() {
   ms=$(($(now_ms) - start_all))
   cs=$(($(cpu_cs) - cpu_all))
   printf '%-18s %6d.%01d s %8d.%01d s CPU\n' total $((ms / 1000)) $((ms % 1000 / 100)) $((cs / 100)) $((cs % 100 / 10))
+  if ((${#launcher[@]})); then ccache_line; fi
   ((rc == 0)) || echo "test.sh failed (exit $rc)"
 }
+launcher=() # the compiler cache's options, when there is one (below)
 trap print_times EXIT
 
 phase setup bash "$root/scripts/setup-deps.sh"
@@ -65,13 +83,20 @@ phase setup bash "$root/scripts/setup-deps.sh"
 # first, so that a misformatted file fails before the long builds).
 phase format bash "$root/scripts/check-format.sh"
 
-launcher=()
+# The compiler cache lives outside the checkout, so a machine's next run
+# (a fresh clone, an emptied build folder) compiles only what changed:
+# ULX_CCACHE_DIR (default ~/.cache/ulx-ccache), capped at ULX_CCACHE_SIZE.
+# One run of the three builds stores about 2 GB.
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_DIR="${ULX_CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ulx-ccache}"
+  export CCACHE_MAXSIZE="${ULX_CCACHE_SIZE:-8G}"
+  mkdir -p "$CCACHE_DIR"
   # Hits across checkouts in other folders.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
   # Hits for the sources compiled over the precompiled header too.
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+  ccache -z >/dev/null
 fi
 
 # What makes the three builds cheaper, on a clean machine as well: the
