@@ -259,7 +259,7 @@ set(ULX_FUZZ_LIST ${PROJECT_BINARY_DIR}/fuzz_targets.txt)
 file(WRITE ${ULX_FUZZ_LIST} "")
 
 # ulx_add_tests(LIBS lib... [ENV VAR=value...] [SOURCES src...]
-#               [SEPARATE name...] [FUZZ_LIBS lib...])
+#               [SEPARATE name...] [FUZZ_LIBS lib...] [RELEASE_RULES])
 #
 # The *_test.cpp of the calling directory link into one GoogleTest
 # executable <dir>_tests (label "unit"), its *_mt_test.cpp into
@@ -271,6 +271,11 @@ file(WRITE ${ULX_FUZZ_LIST} "")
 # own, <dir>_<name>, for tests whose process state (static initialisers,
 # environment set before first use) must not reach the others.
 #
+# RELEASE_RULES: the unit executable <dir>_tests is built in the
+# ThreadSanitizer build too, label "optimised": there the rules are
+# compiled at the Release build's optimisation, and these tests (the
+# whole-system tables) are the run of the rules as users get them.
+#
 # The directory's *_fuzz.cpp are declared too (see ulx_add_fuzz_targets),
 # linked with FUZZ_LIBS, or with LIBS and SOURCES when FUZZ_LIBS is not
 # given.
@@ -278,7 +283,7 @@ function(ulx_add_tests)
   if(NOT BUILD_TESTING AND NOT ULX_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "LIBS;ENV;SOURCES;SEPARATE;FUZZ_LIBS" ${ARGN})
+  cmake_parse_arguments(T "RELEASE_RULES" "" "LIBS;ENV;SOURCES;SEPARATE;FUZZ_LIBS" ${ARGN})
   if(T_FUZZ_LIBS)
     ulx_add_fuzz_targets(LIBS ${T_FUZZ_LIBS})
   else()
@@ -308,6 +313,8 @@ function(ulx_add_tests)
   endforeach()
   if(unit_sources AND NOT ULX_SANITIZE STREQUAL "thread")
     _ulx_test_executable(${prefix}_tests unit "${unit_sources}")
+  elseif(unit_sources AND T_RELEASE_RULES)
+    _ulx_test_executable(${prefix}_tests optimised "${unit_sources}")
   endif()
   if(mt_sources)
     _ulx_test_executable(${prefix}_mt_tests threaded "${mt_sources}")

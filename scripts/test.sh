@@ -2,7 +2,8 @@
 # Builds the project three times and runs the tests:
 #   plain (everything, tools and benchmarks included, all tests and fuzz
 #   corpus replays), AddressSanitizer + UndefinedBehaviorSanitizer (the test
-#   and replay executables), and ThreadSanitizer (the threaded tests only).
+#   and replay executables), and ThreadSanitizer (the threaded tests, and
+#   the whole-system tables over the rules at the Release optimisation).
 # Warnings are errors in these builds. ccache is used when installed.
 # Prints how long each phase took (wall time, and the CPU time of the
 # processes it ran: the figure that tells what a 2-core machine needs) and
@@ -143,5 +144,8 @@ run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" "-DCMAKE_C_
 # time, is checked just as fully, and the plain build still compiles it
 # optimised for the warnings that need it. The libraries stay at -O1.
 run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1"
-run tsan thread ulx_threaded_tests -- -L threaded
+# The rules uninstrumented there, at the Release build's -O3: the threaded
+# tests, and the whole-system tables (label optimised) run over the rules
+# as users get them.
+run tsan thread ulx_threaded_tests -- -L "threaded|optimised"
 echo "all test builds passed"
