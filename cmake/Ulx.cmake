@@ -250,6 +250,11 @@ if(BUILD_TESTING AND NOT ULX_FUZZ AND NOT ULX_SANITIZE STREQUAL "thread")
   add_library(ulx_fuzz_replay OBJECT ${ULX_FUZZ_REPLAY_SOURCE})
   target_compile_options(ulx_fuzz_replay PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
 endif()
+# The ThreadSanitizer build's suppressions (tsan_suppressions.cpp), once
+# for every test executable.
+if(BUILD_TESTING AND ULX_SANITIZE STREQUAL "thread")
+  add_library(ulx_tsan_suppressions OBJECT ${CMAKE_CURRENT_LIST_DIR}/tsan_suppressions.cpp)
+endif()
 # Helpers of the fuzz targets: #include <ulxfuzz.h>.
 set(ULX_FUZZ_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 
@@ -331,6 +336,9 @@ endfunction()
 macro(_ulx_test_executable target labels sources)
   add_executable(${target} ${sources} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
+  if(TARGET ulx_tsan_suppressions)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:ulx_tsan_suppressions>)
+  endif()
   _ulx_source_definitions(${target})
   target_compile_options(${target} PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
   if(ULX_UNITY_TESTS)
