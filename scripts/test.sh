@@ -10,6 +10,8 @@
 # the total.
 # Usage: scripts/test.sh [build-root]   (default: ./build)
 # ULX_JOBS=N: parallel compile and test jobs (default: the processors).
+# ULX_KEEP_GOING=1: failing tests do not stop the later builds (all
+# failures and every phase's time in one run); the script still fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build}"
@@ -122,8 +124,14 @@ run() {  # name sanitizer build-target cmake-options... -- ctest-args...
     -DULX_SANITIZE="$san" "${common[@]}" "${opts[@]}" "${launcher[@]}" >/dev/null
   phase "$name build" cmake --build "$dir" -j "$jobs" --target "$target"
   echo "=== $name tests ==="
-  phase "$name tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+  if ! phase "$name tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then
+    ((keep_going)) || return 1
+    failed+=("$name")
+  fi
 }
+
+keep_going="${ULX_KEEP_GOING:-0}"
+failed=()
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -148,4 +156,8 @@ run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1"
 # tests, and the whole-system tables (label optimised) run over the rules
 # as users get them.
 run tsan thread ulx_threaded_tests -- -L "threaded|optimised"
+if ((${#failed[@]})); then
+  echo "tests failed in: ${failed[*]}"
+  exit 1
+fi
 echo "all test builds passed"
