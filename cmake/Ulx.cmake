@@ -250,6 +250,11 @@ if(BUILD_TESTING AND NOT ULX_FUZZ AND NOT ULX_SANITIZE STREQUAL "thread")
   add_library(ulx_fuzz_replay OBJECT ${ULX_FUZZ_REPLAY_SOURCE})
   target_compile_options(ulx_fuzz_replay PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
 endif()
+# The ThreadSanitizer build's suppressions (tsan_suppressions.cpp), once
+# for every test executable.
+if(BUILD_TESTING AND ULX_SANITIZE STREQUAL "thread")
+  add_library(ulx_tsan_suppressions OBJECT ${CMAKE_CURRENT_LIST_DIR}/tsan_suppressions.cpp)
+endif()
 # Helpers of the fuzz targets: #include <ulxfuzz.h>.
 set(ULX_FUZZ_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 
@@ -259,7 +264,7 @@ set(ULX_FUZZ_LIST ${PROJECT_BINARY_DIR}/fuzz_targets.txt)
 file(WRITE ${ULX_FUZZ_LIST} "")
 
 # ulx_add_tests(LIBS lib... [ENV VAR=value...] [SOURCES src...]
-#               [SEPARATE name...] [FUZZ_LIBS lib...])
+#               [SEPARATE name...] [FUZZ_LIBS lib...] [RELEASE_RULES])
 #
 # The *_test.cpp of the calling directory link into one GoogleTest
 # executable <dir>_tests (label "unit"), its *_mt_test.cpp into
@@ -271,6 +276,11 @@ file(WRITE ${ULX_FUZZ_LIST} "")
 # own, <dir>_<name>, for tests whose process state (static initialisers,
 # environment set before first use) must not reach the others.
 #
+# RELEASE_RULES: the unit executable <dir>_tests is built in the
+# ThreadSanitizer build too, label "optimised": there the rules are
+# compiled at the Release build's optimisation, and these tests (the
+# whole-system tables) are the run of the rules as users get them.
+#
 # The directory's *_fuzz.cpp are declared too (see ulx_add_fuzz_targets),
 # linked with FUZZ_LIBS, or with LIBS and SOURCES when FUZZ_LIBS is not
 # given.
@@ -278,7 +288,7 @@ function(ulx_add_tests)
   if(NOT BUILD_TESTING AND NOT ULX_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "LIBS;ENV;SOURCES;SEPARATE;FUZZ_LIBS" ${ARGN})
+  cmake_parse_arguments(T "RELEASE_RULES" "" "LIBS;ENV;SOURCES;SEPARATE;FUZZ_LIBS" ${ARGN})
   if(T_FUZZ_LIBS)
     ulx_add_fuzz_targets(LIBS ${T_FUZZ_LIBS})
   else()
@@ -308,6 +318,8 @@ function(ulx_add_tests)
   endforeach()
   if(unit_sources AND NOT ULX_SANITIZE STREQUAL "thread")
     _ulx_test_executable(${prefix}_tests unit "${unit_sources}")
+  elseif(unit_sources AND T_RELEASE_RULES)
+    _ulx_test_executable(${prefix}_tests optimised "${unit_sources}")
   endif()
   if(mt_sources)
     _ulx_test_executable(${prefix}_mt_tests threaded "${mt_sources}")
@@ -324,6 +336,9 @@ endfunction()
 macro(_ulx_test_executable target labels sources)
   add_executable(${target} ${sources} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
+  if(TARGET ulx_tsan_suppressions)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:ulx_tsan_suppressions>)
+  endif()
   _ulx_source_definitions(${target})
   target_compile_options(${target} PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
   if(ULX_UNITY_TESTS)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, when it is missing (Debian).
-# ccache speeds rebuilds and lld links the test executables faster; a
-# machine where they cannot be installed still builds without them.
+# ccache keeps scripts/test.sh's compiles from one run to the next on a
+# machine (its cache lies outside the checkout) and lld links the test
+# executables faster; a machine where they cannot be installed still
+# builds without them.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make libgtest-dev googletest libbenchmark-dev pkg-config python3 sox)
 # The texts of the whole-system fortunes run (system/englishtext).

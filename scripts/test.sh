@@ -2,13 +2,16 @@
 # Builds the project three times and runs the tests:
 #   plain (everything, tools and benchmarks included, all tests and fuzz
 #   corpus replays), AddressSanitizer + UndefinedBehaviorSanitizer (the test
-#   and replay executables), and ThreadSanitizer (the threaded tests only).
+#   and replay executables), and ThreadSanitizer (the threaded tests, and
+#   the whole-system tables over the rules at the Release optimisation).
 # Warnings are errors in these builds. ccache is used when installed.
 # Prints how long each phase took (wall time, and the CPU time of the
 # processes it ran: the figure that tells what a 2-core machine needs) and
 # the total.
 # Usage: scripts/test.sh [build-root]   (default: ./build)
 # ULX_JOBS=N: parallel compile and test jobs (default: the processors).
+# ULX_KEEP_GOING=1: failing tests do not stop the later builds (all
+# failures and every phase's time in one run); the script still fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build}"
@@ -44,6 +47,22 @@ phase() {
   return "$rc"
 }
 
+# The compiler cache's hits over this run (its counters were zeroed at
+# the start): hits / cacheable compiles, and the cache's size.
+ccache_line() {
+  local key value hits=0 misses=0 kib=0
+  while read -r key value; do
+    case "$key" in
+      direct_cache_hit | preprocessed_cache_hit) hits=$((hits + value)) ;;
+      cache_miss) misses=$((misses + value)) ;;
+      cache_size_kibibyte) kib="$value" ;;
+    esac
+  done < <(ccache --print-stats 2>/dev/null)
+  printf '%-18s %6d / %d hits' ccache "$hits" $((hits + misses))
+  ((hits + misses)) && printf ' (%d %%)' $((hits * 100 / (hits + misses)))
+  printf ', cache %d MB of %s in %s\n' $((kib / 1024)) "$CCACHE_MAXSIZE" "$CCACHE_DIR"
+}
+
 print_times() {
   local rc=$? i ms cs
   echo "=== phase times (wall, CPU user+sys) ==="
@@ -56,8 +75,10 @@ print_times() {
   ms=$(($(now_ms) - start_all))
   cs=$(($(cpu_cs) - cpu_all))
   printf '%-18s %6d.%01d s %8d.%01d s CPU\n' total $((ms / 1000)) $((ms % 1000 / 100)) $((cs / 100)) $((cs % 100 / 10))
+  if ((${#launcher[@]})); then ccache_line; fi
   ((rc == 0)) || echo "test.sh failed (exit $rc)"
 }
+launcher=() # the compiler cache's options, when there is one (below)
 trap print_times EXIT
 
 phase setup bash "$root/scripts/setup-deps.sh"
@@ -65,13 +86,20 @@ phase setup bash "$root/scripts/setup-deps.sh"
 # first, so that a misformatted file fails before the long builds).
 phase format bash "$root/scripts/check-format.sh"
 
-launcher=()
+# The compiler cache lives outside the checkout, so a machine's next run
+# (a fresh clone, an emptied build folder) compiles only what changed:
+# ULX_CCACHE_DIR (default ~/.cache/ulx-ccache), capped at ULX_CCACHE_SIZE.
+# One run of the three builds stores about 2 GB.
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_DIR="${ULX_CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ulx-ccache}"
+  export CCACHE_MAXSIZE="${ULX_CCACHE_SIZE:-8G}"
+  mkdir -p "$CCACHE_DIR"
   # Hits across checkouts in other folders.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
   # Hits for the sources compiled over the precompiled header too.
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+  ccache -z >/dev/null
 fi
 
 # What makes the three builds cheaper, on a clean machine as well: the
@@ -96,8 +124,14 @@ run() {  # name sanitizer build-target cmake-options... -- ctest-args...
     -DULX_SANITIZE="$san" "${common[@]}" "${opts[@]}" "${launcher[@]}" >/dev/null
   phase "$name build" cmake --build "$dir" -j "$jobs" --target "$target"
   echo "=== $name tests ==="
-  phase "$name tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+  if ! phase "$name tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then
+    ((keep_going)) || return 1
+    failed+=("$name")
+  fi
 }
+
+keep_going="${ULX_KEEP_GOING:-0}"
+failed=()
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -118,5 +152,12 @@ run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" "-DCMAKE_C_
 # time, is checked just as fully, and the plain build still compiles it
 # optimised for the warnings that need it. The libraries stay at -O1.
 run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1"
-run tsan thread ulx_threaded_tests -- -L threaded
+# The rules uninstrumented there, at the Release build's -O3: the threaded
+# tests, and the whole-system tables (label optimised) run over the rules
+# as users get them.
+run tsan thread ulx_threaded_tests -- -L "threaded|optimised"
+if ((${#failed[@]})); then
+  echo "tests failed in: ${failed[*]}"
+  exit 1
+fi
 echo "all test builds passed"
