@@ -14,7 +14,8 @@
 #                  lowest first), no sub-folder's source or header (tests
 #                  excepted) includes a header of a later sub-folder, by a
 #                  "../folder/" path or by a name only that folder holds;
-#                  every sub-folder but include/ and testdata/ has a place
+#                  every sub-folder but include/, testdata/ and testsupport/
+#                  (test helpers, excepted as tests are) has a place
 #   rules.layers.catches_a_planted_violation
 #                  the same script over cmake/testdata/layers, a layer that
 #                  links and includes a language and a folder that includes
@@ -141,7 +142,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     string(REPLACE "," ";" forder "${order_text}")
     file(GLOB subs LIST_DIRECTORIES true RELATIVE "${root}" "${root}/*")
     foreach(d IN LISTS subs)
-      if(IS_DIRECTORY "${root}/${d}" AND NOT d MATCHES "^(include|testdata)$"
+      if(IS_DIRECTORY "${root}/${d}" AND NOT d MATCHES "^(include|testdata|testsupport)$"
          AND NOT d IN_LIST forder)
         list(APPEND failures "${lib}: ${d}/ has no place in the folders' order")
       endif()

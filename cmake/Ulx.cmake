@@ -81,14 +81,15 @@ set(ULX_CTEST_CASE_SUITES
 # of its executable also defines. A file leaves this list once its names
 # are its own; a new test file that clashes comes onto it (or is renamed).
 set(ULX_UNITY_SEPARATE
-    engine/rules/chinese/durations_flow_test.cpp
+    engine/rules/chinese/speech/durations_flow_test.cpp
     engine/rules/chinese/mandarin_say_test.cpp
     engine/rules/chinese/pinyin_fidelity_test.cpp
-    engine/rules/chinese/consonant_targets_test.cpp
-    engine/rules/chinese/durations_test.cpp
-    engine/rules/chinese/forms_test.cpp
-    engine/rules/chinese/nucleus_amplitude_test.cpp
-    engine/rules/chinese/tone_contour_test.cpp
+    engine/rules/chinese/speech/consonant_targets_test.cpp
+    engine/rules/chinese/speech/durations_test.cpp
+    engine/rules/chinese/frontend/forms_test.cpp
+    engine/rules/chinese/speech/nucleus_amplitude_test.cpp
+    engine/rules/chinese/speech/tone_contour_test.cpp
+    engine/rules/chinese/speech/vowel_targets_test.cpp
     api/dict_test.cpp
     api/filter_mt_test.cpp
     api/filter_test.cpp
@@ -264,7 +265,8 @@ set(ULX_FUZZ_LIST ${PROJECT_BINARY_DIR}/fuzz_targets.txt)
 file(WRITE ${ULX_FUZZ_LIST} "")
 
 # ulx_add_tests(LIBS lib... [ENV VAR=value...] [SOURCES src...]
-#               [SEPARATE name...] [FUZZ_LIBS lib...] [RELEASE_RULES])
+#               [SEPARATE name...] [FUZZ_LIBS lib...] [FOLDERS dir...]
+#               [RELEASE_RULES])
 #
 # The *_test.cpp of the calling directory link into one GoogleTest
 # executable <dir>_tests (label "unit"), its *_mt_test.cpp into
@@ -275,6 +277,11 @@ file(WRITE ${ULX_FUZZ_LIST} "")
 # named in SEPARATE (base name, e.g. dspenv_test) gets an executable of its
 # own, <dir>_<name>, for tests whose process state (static initialisers,
 # environment set before first use) must not reach the others.
+#
+# FOLDERS: sub-folders of the calling directory whose *_test.cpp and
+# *_mt_test.cpp join its executables (a library split into layer folders
+# keeps one test executable and its tests' names); fuzz targets stay in
+# the calling directory.
 #
 # RELEASE_RULES: the unit executable <dir>_tests is built in the
 # ThreadSanitizer build too, label "optimised": there the rules are
@@ -288,7 +295,7 @@ function(ulx_add_tests)
   if(NOT BUILD_TESTING AND NOT ULX_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(T "RELEASE_RULES" "" "LIBS;ENV;SOURCES;SEPARATE;FUZZ_LIBS" ${ARGN})
+  cmake_parse_arguments(T "RELEASE_RULES" "" "LIBS;ENV;SOURCES;SEPARATE;FUZZ_LIBS;FOLDERS" ${ARGN})
   if(T_FUZZ_LIBS)
     ulx_add_fuzz_targets(LIBS ${T_FUZZ_LIBS})
   else()
@@ -299,7 +306,11 @@ function(ulx_add_tests)
   endif()
 
   _ulx_dir_prefix(prefix)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(test_globs ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(folder IN LISTS T_FOLDERS)
+    list(APPEND test_globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  endforeach()
+  file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
   set(unit_sources)
   set(mt_sources)
   foreach(src ${tests})

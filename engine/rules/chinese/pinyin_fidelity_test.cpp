@@ -11,8 +11,8 @@
 
 #include "acoustic_test_util.h"
 #include "pinyin_speech.h"
+#include "speech/vowel_rules.h"
 #include "vowel_analysis_test_util.h"
-#include "vowel_rules.h"
 
 namespace {
 
