@@ -12,7 +12,7 @@ by their tag count (cntlist.rev, summed over senses, most first), then by the hi
 class of their two words, then spelling. No member is an unseen word (md.unseen_words): a pair with one
 is no pair of the pair sets, and a partner that is one is dropped from its set (a set
 keyed by an unseen word, book2, keeps its other partners). Written, in
-data/rules/dictionaries/:
+data/rules/dictionaries/english/:
 
   W2 (air2 .. welfare2, club2, bowl2, ...)
                      the Y of the compounds whose X is W (or W's other spelling, SPELLINGS)

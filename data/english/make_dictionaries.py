@@ -5,7 +5,7 @@ Run by hand; the build reads only the checked-in files.
     python3 data/english/make_dictionaries.py [--packages DIR] [--build DIR] [--misread FILE]
 
 Fetches and checks the packages as import_sources.py does (the same pinned SHA-256s) and
-writes, in data/rules/dictionaries/, one file per dictionary in the action-dictionary
+writes, in data/rules/dictionaries/english/, one file per dictionary in the action-dictionary
 form KEY LEFT RIGHT ACTION PHONES KIND PATTERN:
 
   roots1a .. roots5  WordNet 3.0 lemmas of one token in SCOWL english-words 10 to 50 and
@@ -53,7 +53,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-OUT = os.path.join(ROOT, "data", "rules", "dictionaries")
+OUT = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
 sys.path.insert(0, HERE)
 import import_sources  # noqa: E402
 

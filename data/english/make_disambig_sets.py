@@ -5,7 +5,7 @@ Run by hand; the build reads only the checked-in files.
     python3 data/english/make_disambig_sets.py [--packages DIR]
 
 Fetches and checks the packages as import_sources.py does (the same pinned SHA-256s) and
-writes, in data/rules/dictionaries/, the sets of SETS below (written for the project, each
+writes, in data/rules/dictionaries/english/, the sets of SETS below (written for the project, each
 after the rule that reads it) and ditransitive_verbs: the one-token WordNet 3.0 verbs of
 SCOWL english-words 10 to 35 that WordNet gives the frame "Somebody ----s somebody
 something" (14). Every member is a CMU 0.7 word and a training word: no word of

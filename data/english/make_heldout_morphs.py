@@ -36,10 +36,10 @@ The prefix oracle: the rest after the key is a SCOWL word with a CMU reading, an
 word's CMU reading is some reading of the key's letters and then the rest's (stress left
 out, the reduced vowels AH0 and IH0 as one), with at least one vowel before the rest.
 
-Forms that are a key of a file the rules read (the dictionaries and sets of
-data/rules/dictionaries) are left out: the leak test holds every word of these lists
-to be unseen. So is a form that is itself one of the lemmas of its list (a lemma the
-dictionaries may hold on its own).
+Forms that are a key of a file the rules read (the dictionaries and sets of every
+family's folder of data/rules/dictionaries) are left out: the leak test holds every word
+of these lists to be unseen. So is a form that is itself one of the lemmas of its list (a
+lemma the dictionaries may hold on its own).
 """
 
 import argparse
@@ -54,7 +54,8 @@ import import_sources  # noqa: E402
 import make_dictionaries as md  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-DICTS = os.path.join(ROOT, "data", "rules", "dictionaries")
+DICTIONARIES = os.path.join(ROOT, "data", "rules", "dictionaries")
+DICTS = os.path.join(DICTIONARIES, "english")
 VOWELS = "aeiou"
 VOWEL_PHONES = set(import_sources.VOWELS) | {"AX"}
 DERIVED_SUFFIXES = ("ness", "ment", "ly", "ful", "less", "able", "ation", "ize")
@@ -150,7 +151,9 @@ def read_pointers(pkg):
 def rule_keys():
     """Every key (first column, lower case) of the dictionaries and sets the rules read,
     and of the files here that are no evaluation list."""
-    paths = [os.path.join(DICTS, n) for n in os.listdir(DICTS)]
+    families = sorted(os.path.join(DICTIONARIES, d) for d in os.listdir(DICTIONARIES)
+                      if os.path.isdir(os.path.join(DICTIONARIES, d)))
+    paths = [os.path.join(d, n) for d in families for n in os.listdir(d)]
     paths += [os.path.join(HERE, n) for n in os.listdir(HERE)
               if not n.startswith("heldout_") and
               n not in ("running_text.tsv", "running_text_words.tsv", "arpabet.tsv")]

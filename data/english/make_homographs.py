@@ -13,10 +13,10 @@ Fetches and checks the packages as import_sources.py does and writes:
       reading as ARPAbet with each vowel's syllable stress, the nearest CMU 0.7 reading,
       and "heldout" for a word of heldout_words.tsv.  An evaluation list: no rule or data
       file is made from its held-out rows.
-  data/rules/dictionaries/homog_roots.tsv, eng_homog_words.tsv
+  data/rules/dictionaries/english/homog_roots.tsv, eng_homog_words.tsv
       the homograph dictionaries (training words only): a key per action, its two or
       three CMU readings in the engine's phones, the reading the class takes first.
-  data/rules/dictionaries/noun_verb_12.tsv .. verb_adj_102.tsv
+  data/rules/dictionaries/english/noun_verb_12.tsv .. verb_adj_102.tsv
       the homograph stress sets, from the training pairs' stress patterns.
 
 How each pair is placed:
@@ -54,7 +54,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-OUT = os.path.join(ROOT, "data", "rules", "dictionaries")
+OUT = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
 PAIRS = os.path.join(HERE, "homograph_pairs.tsv")
 HAND_WORDS = os.path.join(HERE, "homograph_words.tsv")
 sys.path.insert(0, HERE)

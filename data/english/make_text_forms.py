@@ -16,9 +16,9 @@ and writes:
                               key of another rule data file is left out. A token whose lower-case
                               SHA-256 is 0 modulo 3 is held out (evaluation only).
   data/english/letter_names.tsv  CMU's reading of "a." to "z." (the figures' reference).
-  data/rules/dictionaries/eng_acros.tsv (set 386), eng_word_acronyms.tsv (set 387): the
+  data/rules/dictionaries/english/eng_acros.tsv (set 386), eng_word_acronyms.tsv (set 387): the
                               training tokens spelled and read as words, lower case.
-  data/rules/dictionaries/eng_measure_words.tsv (388), day_of_week_trigger.tsv (389),
+  data/rules/dictionaries/english/eng_measure_words.tsv (388), day_of_week_trigger.tsv (389),
                               unprocessed_months.tsv (392): written for the project, below.
 
 The output is sorted, UTF-8 with LF line ends: a rerun writes the same bytes.
@@ -37,7 +37,7 @@ import import_sources  # noqa: E402
 import make_dictionaries  # noqa: E402
 
 ROOT = import_sources.ROOT
-DICTS = os.path.join(ROOT, "data", "rules", "dictionaries")
+DICTS = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
 SCOWL = os.path.join("usr", "share", "dict", "scowl")
 LEVELS = ("10", "20", "35", "40", "50", "55", "60", "70")
 ACRONYM_MODULUS = 3
@@ -512,7 +512,7 @@ def rule_keys():
     mia) is not unseen, so it is left out."""
     with open(os.path.join(HERE, "SOURCES.md"), encoding="utf-8") as f:
         table = f.read().split("## Dictionaries derived from these sources\n", 1)[1]
-    paths = re.findall(r"^\| (data/rules/dictionaries/[\w.]+\.tsv) \|", table, re.M)
+    paths = re.findall(r"^\| (data/rules/dictionaries/\w+/[\w.]+\.tsv) \|", table, re.M)
     keys = set()
     for path in paths:
         if os.path.basename(path)[:-4] in OWN_SETS:

@@ -5,7 +5,7 @@ Run by hand; the build reads only the checked-in files.
     python3 data/english/make_word_class_sets.py [--packages DIR]
 
 Fetches and checks the packages as import_sources.py does (the same pinned SHA-256s) and
-writes, in data/rules/dictionaries/:
+writes, in data/rules/dictionaries/english/:
 
   adverbs, adjs_or_advs, verb_adjs, noun_adjs, noun_verbs, noun_verb_adjs, adjectives,
   unambig_nouns, verbs

@@ -5,7 +5,7 @@ Run by hand; the build reads only the checked-in files.
     python3 data/english/make_word_classes.py [--packages DIR]
 
 Fetches and checks CMU 0.7 as import_sources.py does (the same pinned SHA-256s) and writes,
-in data/rules/dictionaries/:
+in data/rules/dictionaries/english/:
 
   eng_gramm_cat_dict           the closed-class dictionary: ACTIONS below, by hand, each
                                action with the fields its words share; one key an action
@@ -37,7 +37,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-OUT = os.path.join(ROOT, "data", "rules", "dictionaries")
+OUT = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
 sys.path.insert(0, HERE)
 import import_sources  # noqa: E402
 from make_dictionaries import phone_map, reading  # noqa: E402

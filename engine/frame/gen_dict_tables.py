@@ -13,9 +13,11 @@ ACTIONS, KEY_MIN and KEY_MAX. A file of such a dictionary must hold exactly
 ENTRIES keys, use every action number from 1 to ACTIONS and no other, and
 keep every key's length in KEY_MIN..KEY_MAX symbols.
 
-A dictionary's keys come from DICT_DIR/NAME.tsv when that file exists (one
-without a file has no keys). Keys are written as characters, each one an
-inp symbol of INP_CHARS_TSV:
+A dictionary's keys come from DICT_DIR/NAME.tsv or DICT_DIR/FAMILY/NAME.tsv
+(a folder per rule family: universal/, chinese/, english/) when that file
+exists (one without a file has no keys; one with a file in two places stops
+the build). Keys are written as characters, each one an inp symbol of
+INP_CHARS_TSV:
 
   set:     KEY                                  one key per line
   action:  KEY<TAB>LEFT<TAB>RIGHT<TAB>ACTION    splits in key tokens or "-"
@@ -218,6 +220,23 @@ def read_actions(path, codes, loose=False):
     return entries
 
 
+def data_files(dict_dir, names):
+    """NAME -> its data file in dict_dir or one folder below it (the rule
+    families' folders), for the names that have one."""
+    folders = [dict_dir] + sorted(os.path.join(dict_dir, d) for d in os.listdir(dict_dir)
+                                  if os.path.isdir(os.path.join(dict_dir, d)))
+    found = {}
+    for name in names:
+        paths = [os.path.join(f, name + '.tsv') for f in folders]
+        paths = [p for p in paths if os.path.exists(p)]
+        if len(paths) > 1:
+            raise ManifestError('%s: the keys of %s in two places (also %s)'
+                                % (paths[1], name, paths[0]))
+        if paths:
+            found[name] = paths[0]
+    return found
+
+
 def set_blob(keys):
     return b''.join(k + b'\0' for k in keys)
 
@@ -248,9 +267,10 @@ def generate(sets, acts, dict_dir, codes, out_cpp, prefix, loose=False):
          'static const unsigned char kEmptyBlob[1] = {0};', '']
     set_desc, act_desc = [], []
     offset = 0
+    files = data_files(dict_dir, sets + [a[0] for a in acts])
     for name in sets:
-        path = os.path.join(dict_dir, name + '.tsv')
-        keys = read_set(path, codes) if os.path.exists(path) else []
+        path = files.get(name)
+        keys = read_set(path, codes) if path else []
         blob = set_blob(keys)
         ref = 'kEmptyBlob'
         if keys:
@@ -260,8 +280,8 @@ def generate(sets, acts, dict_dir, codes, out_cpp, prefix, loose=False):
         set_desc.append((ref, len(keys), len(blob), offset))
         offset += len(blob)
     for name, gen, shape in acts:
-        path = os.path.join(dict_dir, name + '.tsv')
-        entries = read_actions(path, codes, loose) if os.path.exists(path) else []
+        path = files.get(name)
+        entries = read_actions(path, codes, loose) if path else []
         # A dictionary without a file stays empty until its data lands.
         if entries and shape and not loose:
             check_shape(path, entries, shape)

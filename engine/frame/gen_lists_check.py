@@ -4,6 +4,7 @@
 Usage: gen_lists_check.py SOURCE_DIR
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -172,6 +173,7 @@ def main(src):
     clitics = [('ab', 1), ('abc', 2), ('ad', 3), ('ae', 4)]
     bad_data = {
         'character outside inp': ('air2.tsv', 'air\n\u4e2d\n', 'not an inp symbol'),
+        'fault in a family\'s folder': ('english/air2.tsv', 'air\n\u4e2d\n', 'not an inp symbol'),
         'control character': ('air2.tsv', 'a\x01b\n', 'not an inp symbol'),
         'key beyond 254 symbols': ('air2.tsv', 'a' * 255 + '\n', 'longer than'),
         'split beyond its key': ('chi_words.tsv', 'air\t4\t-\t1\n', 'beyond the key'),
@@ -193,6 +195,9 @@ def main(src):
     good_data = [('chi_words.tsv', 'air\t3\t-\t1\nairs\t0\t1\t2\n'),
                  ('compounds.tsv', action_file(compounds)),
                  ('clitics.tsv', action_file(clitics))]
+    # The same in the families' folders, as data/rules/dictionaries holds them.
+    family_data = [('chinese/' + good_data[0][0], good_data[0][1])]
+    family_data += [('english/' + name, text) for name, text in good_data[1:]]
     bad_shapes = {
         'shape short of a column': lines_with(lines, 'clitics', lambda c: c[:-1]),
         'shape not numbers': lines_with(lines, 'clitics', lambda c: c[:-1] + ['x']),
@@ -213,14 +218,20 @@ def main(src):
         cases += [(k, v[0], v[1], 0, '') for k, v in ok.items()]
         cases += [(k, (manifest, [v[:2]]), 'gen_dict_tables.py', 1, v[2])
                   for k, v in bad_data.items()]
-        cases += [('data files', (manifest, good_data), 'gen_dict_tables.py', 0, '')]
+        cases += [('data files', (manifest, good_data), 'gen_dict_tables.py', 0, ''),
+                  ('data files by family', (manifest, family_data), 'gen_dict_tables.py', 0, ''),
+                  ('one dictionary in two folders',
+                   (manifest, [('universal/air2.tsv', 'air\n'), ('english/air2.tsv', 'air\n')]),
+                   'gen_dict_tables.py', 1, 'two places')]
         for name, text, script, want, phrase in cases:
-            for old in os.listdir(data_dir):
-                os.remove(os.path.join(data_dir, old))
+            shutil.rmtree(data_dir)
+            os.mkdir(data_dir)
             if isinstance(text, tuple):
                 text, files = text
                 for data_name, data in files:
-                    with open(os.path.join(data_dir, data_name), 'w', encoding='utf-8') as f:
+                    path = os.path.join(data_dir, data_name)
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, 'w', encoding='utf-8') as f:
                         f.write(data)
             with open(lst, 'w') as f:
                 f.write(text + '\n')

@@ -586,7 +586,7 @@ TEST(ChineseDictionaries, DataLengthsAndSizes) {
 TEST(ChineseDictionaries, EveryInputCharacterHasAName) {
     auto keys = [](const std::string &file) {
         std::set<std::string> out;
-        std::ifstream in(std::string(ULX_SOURCE_DIR) + "/data/rules/dictionaries/" + file);
+        std::ifstream in(std::string(ULX_SOURCE_DIR) + "/data/rules/dictionaries/chinese/" + file);
         std::string line;
         while (std::getline(in, line))
             if (!line.empty() && line != "#" && line.compare(0, 2, "# ") != 0)

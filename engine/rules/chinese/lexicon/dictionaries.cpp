@@ -3,7 +3,7 @@
 // between its two positions up, jumps to the entry's action and puts the
 // action's pinyin in its place. Plain actions insert their expansion, a
 // literal generated from the dictionary's data file beside its keys
-// (data/rules/dictionaries/chi_*.tsv); the others choose by context here.
+// (data/rules/dictionaries/chinese/chi_*.tsv); the others choose by context here.
 #include <utility>
 
 #include <mandarin/dict_numbers.h>

@@ -319,8 +319,9 @@ class WeakForms(unittest.TestCase):
 
     def test_words_and_readings(self):
         levels = {}
-        for r in rows(os.path.join(ROOT, "data", "rules", "dictionaries", "eng_gramm_cat_dict.tsv"),
-                      header=False):
+        closed = os.path.join(ROOT, "data", "rules", "dictionaries", "english",
+                              "eng_gramm_cat_dict.tsv")
+        for r in rows(closed, header=False):
             levels.setdefault(r[0], set()).add(int(r[10]))
         phones = {r[0] for r in rows(os.path.join(DATA, "arpabet.tsv"))}
         words = rows(os.path.join(DATA, "weak_forms.tsv"))
@@ -472,7 +473,7 @@ class Homographs(unittest.TestCase):
     """The homograph data: the tagged pairs as selected, and the homograph keys read
     by no other pronunciation dictionary (a root dictionary answers first and would
     hold one reading)."""
-    DICTS = os.path.join(ROOT, "data", "rules", "dictionaries")
+    DICTS = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
     PRONUNCIATION = ("roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5",
                      "GAroots", "pnames", "places", "eng_words")
 

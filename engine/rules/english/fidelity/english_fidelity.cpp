@@ -700,7 +700,7 @@ int homographFrames(const std::string &module, const std::string &data, const Fi
     }
     std::map<std::string, bool> keys;
     const bool dictionary = std::string(f.name) == "homograph_dictionary";
-    if (dictionary && !readHomographKeys(data + "/../rules/dictionaries", &keys, &err))
+    if (dictionary && !readHomographKeys(data + "/../rules/dictionaries/english", &keys, &err))
         return loadError(err);
     std::vector<std::string> lines;
     std::vector<size_t> index(rows.size());

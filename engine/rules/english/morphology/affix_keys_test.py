@@ -12,7 +12,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 ENGLISH = os.path.dirname(HERE)
 ROOT = os.path.normpath(os.path.join(ENGLISH, "..", "..", ".."))
-DICTS = os.path.join(ROOT, "data", "rules", "dictionaries")
+DICTS = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
 
 
 def table(scope, name):
