@@ -157,7 +157,7 @@ int default_stress(Rulix_This_Struct *self);
 int two_stress_ending(Rulix_This_Struct *self);
 int two_stress_begin(Rulix_This_Struct *self, VarStruct *start);
 
-// Consonant durations (synthesis/stop_durations.cpp): the Ms units of the
+// Consonant durations (speech/stop_durations.cpp): the Ms units of the
 // consonants between from and to, and the closure (seg_duration) and
 // release (burst_dur) of each stop.
 int eng_cons_durs(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
@@ -169,7 +169,7 @@ int eng_ph_d_dur(Rulix_This_Struct *self);
 int eng_ph_g_dur(Rulix_This_Struct *self);
 int eng_ph_F_dur(Rulix_This_Struct *self);
 int eng_ph_glot_dur(Rulix_This_Struct *self);
-// The fricatives, nasals and approximants (synthesis/continuant_durations.cpp).
+// The fricatives, nasals and approximants (speech/continuant_durations.cpp).
 int eng_ph_f_dur(Rulix_This_Struct *self);
 int eng_ph_v_dur(Rulix_This_Struct *self);
 int eng_ph_s_dur(Rulix_This_Struct *self);
@@ -185,7 +185,7 @@ int eng_ph_w_dur(Rulix_This_Struct *self);
 int eng_ph_y_dur(Rulix_This_Struct *self);
 int eng_ph_l_dur(Rulix_This_Struct *self);
 int eng_ph_r_dur(Rulix_This_Struct *self);
-// Nucleus durations (synthesis/nucleus_durations.cpp): the nucleus bounds
+// Nucleus durations (speech/nucleus_durations.cpp): the nucleus bounds
 // (nucleus_start, nucleus_end) and its duration (nucleus_dur), spread over
 // the acoustic nucleus.
 int find_eng_nucleus(Rulix_This_Struct *self);
@@ -198,7 +198,7 @@ int phrase_final_dur(Rulix_This_Struct *self);
 int pf_word_final_syll(Rulix_This_Struct *self);
 int pf_non_final_1stress_syll(Rulix_This_Struct *self);
 int dur_adjustments(Rulix_This_Struct *self);
-// Transition durations (synthesis/transition_durations.cpp): the
+// Transition durations (speech/transition_durations.cpp): the
 // transition after the phone ending at seg_end, in ms (in/out), and the
 // release mark of that phone.
 int get_eng_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
@@ -209,7 +209,7 @@ int get_eng_fric_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 
-// Consonant values (synthesis/consonant_values.cpp and the two files of
+// Consonant values (speech/consonant_values.cpp and the two files of
 // the obstruents and sonorants): the consonant hook's English target, and
 // the aspiration before a phone marked after h, at the right edge `at` of
 // the segment whose values are reset.
@@ -222,7 +222,7 @@ int eng_lat_Fv(Rulix_This_Struct *self);
 int eng_bilab_Fv(Rulix_This_Struct *self);
 int eng_high_pal_Fv(Rulix_This_Struct *self);
 
-// General American nucleus targets (synthesis/vowel_targets.cpp): the
+// General American nucleus targets (speech/vowel_targets.cpp): the
 // nucleus hook's English target, one procedure per nucleus phone (the two
 // reduced vowels among them), a female voice's breathiness, and the
 // nucleus amplitude with its cut for weak and phrase-final syllables.
@@ -236,7 +236,7 @@ int eng_ph_x(Rulix_This_Struct *self);
 int adjust_eng_female_breathiness(Rulix_This_Struct *self);
 int get_GA_nuc_AV(Rulix_This_Struct *self);
 int adjust_nuc_AV_for_unstr(Rulix_This_Struct *self);
-// English intonation (synthesis/intonation.cpp): the anchors of an
+// English intonation (speech/intonation.cpp): the anchors of an
 // accent, the prenuclear and nuclear accents, the accents and level after
 // the nucleus, the phrase-initial target, the phrase and boundary tones.
 int eng_position_t_ptrs(Rulix_This_Struct *self);
