@@ -3,8 +3,8 @@
 // after), boundaries at the phone's edges, the word's and syllable's
 // stress. Compositions of the kit's elements; each holds when what its
 // name says is true (a missing phone fails a positive test).
-#ifndef ENGLISH_SYNTHESIS_CONSONANT_CONTEXT_H
-#define ENGLISH_SYNTHESIS_CONSONANT_CONTEXT_H
+#ifndef ENGLISH_SPEECH_CONSONANT_CONTEXT_H
+#define ENGLISH_SPEECH_CONSONANT_CONTEXT_H
 
 #include <rulix/rulekit_pick.h>
 

@@ -1,8 +1,8 @@
 // Text read into inp with a word token over each run between blanks, as
 // the normaliser leaves the words before the one it reads: the rig of the
 // tests whose procedures look at the word before or after.
-#ifndef ENGLISH_NORMALISATION_WORD_RIG_H
-#define ENGLISH_NORMALISATION_WORD_RIG_H
+#ifndef ENGLISH_FRONTEND_WORD_RIG_H
+#define ENGLISH_FRONTEND_WORD_RIG_H
 
 #include <string>
 

@@ -3,14 +3,14 @@
 // (the last vowel syllable, the first one), and the two stores: through
 // insert_stressval (demoted while root_stress_demoted is 1) and direct.
 // Private to the pronunciation rules.
-#ifndef ENGLISH_PRONUNCIATION_STRESS_RULES_H
-#define ENGLISH_PRONUNCIATION_STRESS_RULES_H
+#ifndef ENGLISH_STRESS_STRESS_RULES_H
+#define ENGLISH_STRESS_STRESS_RULES_H
 
 #include <mandarin/engine_instance.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 
-#include "letter_rules.h"
+#include "../pronunciation/letter_rules.h"
 
 namespace english_stress {
 

@@ -7,7 +7,7 @@
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulix_dict.h>
 
-#include "english_word_test_util.h"
+#include "../pronunciation/english_word_test_util.h"
 
 namespace {
 

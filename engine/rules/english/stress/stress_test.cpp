@@ -6,7 +6,7 @@
 #include <mandarin_module/tables.h>
 #include <rulix/rulix_dict.h>
 
-#include "english_word_test_util.h"
+#include "../pronunciation/english_word_test_util.h"
 
 namespace {
 

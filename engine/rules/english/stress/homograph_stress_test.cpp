@@ -7,7 +7,7 @@
 #include <mandarin_module/tables.h>
 #include <rules_universal/structure_procs.h>
 
-#include "english_word_test_util.h"
+#include "../pronunciation/english_word_test_util.h"
 
 namespace {
 
