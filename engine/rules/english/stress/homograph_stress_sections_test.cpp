@@ -11,8 +11,8 @@
 #include <mandarin/dict_numbers.h>
 #include <rules_english/procedures.h>
 
-#include "../grammar/testsupport/fixture_rig.h"
 #include "../morphology/test_set.h"
+#include "../word_classes/testsupport/fixture_rig.h"
 
 namespace {
 

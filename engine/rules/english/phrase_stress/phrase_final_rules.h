@@ -2,15 +2,15 @@
 // phrase_final_pronouns.cpp ask of the current word W and the words
 // around it: the neighbours the driver bound, a level against a number,
 // a level given through mark_word_stress, the ends of the phrase, two
-// words spaced apart, the walk word by word. Private to grammar/.
-#ifndef ENGLISH_GRAMMAR_PHRASE_FINAL_RULES_H
-#define ENGLISH_GRAMMAR_PHRASE_FINAL_RULES_H
+// words spaced apart, the walk word by word. Private to phrase_stress/.
+#ifndef ENGLISH_PHRASE_STRESS_PHRASE_FINAL_RULES_H
+#define ENGLISH_PHRASE_STRESS_PHRASE_FINAL_RULES_H
 
 #include <initializer_list>
 
+#include "../phrasing/phrase_rules.h"
 #include "et_pfin_literals.h"
 #include "et_pstr_literals.h"
-#include "phrase_rules.h"
 #include "phrase_stress_rules.h"
 
 namespace english_phrase_final {

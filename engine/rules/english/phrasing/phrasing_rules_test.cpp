@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/fixture_rig.h"
+#include "../word_classes/testsupport/fixture_rig.h"
 
 namespace {
 

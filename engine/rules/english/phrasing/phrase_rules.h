@@ -1,9 +1,9 @@
 // What the English phrasing rules ask of the current word W
 // (word_left .. word_right) and its neighbours: a word's fields at a
 // pointer that may be null (no such word), its spelling, the outcomes of a
-// break rule. Private to grammar/.
-#ifndef ENGLISH_GRAMMAR_PHRASE_RULES_H
-#define ENGLISH_GRAMMAR_PHRASE_RULES_H
+// break rule. Private to phrasing/ and phrase_stress/.
+#ifndef ENGLISH_PHRASING_PHRASE_RULES_H
+#define ENGLISH_PHRASING_PHRASE_RULES_H
 
 #include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>

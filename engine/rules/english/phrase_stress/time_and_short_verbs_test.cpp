@@ -14,7 +14,7 @@
 #include <rules_universal/structure_procs.h>
 
 #include "../morphology/test_set.h"
-#include "testsupport/fixture_rig.h"
+#include "../word_classes/testsupport/fixture_rig.h"
 #include "time_and_short_verbs.h"
 
 namespace tshv_test {

@@ -14,8 +14,8 @@
 #include <rules_english/grammar.h>
 #include <rules_universal/procedures.h>
 
+#include "../word_classes/testsupport/fixture_rig.h"
 #include "fixed_expression_rules.h"
-#include "testsupport/fixture_rig.h"
 
 namespace fixed_expression_tests {
 

@@ -1,14 +1,14 @@
 // What the English phrase-stress rules ask of a word and what they write:
 // its level, the user's stress mark, a level given through
-// mark_word_stress (which keeps the user's mark). Private to grammar/.
-#ifndef ENGLISH_GRAMMAR_PHRASE_STRESS_RULES_H
-#define ENGLISH_GRAMMAR_PHRASE_STRESS_RULES_H
+// mark_word_stress (which keeps the user's mark). Private to phrase_stress/.
+#ifndef ENGLISH_PHRASE_STRESS_PHRASE_STRESS_RULES_H
+#define ENGLISH_PHRASE_STRESS_PHRASE_STRESS_RULES_H
 
 #include <rules_english/phrase_stress.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_text.h>
 
-#include "phrase_rules.h"
+#include "../phrasing/phrase_rules.h"
 
 namespace english_phrase_stress {
 

@@ -2,9 +2,9 @@
 // here and there and pronouns ask of the current word W and the words the
 // driver found around it: their syncs, where the phrase begins and ends,
 // the level of the word a scan stands before, whether a space lies before
-// it, the type of the phrase. Private to grammar/.
-#ifndef ENGLISH_GRAMMAR_AUXP_RULES_H
-#define ENGLISH_GRAMMAR_AUXP_RULES_H
+// it, the type of the phrase. Private to phrase_stress/.
+#ifndef ENGLISH_PHRASE_STRESS_AUXP_RULES_H
+#define ENGLISH_PHRASE_STRESS_AUXP_RULES_H
 
 #include "et_auxp_literals.h"
 #include "phrase_stress_rules.h"

@@ -2,9 +2,9 @@
 // (word_left .. word_right) and its neighbours: the levels they give, the
 // right-hand contexts in which a preposition stands alone, the noun phrase
 // before W, a word's root, spellings of a word or of the words that end at
-// one. Private to grammar/.
-#ifndef ENGLISH_GRAMMAR_PREPOSITION_RULES_H
-#define ENGLISH_GRAMMAR_PREPOSITION_RULES_H
+// one. Private to phrase_stress/.
+#ifndef ENGLISH_PHRASE_STRESS_PREPOSITION_RULES_H
+#define ENGLISH_PHRASE_STRESS_PREPOSITION_RULES_H
 
 #include "et_prep_literals.h"
 #include "phrase_stress_rules.h"

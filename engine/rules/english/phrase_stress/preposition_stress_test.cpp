@@ -13,8 +13,8 @@
 
 #include <rules_english/grammar.h>
 
+#include "../word_classes/testsupport/fixture_rig.h"
 #include "preposition_rules.h"
-#include "testsupport/fixture_rig.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <rules_english/phrase_stress.h>
 
-#include "testsupport/fixture_rig.h"
+#include "../word_classes/testsupport/fixture_rig.h"
 
 namespace phrase_final_test {
 

@@ -1,9 +1,9 @@
 // What the phrase-stress handlers of fixed expressions ask beyond a
 // word's fields and level: the letters from a position (several literals
 // in a row), a word's end after them, the type of the phrase that ends at
-// a position, the end of the phrase before. Private to grammar/.
-#ifndef ENGLISH_GRAMMAR_FIXED_EXPRESSION_RULES_H
-#define ENGLISH_GRAMMAR_FIXED_EXPRESSION_RULES_H
+// a position, the end of the phrase before. Private to phrase_stress/.
+#ifndef ENGLISH_PHRASE_STRESS_FIXED_EXPRESSION_RULES_H
+#define ENGLISH_PHRASE_STRESS_FIXED_EXPRESSION_RULES_H
 
 #include "phrase_stress_rules.h"
 

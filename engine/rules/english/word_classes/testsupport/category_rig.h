@@ -5,8 +5,8 @@
 // category pass of the major phrase run over it as the phrase builder
 // runs it (its marking, or with the disambiguation passes). The words' fields are read back by
 // value name. No test framework: english_words_bench drives it too.
-#ifndef ENGLISH_GRAMMAR_CATEGORY_RIG_H
-#define ENGLISH_GRAMMAR_CATEGORY_RIG_H
+#ifndef ENGLISH_WORD_CLASSES_CATEGORY_RIG_H
+#define ENGLISH_WORD_CLASSES_CATEGORY_RIG_H
 
 #include <cctype>
 #include <string>

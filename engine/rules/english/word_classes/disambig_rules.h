@@ -1,9 +1,9 @@
 // What the disambiguation rules ask of the word being decided (W,
 // word_left .. word_right) and of the neighbours the entry bound
 // (prev1_left .. next2_right): a field of a bound word, a spelling, the
-// readings they write. Private to grammar/.
-#ifndef ENGLISH_GRAMMAR_DISAMBIG_RULES_H
-#define ENGLISH_GRAMMAR_DISAMBIG_RULES_H
+// readings they write. Private to word_classes/.
+#ifndef ENGLISH_WORD_CLASSES_DISAMBIG_RULES_H
+#define ENGLISH_WORD_CLASSES_DISAMBIG_RULES_H
 
 #include <rules_universal/structure_procs.h>
 

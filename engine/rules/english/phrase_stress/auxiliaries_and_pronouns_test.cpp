@@ -12,7 +12,7 @@
 #include <rules_english/phrase_stress.h>
 #include <rules_universal/procedures.h>
 
-#include "testsupport/fixture_rig.h"
+#include "../word_classes/testsupport/fixture_rig.h"
 
 namespace auxp_stress_test {
 

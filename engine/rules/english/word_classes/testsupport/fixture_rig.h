@@ -3,8 +3,8 @@
 // for the tests of one procedure at a time: the current word's variables,
 // the phrase being processed (the whole sentence) and the syncs of any
 // word as pointer arguments.
-#ifndef ENGLISH_GRAMMAR_FIXTURE_RIG_H
-#define ENGLISH_GRAMMAR_FIXTURE_RIG_H
+#ifndef ENGLISH_WORD_CLASSES_FIXTURE_RIG_H
+#define ENGLISH_WORD_CLASSES_FIXTURE_RIG_H
 
 #include <deque>
 #include <sstream>

@@ -1,7 +1,7 @@
 // The helpers of the time-word and short-verb stress handlers, which the
-// handlers' tests call alone. Private to grammar/.
-#ifndef ENGLISH_GRAMMAR_TIME_AND_SHORT_VERBS_H
-#define ENGLISH_GRAMMAR_TIME_AND_SHORT_VERBS_H
+// handlers' tests call alone. Private to phrase_stress/.
+#ifndef ENGLISH_PHRASE_STRESS_TIME_AND_SHORT_VERBS_H
+#define ENGLISH_PHRASE_STRESS_TIME_AND_SHORT_VERBS_H
 
 #include <rulix/rulix.h>
 

@@ -11,8 +11,8 @@
 
 #include <rules_english/phrase_stress.h>
 
+#include "../word_classes/testsupport/fixture_rig.h"
 #include "phrase_stress_rules.h"
-#include "testsupport/fixture_rig.h"
 
 namespace {
 
