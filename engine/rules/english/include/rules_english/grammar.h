@@ -217,7 +217,7 @@ int eng_post_comma_phrase(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int tag_phrase(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int vocative_phrase(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int eng_said_phrase(Rulix_This_Struct *self, VarStruct *a, VarStruct *b, VarStruct *delimiter);
-// Compound stress (unit et_cmpnd, phrase_stress/compounds.cpp). noun_cmpnd1 (key:
+// Compound stress (unit et_cmpnd, phrase_stress/compound_stress.cpp). noun_cmpnd1 (key:
 // the first word, partner: the second) and noun_cmpnd2 (key: the second
 // word) answer 0 when the key is theirs and then flag := 1 when the partner
 // is in one of the action's sets (16-bit in/out, else as it came); 94 for

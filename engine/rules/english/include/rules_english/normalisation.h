@@ -20,7 +20,7 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int eng_char_name(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int eng_tok_dict(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
-// Letters and acronyms (frontend/letters.cpp).
+// Letters and acronyms (frontend/letters_and_acronyms.cpp).
 // normalize_eng_letters (hook normalize_letters): letters the English rules
 // do not spell with rewritten into ones they do; always 0.
 // mark_u_con: the letter from left to right made a consonant letter after

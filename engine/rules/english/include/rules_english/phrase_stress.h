@@ -10,7 +10,7 @@
 
 #include <rulix/rulix.h>
 
-// compound_destress (phrase_stress/compounds.cpp) is declared there.
+// compound_destress (phrase_stress/compound_stress.cpp) is declared there.
 #include <rules_english/grammar.h>
 
 // The driver, its preparatory rules and the have words
