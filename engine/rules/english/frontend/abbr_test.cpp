@@ -9,7 +9,7 @@
 #include "testsupport/word_rig.h"
 
 using namespace front2_test;
-using english_normalisation_test::WordRig;
+using english_frontend_test::WordRig;
 
 TEST(EnglishAbbreviations, ReadInTheirContext) {
     const struct {

@@ -8,7 +8,7 @@
 #include "testsupport/word_rig.h"
 
 using namespace front2_test;
-using english_normalisation_test::WordRig;
+using english_frontend_test::WordRig;
 
 TEST(EnglishHyphens, LetterRunsJoinedKeptOrLeftApart) {
     const struct {

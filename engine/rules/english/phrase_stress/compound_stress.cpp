@@ -9,8 +9,8 @@
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_pick.h>
 
-#include "../phrasing/phrase_rules.h"
 #include "et_cmpnd_literals.h"
+#include "phrase_rules.h"
 #include "phrase_stress_rules.h"
 
 using namespace rk;

@@ -6,8 +6,8 @@
 #include <rules_english/phrase_stress.h>
 #include <rules_universal/structure_procs.h>
 
-#include "../phrasing/phrase_rules.h"
 #include "et_tshv_literals.h"
+#include "phrase_rules.h"
 
 using namespace rk;
 using namespace english_phrasing;

@@ -10,8 +10,8 @@
 #include <rules_english/phrase_stress.h>
 #include <rules_universal/structure_procs.h>
 
-#include "../phrasing/phrase_rules.h"
 #include "et_mrefl_literals.h"
+#include "phrase_rules.h"
 #include "phrase_stress_rules.h"
 
 using namespace rk;

@@ -1,6 +1,6 @@
 // Homograph stress by word class: a root of the homograph stress sets takes
 // the stress its class calls for (record as a noun on its first syllable,
-// as a verb on its second), the class from the grammar's homograph tests;
+// as a verb on its second), the class from the word classes' homograph tests;
 // an undecided test takes the set's default. Some roots are named alone,
 // with their neighbours deciding before the class where a phrase calls for
 // it (record player, he is invalid, to his heart's content, escort out).

@@ -1,5 +1,5 @@
 // Homograph stress by word class on words built in the chart: each set's
-// root read as each class (the word's category, which the grammar's
+// root read as each class (the word's category, which the word classes'
 // homograph tests read), the stress codes one by one, a root split from
 // its prefix, and the adjective reading refused for a root without its
 // phone.

@@ -19,7 +19,7 @@
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
-#include "../pronunciation/chart_tests.h"
+#include "chart_tests.h"
 #include "english_literals.h"
 #include "stress_rules.h"
 

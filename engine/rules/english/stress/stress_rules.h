@@ -10,7 +10,7 @@
 #include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 
-#include "../pronunciation/letter_rules.h"
+#include "letter_rules.h"
 
 namespace english_stress {
 

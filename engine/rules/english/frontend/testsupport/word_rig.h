@@ -8,7 +8,7 @@
 
 #include "front2_test_util.h"
 
-namespace english_normalisation_test {
+namespace english_frontend_test {
 
 struct WordRig : front2_test::HandRig {
     explicit WordRig(const std::string &text) : HandRig(text) {
@@ -33,6 +33,6 @@ struct WordRig : front2_test::HandRig {
     }
 };
 
-}  // namespace english_normalisation_test
+}  // namespace english_frontend_test
 
 #endif

@@ -25,7 +25,7 @@ int eng_symbolic_rules(Rulix_This_Struct *self, VarStruct *left, VarStruct *righ
 int break_into_phones(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
 // Passes whose rules come with later work: each changes nothing yet.
-// The morph analysis for the pronunciation (lexicon/morphs.cpp), the
+// The morph analysis for the pronunciation (morphology/analysis.cpp), the
 // letters to diaphones (pronunciation/letters.cpp), the phone
 // adjustments before and after the syllables (pronunciation/adjustments.cpp).
 int analyze_morphs2(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
@@ -102,7 +102,7 @@ int assign_eng_syll_init_con(Rulix_This_Struct *self, VarStruct *vowel, VarStruc
 int estimate_eng_nsylls(Rulix_This_Struct *self, VarStruct *count, VarStruct *left,
                         VarStruct *right);
 
-// Lexical stress (pronunciation/stress.cpp): the stress of every syllable
+// Lexical stress (stress/stress.cpp): the stress of every syllable
 // of the word.
 int assign_eng_stress(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
@@ -125,7 +125,7 @@ int assign_suffix_stress(Rulix_This_Struct *self, VarStruct *word_end);
 int assign_root_stress(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int insert_stressval(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, VarStruct *value);
 int test_lex_pre(Rulix_This_Struct *self);
-// Root stress (root_stress.cpp, stress_patterns.cpp): the alternations
+// Root stress (stress/root_stress.cpp, stress_patterns.cpp): the alternations
 // that place V at N syllables left of the root's last vowel syllable, the
 // syllable weight before a stress, the stress sets, and the pattern chain
 // by the root's ending (each reads root_start, root_end, root_syll_count
@@ -138,7 +138,7 @@ int zero_stress_syll(Rulix_This_Struct *self, VarStruct *syllable_start);
 int exceptional_stress_from_dict(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int except_stress1(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int except_stress2(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
-// Homograph stress by word class (pronunciation/homograph_stress.cpp):
+// Homograph stress by word class (stress/homograph_stress.cpp):
 // multi_stress fails when no set holds the root; insert_eng_stress stores
 // one of four two-syllable patterns by code; insert_adj_stress reduces the
 // root's second-to-last phone and stresses the antepenult, or fails.
