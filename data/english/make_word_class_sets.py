@@ -267,7 +267,7 @@ ITERATED = {
 }
 CATEGORY_PARTS = {"noun": "n", "verb": "v", "adj": "a", "adv": "r", "noun_verb": "nv",
                   "noun_adj": "na", "verb_adj": "va", "adj_adv": "ar", "disambigDict": "nvar"}
-GRAMMAR_TESTS = "engine/rules/english/grammar/engine_rules_english_grammar_tests"
+WORD_CLASS_TESTS = "engine/rules/english/word_classes/engine_rules_english_word_classes_tests"
 
 
 def read_members(name):
@@ -284,7 +284,7 @@ def category_report(build, words):
     with tempfile.NamedTemporaryFile("w", suffix=".txt") as f:
         f.write("\n".join(sorted(words)) + "\n")
         f.flush()
-        out = subprocess.run([os.path.join(build, GRAMMAR_TESTS),
+        out = subprocess.run([os.path.join(build, WORD_CLASS_TESTS),
                               "--gtest_filter=CategoryReport.List"],
                              env=dict(os.environ, ULX_CATEGORY_REPORT_WORDS=f.name),
                              check=True, capture_output=True, text=True).stdout
@@ -307,7 +307,7 @@ def iterate(build, lemmas, heldout):
         for name in ITERATED:
             md.write_set_file(name, sets[name], ITERATED[name][1], by=BY)
         subprocess.run(["ninja", "-C", build, "-j", "4",
-                        "engine_rules_english_grammar_tests"],
+                        "engine_rules_english_word_classes_tests"],
                        check=True, stdout=subprocess.DEVNULL)
         report = category_report(build, lemmas)
         added = 0
@@ -343,7 +343,7 @@ def main():
     ap.add_argument("--packages", help="folder holding the package files already fetched")
     ap.add_argument("--iterate", metavar="BUILD",
                     help="fill the sets only the rules' misses choose (ITERATED), rebuilding "
-                         "the grammar tests in this build folder for each round")
+                         "the word-class tests in this build folder for each round")
     args = ap.parse_args()
     heldout = md.unseen_words()
     with tempfile.TemporaryDirectory() as tmp:

@@ -5,7 +5,7 @@
 // words, then under General American GAroots, then the roots, names and
 // places), realised as the last pipeline pass realises phones before r.
 // A closed-class word takes the closed-class dictionary's reading in the
-// category pass (grammar/word_class_dictionaries_test.cpp checks those), so
+// category pass (word_classes/word_class_dictionaries_test.cpp checks those), so
 // its entries here are passed over.
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // readings part by word class (record, lead, lives). An entry holds the
 // class readings in the order its kind names them (two of noun, verb and
 // adjective, the class WordNet counts commoner first, or all three); the
-// class tests of the grammar choose one, and an undecided test takes the
+// word classes' homograph tests choose one, and an undecided test takes the
 // first. While the word classes are
 // marked a hit only answers. The readings are generated from
 // data/rules/dictionaries/english/homog_roots.tsv and eng_homog_words.tsv.

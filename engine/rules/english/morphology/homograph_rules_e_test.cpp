@@ -11,7 +11,7 @@
 
 #include <rules_english/lexicon.h>
 
-#include "../grammar/testsupport/fixture_rig.h"
+#include "../word_classes/testsupport/fixture_rig.h"
 
 namespace {
 

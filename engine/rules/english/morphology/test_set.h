@@ -1,7 +1,8 @@
 // A set of a test's own, its keys the words given (inp symbols), put in
 // place of a set dictionary for the test's life (a blank in a key is the
-// separator between two words: new york, as the set files have it). For the English rules' tests
-// (morphology/, grammar/).
+// separator between two words: new york, as the set files have it). For
+// the English rules' tests (morphology/, stress/, word_classes/,
+// phrase_stress/).
 #ifndef ENGLISH_MORPHOLOGY_TEST_SET_H
 #define ENGLISH_MORPHOLOGY_TEST_SET_H
 

@@ -24,7 +24,7 @@ int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
 // a word the dictionary does not hold.
 int eng_gramm_cat_pattern(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
-// Function words (grammar/function_words.cpp): the mark_function_word hook's
+// Function words (word_classes/function_words.cpp): the mark_function_word hook's
 // target, its class markers (stress: 16-bit in/out) and the s clitic's
 // subcategory (kind 0, 1 or 2).
 int eng_funct_words(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *base_left,
@@ -157,7 +157,7 @@ int inf_vs_prep(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_r
 int state_name_leftward(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int state_name_rightward(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
-// Phrasing (grammar/phrase_breaks.cpp, break_rules.cpp, comma_rules.cpp,
+// Phrasing (phrasing/phrase_breaks.cpp, break_rules.cpp, comma_rules.cpp,
 // question_types.cpp, post_comma_phrases.cpp). The current word W is
 // word_left .. word_right, its neighbours prev1 .. next2; the answer of the
 // potential-break rules is break_priority (0 none, 2 to 4; 1 is the
@@ -217,7 +217,7 @@ int eng_post_comma_phrase(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int tag_phrase(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int vocative_phrase(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int eng_said_phrase(Rulix_This_Struct *self, VarStruct *a, VarStruct *b, VarStruct *delimiter);
-// Compound stress (unit et_cmpnd, grammar/compounds.cpp). noun_cmpnd1 (key:
+// Compound stress (unit et_cmpnd, phrase_stress/compound_stress.cpp). noun_cmpnd1 (key:
 // the first word, partner: the second) and noun_cmpnd2 (key: the second
 // word) answer 0 when the key is theirs and then flag := 1 when the partner
 // is in one of the action's sets (16-bit in/out, else as it came); 94 for

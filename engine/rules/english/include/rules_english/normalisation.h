@@ -20,7 +20,7 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int eng_char_name(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int eng_tok_dict(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
-// Letters and acronyms (normalisation/letters.cpp).
+// Letters and acronyms (frontend/letters_and_acronyms.cpp).
 // normalize_eng_letters (hook normalize_letters): letters the English rules
 // do not spell with rewritten into ones they do; always 0.
 // mark_u_con: the letter from left to right made a consonant letter after
@@ -38,7 +38,7 @@ int eng_regnal_number(Rulix_This_Struct *self, VarStruct *a, VarStruct *e);
 int eng_legal_initial_cons(Rulix_This_Struct *self, VarStruct *start);
 int eng_legal_final_cons(Rulix_This_Struct *self, VarStruct *end);
 
-// Numbers read as words (normalisation/numbers.cpp). b is in/out where
+// Numbers read as words (frontend/numbers.cpp). b is in/out where
 // the reader moves it to the end of what it read; a of
 // insert_eng_large_number likewise moves to the next group.
 // convert_eng_digits_to_words (hook convert_lang_digits_to_words),
@@ -56,7 +56,7 @@ int convert_zero_digit(Rulix_This_Struct *self, VarStruct *a, VarStruct *b, VarS
 int convert_eng_single_digit(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int add_eng_point_digits(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 
-// Dates, ordinals and years (normalisation/dates.cpp). convert_to_eng_ordinal:
+// Dates, ordinals and years (frontend/dates.cpp). convert_to_eng_ordinal:
 // s (out) the end of the digits; m of a year the position between its
 // second and third digit.
 int convert_eng_date(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
@@ -66,7 +66,7 @@ int identify_eng_year(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int valid_year_sequence(Rulix_This_Struct *self, VarStruct *m);
 int convert_to_eng_year(Rulix_This_Struct *self, VarStruct *a, VarStruct *m, VarStruct *b);
 
-// Money (normalisation/money.cpp). convert_eng_monetary_exp (hook
+// Money (frontend/money.cpp). convert_eng_monetary_exp (hook
 // convert_monetary_exp): the amount after a currency sign, c its currency
 // code, d not read. p an insertion point, c a currency code (shorts).
 int convert_eng_monetary_exp(Rulix_This_Struct *self, VarStruct *a, VarStruct *b, VarStruct *c,
@@ -78,7 +78,7 @@ int add_eng_currency_units(Rulix_This_Struct *self, VarStruct *p, VarStruct *c);
 int add_eng_subunits(Rulix_This_Struct *self, VarStruct *p, VarStruct *c);
 int is_prenominal_modifier(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 
-// Times, telephone numbers and codes (normalisation/codes.cpp).
+// Times, telephone numbers and codes (frontend/codes.cpp).
 // convert_eng_phone_number is a service the punctuation class calls.
 // process_zip_code: a the position after the word before, b (out) the
 // code's end.
@@ -90,7 +90,7 @@ int convert_US_phone_number(Rulix_This_Struct *self, VarStruct *a, VarStruct *b)
 int convert_SSN(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int process_zip_code(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 
-// Number suffixes and fractions (normalisation/fractions.cpp): a the end of
+// Number suffixes and fractions (frontend/fractions.cpp): a the end of
 // the number, b (in/out) the end of the suffix or the fraction.
 int trailing_suffix(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int convert_eng_fraction(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
@@ -104,7 +104,7 @@ int convert_eng_lone_fraction(Rulix_This_Struct *self, VarStruct *a, VarStruct *
 // number's end a, b := the end of what was read.
 int convert_eng_degrees(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 
-// Hyphens, the abbreviation tests and enclitics (normalisation/context_tests.cpp).
+// Hyphens, the abbreviation tests and enclitics (frontend/context_tests.cpp).
 // eng_hyphenated_word (a service of the letter class): a letter run from a
 // to b (in/out) followed by a hyphen and letters, b moved to their end.
 // The abbreviation tests take the abbreviation eng_abbr matched (ab .. ae);

@@ -10,11 +10,11 @@
 
 #include <rulix/rulix.h>
 
-// compound_destress (grammar/compounds.cpp) is declared there.
+// compound_destress (phrase_stress/compound_stress.cpp) is declared there.
 #include <rules_english/grammar.h>
 
 // The driver, its preparatory rules and the have words
-// (grammar/phrase_stress_driver.cpp). adjust_eng_word_stress: the
+// (phrase_stress/phrase_stress_driver.cpp). adjust_eng_word_stress: the
 // adjust_eng_word_stress service's target, over the phrase phrase_left ..
 // phrase_right.
 int adjust_eng_word_stress(Rulix_This_Struct *self, VarStruct *phrase_left,
@@ -24,7 +24,7 @@ int assign_default_word_cats(Rulix_This_Struct *self, VarStruct *phrase_left);
 int stress_at_phr_boundary(Rulix_This_Struct *self, VarStruct *phrase_left,
                            VarStruct *phrase_right);
 
-// The rhythm rules (grammar/phrase_stress_driver.cpp). priority1: W (its
+// The rhythm rules (phrase_stress/phrase_stress_driver.cpp). priority1: W (its
 // left end; the right end is not read) raised among unstressed neighbours.
 // priority2: start (in and out) moved on past the stretch it examined, or
 // := end when it finds no run of unstressed words.
@@ -32,7 +32,7 @@ int priority1_str_situation(Rulix_This_Struct *self, VarStruct *word_left, VarSt
 int phr_final_str_situation(Rulix_This_Struct *self, VarStruct *phrase_right);
 int priority2_str_situation(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 
-// Prepositions and particles (grammar/preposition_stress.cpp).
+// Prepositions and particles (phrase_stress/preposition_stress.cpp).
 int prepositions_vs_particles(Rulix_This_Struct *self, VarStruct *phrase_left,
                               VarStruct *phrase_right);
 int handle_this_and_that(Rulix_This_Struct *self);
@@ -41,7 +41,7 @@ int handle_non_reduction_of_preps(Rulix_This_Struct *self, VarStruct *phrase_lef
                                   VarStruct *word_right);
 
 // Math words, reflexive pronouns, only, and the short verbs' destressing
-// (grammar/math_reflexive_only.cpp).
+// (phrase_stress/math_reflexive_only.cpp).
 int handle_math_words(Rulix_This_Struct *self);
 int handle_reflexive_pronouns(Rulix_This_Struct *self, VarStruct *prev2_left, VarStruct *prev1_left,
                               VarStruct *prev1_right, VarStruct *word_left, VarStruct *word_right,
@@ -50,7 +50,7 @@ int handle_only(Rulix_This_Struct *self);
 int destress_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right);
 
 // Time adverbials, short verbs and fixed expressions
-// (grammar/time_and_short_verbs.cpp).
+// (phrase_stress/time_and_short_verbs.cpp).
 int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left);
 int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right);
 int handle_either_or(Rulix_This_Struct *self);
@@ -60,8 +60,8 @@ int handle_things(Rulix_This_Struct *self, VarStruct *phrase_right);
 int handle_of_mine(Rulix_This_Struct *self);
 int handle_titles(Rulix_This_Struct *self);
 
-// Fixed expressions (grammar/fixed_expressions.cpp); now and then, this
-// one, phrase-initial function and wh words (grammar/phrase_initial_words.cpp).
+// Fixed expressions (phrase_stress/fixed_expressions.cpp); now and then, this
+// one, phrase-initial function and wh words (phrase_stress/phrase_initial_words.cpp).
 int handle_matter(Rulix_This_Struct *self);
 int handle_wait_a_minute(Rulix_This_Struct *self);
 int handle_dont_feel_well(Rulix_This_Struct *self);
@@ -77,7 +77,7 @@ int handle_phr_initial_funct_wds(Rulix_This_Struct *self, VarStruct *phrase_left
 int handle_phr_initial_wh(Rulix_This_Struct *self, VarStruct *phrase_left);
 
 // Negated modals, auxiliaries, get, quantifiers, do, just, here and
-// there, pronouns (grammar/auxiliaries_and_pronouns.cpp).
+// there, pronouns (phrase_stress/auxiliaries_and_pronouns.cpp).
 int handle_modal_negat(Rulix_This_Struct *self, VarStruct *phrase_left);
 int handle_aux_aux(Rulix_This_Struct *self);
 int handle_get(Rulix_This_Struct *self);
@@ -89,7 +89,7 @@ int handle_stressed_pronouns(Rulix_This_Struct *self);
 int handle_pro2_cases(Rulix_This_Struct *self, VarStruct *phrase_right);
 
 // So, too, since, demonstratives, comparisons, phrase-final auxiliaries
-// and pronouns (grammar/phrase_final.cpp).
+// and pronouns (phrase_stress/phrase_final.cpp).
 int handle_so_and_too(Rulix_This_Struct *self);
 int handle_since(Rulix_This_Struct *self);
 int handle_modal_prep(Rulix_This_Struct *self);

@@ -25,7 +25,7 @@ int eng_symbolic_rules(Rulix_This_Struct *self, VarStruct *left, VarStruct *righ
 int break_into_phones(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
 // Passes whose rules come with later work: each changes nothing yet.
-// The morph analysis for the pronunciation (lexicon/morphs.cpp), the
+// The morph analysis for the pronunciation (morphology/analysis.cpp), the
 // letters to diaphones (pronunciation/letters.cpp), the phone
 // adjustments before and after the syllables (pronunciation/adjustments.cpp).
 int analyze_morphs2(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
@@ -102,7 +102,7 @@ int assign_eng_syll_init_con(Rulix_This_Struct *self, VarStruct *vowel, VarStruc
 int estimate_eng_nsylls(Rulix_This_Struct *self, VarStruct *count, VarStruct *left,
                         VarStruct *right);
 
-// Lexical stress (pronunciation/stress.cpp): the stress of every syllable
+// Lexical stress (stress/stress.cpp): the stress of every syllable
 // of the word.
 int assign_eng_stress(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
@@ -125,7 +125,7 @@ int assign_suffix_stress(Rulix_This_Struct *self, VarStruct *word_end);
 int assign_root_stress(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int insert_stressval(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, VarStruct *value);
 int test_lex_pre(Rulix_This_Struct *self);
-// Root stress (root_stress.cpp, stress_patterns.cpp): the alternations
+// Root stress (stress/root_stress.cpp, stress_patterns.cpp): the alternations
 // that place V at N syllables left of the root's last vowel syllable, the
 // syllable weight before a stress, the stress sets, and the pattern chain
 // by the root's ending (each reads root_start, root_end, root_syll_count
@@ -138,7 +138,7 @@ int zero_stress_syll(Rulix_This_Struct *self, VarStruct *syllable_start);
 int exceptional_stress_from_dict(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int except_stress1(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int except_stress2(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
-// Homograph stress by word class (pronunciation/homograph_stress.cpp):
+// Homograph stress by word class (stress/homograph_stress.cpp):
 // multi_stress fails when no set holds the root; insert_eng_stress stores
 // one of four two-syllable patterns by code; insert_adj_stress reduces the
 // root's second-to-last phone and stresses the antepenult, or fails.
@@ -157,7 +157,7 @@ int default_stress(Rulix_This_Struct *self);
 int two_stress_ending(Rulix_This_Struct *self);
 int two_stress_begin(Rulix_This_Struct *self, VarStruct *start);
 
-// Consonant durations (synthesis/stop_durations.cpp): the Ms units of the
+// Consonant durations (speech/stop_durations.cpp): the Ms units of the
 // consonants between from and to, and the closure (seg_duration) and
 // release (burst_dur) of each stop.
 int eng_cons_durs(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
@@ -169,7 +169,7 @@ int eng_ph_d_dur(Rulix_This_Struct *self);
 int eng_ph_g_dur(Rulix_This_Struct *self);
 int eng_ph_F_dur(Rulix_This_Struct *self);
 int eng_ph_glot_dur(Rulix_This_Struct *self);
-// The fricatives, nasals and approximants (synthesis/continuant_durations.cpp).
+// The fricatives, nasals and approximants (speech/continuant_durations.cpp).
 int eng_ph_f_dur(Rulix_This_Struct *self);
 int eng_ph_v_dur(Rulix_This_Struct *self);
 int eng_ph_s_dur(Rulix_This_Struct *self);
@@ -185,7 +185,7 @@ int eng_ph_w_dur(Rulix_This_Struct *self);
 int eng_ph_y_dur(Rulix_This_Struct *self);
 int eng_ph_l_dur(Rulix_This_Struct *self);
 int eng_ph_r_dur(Rulix_This_Struct *self);
-// Nucleus durations (synthesis/nucleus_durations.cpp): the nucleus bounds
+// Nucleus durations (speech/nucleus_durations.cpp): the nucleus bounds
 // (nucleus_start, nucleus_end) and its duration (nucleus_dur), spread over
 // the acoustic nucleus.
 int find_eng_nucleus(Rulix_This_Struct *self);
@@ -198,7 +198,7 @@ int phrase_final_dur(Rulix_This_Struct *self);
 int pf_word_final_syll(Rulix_This_Struct *self);
 int pf_non_final_1stress_syll(Rulix_This_Struct *self);
 int dur_adjustments(Rulix_This_Struct *self);
-// Transition durations (synthesis/transition_durations.cpp): the
+// Transition durations (speech/transition_durations.cpp): the
 // transition after the phone ending at seg_end, in ms (in/out), and the
 // release mark of that phone.
 int get_eng_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
@@ -209,7 +209,7 @@ int get_eng_fric_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 
-// Consonant values (synthesis/consonant_values.cpp and the two files of
+// Consonant values (speech/consonant_values.cpp and the two files of
 // the obstruents and sonorants): the consonant hook's English target, and
 // the aspiration before a phone marked after h, at the right edge `at` of
 // the segment whose values are reset.
@@ -222,7 +222,7 @@ int eng_lat_Fv(Rulix_This_Struct *self);
 int eng_bilab_Fv(Rulix_This_Struct *self);
 int eng_high_pal_Fv(Rulix_This_Struct *self);
 
-// General American nucleus targets (synthesis/vowel_targets.cpp): the
+// General American nucleus targets (speech/vowel_targets.cpp): the
 // nucleus hook's English target, one procedure per nucleus phone (the two
 // reduced vowels among them), a female voice's breathiness, and the
 // nucleus amplitude with its cut for weak and phrase-final syllables.
@@ -236,7 +236,7 @@ int eng_ph_x(Rulix_This_Struct *self);
 int adjust_eng_female_breathiness(Rulix_This_Struct *self);
 int get_GA_nuc_AV(Rulix_This_Struct *self);
 int adjust_nuc_AV_for_unstr(Rulix_This_Struct *self);
-// English intonation (synthesis/intonation.cpp): the anchors of an
+// English intonation (speech/intonation.cpp): the anchors of an
 // accent, the prenuclear and nuclear accents, the accents and level after
 // the nucleus, the phrase-initial target, the phrase and boundary tones.
 int eng_position_t_ptrs(Rulix_This_Struct *self);
