@@ -33,11 +33,13 @@ constexpr int kConsprout = spr_streams::kCon;
 // The phone each row of the symbol table reads (by row, from 1); the
 // syllabic n and m rows make theirs apart.
 constexpr const Lit *kRowPhones[] = {
-    nullptr, &L::P1,  &L::P2,  &L::P3,  &L::P4,  &L::P5,  &L::P6,  &L::P7,  &L::P8,  &L::P9,
-    &L::P10, &L::P11, &L::P12, &L::P13, &L::P14, &L::P15, &L::P16, &L::P17, &L::P18, &L::P19,
-    &L::P20, &L::P21, nullptr, nullptr, &L::P24, &L::P25, &L::P26, &L::P27, &L::P28, &L::P29,
-    &L::P30, &L::P31, &L::P32, &L::P33, &L::P34, &L::P35, &L::P36, &L::P37, &L::P38, &L::P39,
-    &L::P40, &L::P41, &L::P42, &L::P43, &L::P44, &L::P45};
+    nullptr,     &L::phone_i, &L::phone_I, &L::phone_e, &L::phone_E, &L::phone_R, &L::phone_F,
+    &L::phone_A, &L::phone_H, &L::phone_a, &L::phone_u, &L::phone_U, &L::phone_o, &L::phone_c,
+    &L::phone_X, &L::phone_x, &L::phone_Y, &L::phone_W, &L::phone_O, &L::phone_p, &L::phone_b,
+    &L::phone_t, nullptr,     nullptr,     &L::phone_d, &L::phone_k, &L::phone_g, &L::phone_u_qm,
+    &L::phone_f, &L::phone_v, &L::phone_T, &L::phone_D, &L::phone_s, &L::phone_z, &L::phone_S,
+    &L::phone_Z, &L::phone_C, &L::phone_J, &L::phone_h, &L::phone_m, &L::phone_n, &L::phone_G,
+    &L::phone_l, &L::phone_r, &L::phone_y, &L::phone_w};
 constexpr int kRows = static_cast<int>(sizeof kRowPhones / sizeof kRowPhones[0]) - 1;
 static_assert(kRows == 45, "one phone per row of the symbol table");
 // Rows of General American alone (the flap F and the r-coloured R), and

@@ -96,21 +96,21 @@ int break_into_phones(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *r
                                       pick(row,
                                            // Rows 1 to 5: the dialect's vowel, under General
                                            // American; another dialect keeps the diaphone.
-                                           opt(ga(), replace(L::R1)),
-                                           opt(ga(), replace(L::R2)),
-                                           opt(ga(), replace(L::R3)),
-                                           opt(ga(), replace(L::R4)),
-                                           opt(ga(), replace(L::R5)),
+                                           opt(ga(), replace(L::phone_a_R1)),
+                                           opt(ga(), replace(L::phone_c)),
+                                           opt(ga(), replace(L::phone_A)),
+                                           opt(ga(), replace(L::phone_R)),
+                                           opt(ga(), replace(L::phone_X)),
                                            // Rows 6 to 8: the diphthongs; 9 and 10: the
                                            // affricates.
-                                           withOffglide(L::R6, val::phone_name::y),
-                                           withOffglide(L::R1, val::phone_name::w),
-                                           withOffglide(L::R2, val::phone_name::y),
-                                           seq(replace(L::S9), secondNext()),
-                                           seq(replace(L::S10), secondNext()),
+                                           withOffglide(L::phone_a_R6, val::phone_name::y),
+                                           withOffglide(L::phone_a_R1, val::phone_name::w),
+                                           withOffglide(L::phone_c, val::phone_name::y),
+                                           seq(replace(L::phone_t_S), secondNext()),
+                                           seq(replace(L::phone_d_Z), secondNext()),
                                            // Rows 11 to 13: vowels before r.
-                                           seq(insideBeforeR(kWord), replace(L::R11)),
-                                           seq(insideBeforeR(stm::morph), replace(L::R2)),
-                                           seq(insideBeforeR(kWord), replace(L::R13)))))),
+                                           seq(insideBeforeR(kWord), replace(L::phone_E)),
+                                           seq(insideBeforeR(stm::morph), replace(L::phone_c)),
+                                           seq(insideBeforeR(kWord), replace(L::phone_U)))))),
                  action(succeed()));
 }

@@ -11,8 +11,8 @@ namespace N = engnum::L::eng_num;
 namespace L = engnum::L::eng_date;
 
 auto month() {
-    return alt(seq(lit(N::E1), alt(lit(N::Z1), lit(N::E1), lit(N::T1))),
-               seq(lit(N::Z1), digit()),
+    return alt(seq(lit(N::d1), alt(lit(N::d0_Z1), lit(N::d1), lit(N::d2))),
+               seq(lit(N::d0_Z1), digit()),
                digit());
 }
 
@@ -64,7 +64,7 @@ int convert_eng_date(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
              put_i(four, 1)),
         // A year of two digits: "05" spelled, "99" a pair.
         test(is_eq(four, 0),
-             alt(seq(scan_from(ys, kInp), lit(N::Z1), call_ignoring(single_chars, ys, end)),
+             alt(seq(scan_from(ys, kInp), lit(N::d0_Z1), call_ignoring(single_chars, ys, end)),
                  call_ignoring(convert_eng_double, ys, end)),
              succeed()),
         test(call(valid_year_sequence, y),
@@ -82,7 +82,7 @@ int convert_eng_day_of_month(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
     Short found(p), month(p);
     return p.run(
         test(scan_from(a, kInp),
-             alt(seq(alt(lit(N::Z1), lit(N::E1), lit(N::T1), lit(N::T2)), digit()), digit()),
+             alt(seq(alt(lit(N::d0_Z1), lit(N::d1), lit(N::d2), lit(N::d3)), digit()), digit()),
              scan_position(e),
              call(end_of_word, e),
              call(find_previous_word, ws, we, a),
@@ -93,24 +93,24 @@ int convert_eng_day_of_month(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
         test(is_eq(month, 0), fail()),
         // A year follows ("May 4, 1990", "May 4, '90"), or the month has
         // "on" or a weekday before it ("on May 4", "Friday, May 4").
-        test(
-            alt(seq(scan_from(e, kInp),
-                    lit(N::GS),
-                    blanks(),
-                    alt(seq(digit(), digit(), digit(), digit()), seq(lit(L::F0), digit(), digit())),
-                    put(&g.phrase_final_mark, &g.phr_code_5)),
-                seq(call(find_prev_word_optional_comma, ws2, we2, ws),
-                    alt(seq(scan_from(ws2, kInp), lit(L::MW), at_position(we2, here)),
-                        seq(range(ws2, we2), in_set(dict_no::set::days_of_the_week, kInp))))),
-            set(end, e),
-            call_ignoring(convert_to_eng_ordinal, a, s, end),
-            put_i(found, 1)),
+        test(alt(seq(scan_from(e, kInp),
+                     lit(N::GS),
+                     blanks(),
+                     alt(seq(digit(), digit(), digit(), digit()),
+                         seq(lit(L::x27), digit(), digit())),
+                     put(&g.phrase_final_mark, &g.phr_code_5)),
+                 seq(call(find_prev_word_optional_comma, ws2, we2, ws),
+                     alt(seq(scan_from(ws2, kInp), lit(L::MW), at_position(we2, here)),
+                         seq(range(ws2, we2), in_set(dict_no::set::days_of_the_week, kInp))))),
+             set(end, e),
+             call_ignoring(convert_to_eng_ordinal, a, s, end),
+             put_i(found, 1)),
         test(is_eq(found, 0), fail()),
         test(one_token(a, s, here), call_ignoring(convert_eng_single_digit, a, s), succeed()),
         test(call_ignoring(convert_eng_double, a, s),
              scan_left_from(s, kInp),
-             lit(L::D3),
-             before(end, N::X1)),
+             lit(L::nee),
+             before(end, N::empty)),
         action(succeed()));
 }
 
@@ -123,22 +123,22 @@ int convert_to_eng_ordinal(Rulix_This_Struct *self, VarStruct *, VarStruct *s_ar
     Short k(p);
     // The last digit, not after a 1 (11th, 12th, 13th take th).
     auto last = [&](const Lit &d, int which) {
-        return seq(scan_left_from(end, kInp), lit(d), no(lit(N::E1)), put_i(k, which));
+        return seq(scan_left_from(end, kInp), lit(d), no(lit(N::d1)), put_i(k, which));
     };
     auto suffix = [&](int which, const Lit &l) {
         return test(is_eq(k, which), replace(x, end, l), succeed());
     };
     // The placeholder makes the position where the digits end.
-    return p.run(test(alt(last(N::E1, 1), last(N::T1, 2), last(N::T2, 3))),
+    return p.run(test(alt(last(N::d1, 1), last(N::d2, 2), last(N::d3, 3))),
                  action(before(end, L::OP),
                         scan_left_from(end, kInp),
                         pass_token(),
                         scan_position(x),
                         set(s, x)),
-                 suffix(1, N::O3a),
-                 suffix(2, N::O4a),
-                 suffix(3, N::O5a),
-                 suffix(0, N::O1));
+                 suffix(1, N::st),
+                 suffix(2, N::nd),
+                 suffix(3, N::rd),
+                 suffix(0, N::th));
 }
 
 int identify_eng_year(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
@@ -157,7 +157,7 @@ int identify_eng_year(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_ar
                       no(seq(lit(N::PT), digit())),
                       alt(call(end_of_word, e),
                           seq(scan_from(e, kInp),
-                              alt(lit(L::F1), lit(L::F2)),
+                              alt(lit(L::s), lit(L::S)),
                               scan_position(f),
                               call(end_of_word, f))),
                       call(valid_year_sequence, m),
@@ -170,8 +170,9 @@ int valid_year_sequence(Rulix_This_Struct *self, VarStruct *m_arg) {
     Proc p(self, {});
     Ptr m(p, m_arg);
     // "2005" is two thousand five, not twenty oh five.
-    return p.run(test(scan_left_from(m, kInp), lit(N::Z1), scan_from(m, kInp), lit(N::Z1), fail()),
-                 action(succeed()));
+    return p.run(
+        test(scan_left_from(m, kInp), lit(N::d0_Z1), scan_from(m, kInp), lit(N::d0_Z1), fail()),
+        action(succeed()));
 }
 
 int convert_to_eng_year(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *m_arg,
@@ -181,9 +182,9 @@ int convert_to_eng_year(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *m_
     Ptr a(p, a_arg), m(p, m_arg), b(p, b_arg), x(p);
     return p.run(
         action(put(&g.number_format, &g.numf_year), call_ignoring(convert_eng_double, a, m)),
-        test(scan_from(m, kInp), lit(N::Z2), replace(m, b, L::HW), succeed()),
+        test(scan_from(m, kInp), lit(N::d00), replace(m, b, L::HW), succeed()),
         test(scan_from(m, kInp),
-             lit(N::Z1),
+             lit(N::d0_Z1),
              scan_position(x),
              call_ignoring(convert_zero_digit, m, x, b),
              succeed()),

@@ -30,10 +30,10 @@ int trailing_suffix(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg)
     InOut end(p, b_arg);
     Short capital(p), found(p);
     return p.run(test(scan_from(a, kInp),
-                      alt(lit(N::O1),
-                          seq(lit(N::O2), set_i(capital, 1)),
-                          seq(opt(lit(D::F0)), lit(D::F1)),
-                          seq(opt(lit(D::F0)), lit(D::F2), set_i(capital, 1))),
+                      alt(lit(N::th),
+                          seq(lit(N::TH), set_i(capital, 1)),
+                          seq(opt(lit(D::x27)), lit(D::s)),
+                          seq(opt(lit(D::x27)), lit(D::S), set_i(capital, 1))),
                       scan_position(e),
                       call(end_of_word, e),
                       set(end, e),
@@ -80,15 +80,15 @@ int convert_eng_fraction(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b
              greedy(0, digit()),
              scan_position(e),
              no(char_is(ct::digit)),
-             no(exactly(r, e, N::Z1)),
-             no(exactly(r, e, N::E1)),
+             no(exactly(r, e, N::d0_Z1)),
+             no(exactly(r, e, N::d1)),
              call(end_of_word, e),
              set(end, e),
              put_i(form, 2)),
         test(is_eq(form, 0), fail()),
         action(call_ignoring(drop_category_marks, a, pa)),
         test(is_eq(form, 2), call_ignoring(read_written_fraction, pa, q, r, end, alone)),
-        action(after(pa, N::CN1), succeed()));
+        action(after(pa, N::and_), succeed()));
 }
 
 int read_written_fraction(Rulix_This_Struct *self, VarStruct *pa_arg, VarStruct *q_arg,
@@ -101,16 +101,16 @@ int read_written_fraction(Rulix_This_Struct *self, VarStruct *pa_arg, VarStruct 
     };
     // After a whole number one half is "a half"; alone it is "one half".
     return p.run(
-        test(exactly(pa, q, N::E1), put_i(one, 1)),
-        test(exactly(r, end, N::T1), put_i(half, 1)),
+        test(exactly(pa, q, N::d1), put_i(one, 1)),
+        test(exactly(r, end, N::d2), put_i(half, 1)),
         action(alt(seq(is_eq(one, 1), is_eq(half, 1), is_eq(alone, 0), replace(pa, q, M::AW)),
                    call_ignoring(convert_digits, pa, q))),
         test(is_eq(half, 1),
-             alt(seq(is_eq(one, 1), replace(r, end, L::DH1)), replace(r, end, L::DH2))),
+             alt(seq(is_eq(one, 1), replace(r, end, L::half)), replace(r, end, L::halves))),
         test(is_eq(half, 0),
              call_ignoring(convert_to_eng_ordinal, r, s, end),
              call_ignoring(convert_digits, r, s),
-             alt(seq(scan_left_from(s, kInp), lit(D::D3), before(end, N::X1)), joinLeft(s, l))),
+             alt(seq(scan_left_from(s, kInp), lit(D::nee), before(end, N::empty)), joinLeft(s, l))),
         test(is_eq(half, 0), is_eq(one, 0), before(end, M::PS)),
         action(succeed()));
 }
@@ -138,8 +138,8 @@ int convert_eng_lone_fraction(Rulix_This_Struct *self, VarStruct *a_arg, VarStru
                       scan_position(e),
                       no(char_is(ct::digit)),
                       no(lit(D::DV)),
-                      no(exactly(r, e, N::Z1)),
-                      no(exactly(r, e, N::E1)),
+                      no(exactly(r, e, N::d0_Z1)),
+                      no(exactly(r, e, N::d1)),
                       call(end_of_word, e),
                       put_i(one, 1)),
                  test(is_eq(one, 0), fail()),
@@ -168,7 +168,7 @@ int convert_eng_degrees(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_
         test(is_null(e), fail()),
         test(is_eq(scale, 1), replace(x, e, L::FAH)),
         test(is_eq(scale, 2), replace(x, e, L::CEL)),
-        test(is_eq(&g.single_digit_number, 1), replace(d, x, L::DG1)),
+        test(is_eq(&g.single_digit_number, 1), replace(d, x, L::degree)),
         test(is_eq(&g.single_digit_number, 0), replace(d, x, L::DGS)),
         action(set(end, e), succeed()));
 }

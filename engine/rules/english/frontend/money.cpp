@@ -29,12 +29,12 @@ int convert_eng_monetary_exp(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
     // hyphen ("$5 million", "$2-billion") or abbreviated ("$5m", "$3bn").
     auto spelled =
         seq(alt(blanks(), lit(D::JM)),
-            alt(lit(L::SW1), seq(alt(lit(L::SW2), lit(L::SW3), lit(L::SW4)), lit(L::SW5))),
+            alt(lit(L::thousand), seq(alt(lit(L::m_SW2), lit(L::b), lit(L::tr)), lit(L::illion))),
             set_i(scale, 0));
-    auto abbreviated = alt(seq(lit(L::AB1), set_i(scale, 1)),
-                           seq(lit(L::AB2), opt(lit(L::AB3)), set_i(scale, 1)),
-                           seq(lit(L::AB4), set_i(scale, 2)),
-                           seq(lit(L::AB5), set_i(scale, 3)));
+    auto abbreviated = alt(seq(lit(L::m_AB1), set_i(scale, 1)),
+                           seq(lit(L::M), opt(lit(L::n)), set_i(scale, 1)),
+                           seq(lit(L::bn), set_i(scale, 2)),
+                           seq(lit(L::tn), set_i(scale, 3)));
     auto scaled = seq(scan_from(a, kInp),
                       alt(seq(lit(N::PT), digits(), set(dp, a), set_i(point, 1)),
                           seq(digit(),
@@ -90,9 +90,9 @@ int convert_eng_monetary_exp(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
         // Form 1.
         test(is_eq(form, 1), is_eq(whole, 1), readWhole),
         test(is_eq(form, 1), is_eq(point, 1), call_ignoring(add_eng_point_digits, dp, end)),
-        test(is_eq(form, 1), is_eq(scale, 1), replace(end, e, L::SC1)),
-        test(is_eq(form, 1), is_eq(scale, 2), replace(end, e, L::SC2)),
-        test(is_eq(form, 1), is_eq(scale, 3), replace(end, e, L::SC3)),
+        test(is_eq(form, 1), is_eq(scale, 1), replace(end, e, L::million)),
+        test(is_eq(form, 1), is_eq(scale, 2), replace(end, e, L::billion)),
+        test(is_eq(form, 1), is_eq(scale, 3), replace(end, e, L::trillion)),
         // What was read ends behind the unit word: read again, the words
         // would take the category mark of the group after them.
         test(is_eq(form, 1),
@@ -105,16 +105,16 @@ int convert_eng_monetary_exp(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
         test(no(same_position(a, s, kInp)), replace(a, s, L::MR)),
         test(is_eq(whole, 1),
              alt(seq(scan_from(s, kInp),
-                     greedy(1, alt(lit(N::Z1), lit(N::GS))),
+                     greedy(1, alt(lit(N::d0_Z1), lit(N::GS))),
                      at_position(dp, here),
-                     alt(seq(is_eq(cents, 0)), seq(scan_from(cs, kInp), lit(N::Z2))),
+                     alt(seq(is_eq(cents, 0)), seq(scan_from(cs, kInp), lit(N::d00))),
                      replace(s, dp, L::ZR),
                      put_i(unit, 1)),
                  seq(scan_from(s, kInp),
-                     greedy(1, alt(lit(N::Z1), lit(N::GS))),
+                     greedy(1, alt(lit(N::d0_Z1), lit(N::GS))),
                      at_position(dp, here)),
                  seq(scan_from(s, kInp),
-                     lit(N::E1),
+                     lit(N::d1),
                      at_position(dp, here),
                      put_i(one, 1),
                      replace(s, dp, L::UR),
@@ -122,12 +122,12 @@ int convert_eng_monetary_exp(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
                  seq(call_ignoring(convert_digits, s, dp), put_i(unit, 1)))),
         test(is_eq(unit, 1), call_ignoring(add_eng_currency_units, dp, c), put_i(one, 0)),
         test(is_eq(cents, 1),
-             alt(seq(scan_from(cs, kInp), lit(N::Z2), is_eq(unit, 1), put_i(cents, 0)),
-                 seq(scan_from(cs, kInp), lit(N::Z2), replace(cs, end, L::ZR)),
+             alt(seq(scan_from(cs, kInp), lit(N::d00), is_eq(unit, 1), put_i(cents, 0)),
+                 seq(scan_from(cs, kInp), lit(N::d00), replace(cs, end, L::ZR)),
                  seq(scan_from(cs, kInp), lit(L::CO), put_i(one, 1), replace(cs, end, L::UR)),
                  call_ignoring(convert_eng_double, cs, end))),
         test(is_eq(cents, 1), call_ignoring(add_eng_subunits, end, c)),
-        test(is_eq(cents, 1), is_eq(unit, 1), replace(dp, cs, L::CN2)),
+        test(is_eq(cents, 1), is_eq(unit, 1), replace(dp, cs, L::and_)),
         action(put_i(one, 0), put(&g.token_kind, &g.tok_number), succeed()));
 }
 
@@ -136,9 +136,9 @@ int add_eng_currency_units(Rulix_This_Struct *self, VarStruct *p_arg, VarStruct 
     RuleGlobals &g = G(self);
     Ptr at(p, p_arg);
     return p.run(
-        test(equal(c, &g.currency_code_1), before(at, L::CU1)),
-        test(equal(c, &g.currency_code_4), before(at, L::CU4)),
-        test(equal(c, &g.currency_code_7), before(at, L::CU7)),
+        test(equal(c, &g.currency_code_1), before(at, L::dollar)),
+        test(equal(c, &g.currency_code_4), before(at, L::pound)),
+        test(equal(c, &g.currency_code_7), before(at, L::euro)),
         test(is_eq(&g.single_digit_number, 0), is_eq(&g.prenominal_amount, 0), before(at, L::PS)),
         action(succeed()));
 }
@@ -149,8 +149,8 @@ int add_eng_subunits(Rulix_This_Struct *self, VarStruct *p_arg, VarStruct *c) {
     Ptr at(p, p_arg);
     // Pence never takes the plural ending.
     return p.run(
-        test(equal(c, &g.currency_code_4), before(at, L::SU4), succeed()),
-        test(alt(equal(c, &g.currency_code_1), equal(c, &g.currency_code_7)), before(at, L::SU1)),
+        test(equal(c, &g.currency_code_4), before(at, L::pence), succeed()),
+        test(alt(equal(c, &g.currency_code_1), equal(c, &g.currency_code_7)), before(at, L::cent)),
         test(is_eq(&g.single_digit_number, 0), is_eq(&g.prenominal_amount, 0), before(at, L::PS)),
         action(succeed()));
 }
@@ -165,7 +165,7 @@ int is_prenominal_modifier(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct 
                           seq(call(find_previous_word, ws, we, a),
                               scan_from(ws, kInp),
                               lit(L::AW),
-                              opt(lit(L::AB3)),
+                              opt(lit(L::n)),
                               at_position(we, here))),
                       put_i(&g.prenominal_amount, 1),
                       succeed()));

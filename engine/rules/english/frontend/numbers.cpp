@@ -15,18 +15,18 @@ auto tensStem(VarStruct *a, VarStruct *p) {
     auto stem = [a, p](const Lit &t, const Lit &s) {
         return seq(scan_from(a, kInp), lit(t), replace(a, p, s));
     };
-    return alt(stem(L::T1, L::S1),
-               stem(L::T2, L::S2),
-               stem(L::T3, L::S3),
-               stem(L::T4, L::S4),
-               stem(L::T5, L::S5),
-               stem(L::T6, L::S6),
-               stem(L::T7, L::S7),
-               stem(L::T8, L::S8));
+    return alt(stem(L::d2, L::twent),
+               stem(L::d3, L::thirt),
+               stem(L::d4, L::fort),
+               stem(L::d5, L::fift),
+               stem(L::d6, L::sixt),
+               stem(L::d7, L::sevent),
+               stem(L::d8, L::eight),
+               stem(L::d9, L::ninet));
 }
 
 auto ordinalSuffix() {
-    return alt(lit(L::O1), lit(L::O2));
+    return alt(lit(L::th), lit(L::TH));
 }
 
 // A written suffix that ends the word and makes a tens stem end in ie:
@@ -35,7 +35,7 @@ auto ordinalSuffix() {
 auto stemSuffix(VarStruct *from, VarStruct *x) {
     namespace D = engnum::L::eng_date;
     return seq(scan_from(from, kInp),
-               alt(ordinalSuffix(), lit(D::F1), lit(D::F2)),
+               alt(ordinalSuffix(), lit(D::s), lit(D::S)),
                scan_position(x),
                call(end_of_word, x));
 }
@@ -63,7 +63,7 @@ int convert_eng_digits_to_words(Rulix_This_Struct *self, VarStruct *a_arg, VarSt
              succeed()),
         // A leading zero: the string is spelled ("007").
         test(scan_from(a, kInp),
-             lit(L::L1),
+             lit(L::d0_L1),
              greedy(0, digit()),
              scan_position(e),
              set(end, e),
@@ -89,13 +89,13 @@ int insert_eng_large_number(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct
     Short silent(p);
     return p.run(
         // A group of zeros inside the number has no scale word.
-        test(scan_left_from(b, kInp), lit(L::Z3), at_position(a, here), put_i(silent, 1)),
+        test(scan_left_from(b, kInp), lit(L::d000), at_position(a, here), put_i(silent, 1)),
         test(is_eq(silent, 0),
-             alt(seq(is_gt(n, 15), before(b, L::K1)),
-                 seq(is_gt(n, 12), before(b, L::K2)),
-                 seq(is_gt(n, 9), before(b, L::K3)),
-                 seq(is_gt(n, 6), before(b, L::K4)),
-                 before(b, L::K5))),
+             alt(seq(is_gt(n, 15), before(b, L::quadrillion)),
+                 seq(is_gt(n, 12), before(b, L::trillion)),
+                 seq(is_gt(n, 9), before(b, L::billion)),
+                 seq(is_gt(n, 6), before(b, L::million)),
+                 before(b, L::thousand))),
         test(scan_from(b, kInp), lit(L::GS), scan_position(x), set(a, x), succeed()),
         action(set(a, b), succeed()));
 }
@@ -105,17 +105,17 @@ int convert_eng_hundreds(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b
     Ptr a(p, a_arg), x(p), q(p);
     InOut end(p, b_arg);
     auto rest = [&](auto reader) { return seq(scan_position(x), call_ignoring(reader, x, end)); };
-    return p.run(test(scan_from(a, kInp), lit(L::Z3), succeed()),
-                 test(scan_from(a, kInp), lit(L::Z2), rest(convert_eng_single_digit), succeed()),
-                 test(scan_from(a, kInp), lit(L::Z1), rest(convert_eng_double), succeed()),
+    return p.run(test(scan_from(a, kInp), lit(L::d000), succeed()),
+                 test(scan_from(a, kInp), lit(L::d00), rest(convert_eng_single_digit), succeed()),
+                 test(scan_from(a, kInp), lit(L::d0_Z1), rest(convert_eng_double), succeed()),
                  // The hundreds digit by its name and the hundreds word; then the pair.
                  action(scan_from(a, kInp),
                         pass_token(),
                         scan_position(q),
                         call_ignoring(eng_char_name, a, q),
-                        before(q, L::H1)),
-                 test(scan_from(q, kInp), lit(L::Z2), succeed()),
-                 test(scan_from(q, kInp), lit(L::Z1), rest(convert_eng_single_digit), succeed()),
+                        before(q, L::hundred)),
+                 test(scan_from(q, kInp), lit(L::d00), succeed()),
+                 test(scan_from(q, kInp), lit(L::d0_Z1), rest(convert_eng_single_digit), succeed()),
                  action(call_ignoring(convert_eng_double, q, end), succeed()));
 }
 
@@ -126,16 +126,16 @@ int convert_eng_double(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_a
     // The unit after a tens stem: y or ie before a zero, else y and the
     // unit's word.
     auto unit = alt(seq(scan_from(q, kInp),
-                        lit(L::Z1),
+                        lit(L::d0_Z1),
                         scan_position(e),
                         set(end, e),
-                        alt(seq(stemSuffix(e, x), replace(q, e, L::Y2)), replace(q, e, L::Y1))),
-                    seq(before(q, L::Y3), call_ignoring(convert_eng_single_digit, q, end)));
+                        alt(seq(stemSuffix(e, x), replace(q, e, L::ie)), replace(q, e, L::y_Y1))),
+                    seq(before(q, L::y_Y3), call_ignoring(convert_eng_single_digit, q, end)));
     return p.run(
         action(scan_from(a, kInp), pass_token(), scan_position(q)),
         test(alt(
-            seq(scan_from(a, kInp), lit(L::Z1), call_ignoring(convert_eng_single_digit, q, end)),
-            seq(scan_from(a, kInp), lit(L::E1), call_ignoring(convert_eng_teens, a, end)),
+            seq(scan_from(a, kInp), lit(L::d0_Z1), call_ignoring(convert_eng_single_digit, q, end)),
+            seq(scan_from(a, kInp), lit(L::d1), call_ignoring(convert_eng_teens, a, end)),
             seq(tensStem(a, q), unit))),
         action(call_ignoring(insert_space, a), succeed()));
 }
@@ -151,22 +151,22 @@ int convert_eng_teens(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_ar
     auto longTeen = [&](const Lit &digitLit, const Lit &word) {
         return seq(unit(digitLit, word), put_i(teen, 1));
     };
-    return p.run(test(alt(unit(L::Z1, L::TW1),
-                          unit(L::E1, L::TW2),
+    return p.run(test(alt(unit(L::d0_Z1, L::ten),
+                          unit(L::d1, L::eleven),
                           seq(scan_left_from(b, kInp),
-                              lit(L::T1),
+                              lit(L::d2),
                               scan_from(b, kInp),
                               ordinalSuffix(),
-                              replace(a, b, L::TW3s)),
-                          unit(L::T1, L::TW3),
-                          longTeen(L::T2, L::TW4),
-                          longTeen(L::T3, L::TW5),
-                          longTeen(L::T4, L::TW6),
-                          longTeen(L::T5, L::TW7),
-                          longTeen(L::T6, L::TW8),
-                          longTeen(L::T7, L::TW9),
-                          longTeen(L::T8, L::TW10))),
-                 test(is_eq(teen, 1), equal(&g.number_format, &g.numf_time), before(b, L::X1)),
+                              replace(a, b, L::twelf)),
+                          unit(L::d2, L::twelve),
+                          longTeen(L::d3, L::thirteen),
+                          longTeen(L::d4, L::fourteen),
+                          longTeen(L::d5, L::fifteen),
+                          longTeen(L::d6, L::sixteen),
+                          longTeen(L::d7, L::seventeen),
+                          longTeen(L::d8, L::eighteen),
+                          longTeen(L::d9, L::nineteen))),
+                 test(is_eq(teen, 1), equal(&g.number_format, &g.numf_time), before(b, L::empty)),
                  action(succeed()));
 }
 
@@ -175,7 +175,7 @@ int convert_zero_digit(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_a
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg), c(p, c_arg);
     // The separator before "oh": a year's first pair ends without one.
-    return p.run(test(replace(a, b, L::Z0),
+    return p.run(test(replace(a, b, L::oh),
                       call_ignoring(insert_space, a),
                       call_ignoring(eng_char_name, b, c),
                       succeed()));
@@ -196,26 +196,27 @@ int convert_eng_single_digit(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
                        call(end_of_word, e),
                        replace(a, e, word));
         };
-    return p.run(test(is_eq(&g.digit_count, 1),
-                      scan_from(a, kInp),
-                      lit(L::E1),
-                      put_i(&g.single_digit_number, 1)),
-                 test(alt(irregular(L::E1, L::O3a, L::O3b, L::R1),
-                          irregular(L::T1, L::O4a, L::O4b, L::R2),
-                          irregular(L::T2, L::O5a, L::O5b, L::R3),
-                          irregular(L::T4, L::O1, L::O2, L::R4),
-                          irregular(L::T7, L::O1, L::O2, L::R6),
-                          irregular(L::T8, L::O1, L::O2, L::R5)),
-                      set(end, e),
-                      put(&g.number_format, &g.numf_digits),
-                      call_ignoring(insert_space, a),
-                      // "one thousand and first", "two million and first".
-                      opt(scan_left_from(a, kInp),
-                          greedy(1, non_letter()),
-                          alt(lit(L::C1), seq(lit(L::C2), alt(lit(L::C3), lit(L::C4), lit(L::C5)))),
-                          before(a, L::CN1)),
-                      succeed()),
-                 action(call_ignoring(eng_char_name, a, end), succeed()));
+    return p.run(
+        test(is_eq(&g.digit_count, 1),
+             scan_from(a, kInp),
+             lit(L::d1),
+             put_i(&g.single_digit_number, 1)),
+        test(alt(irregular(L::d1, L::st, L::ST, L::first),
+                 irregular(L::d2, L::nd, L::ND, L::second),
+                 irregular(L::d3, L::rd, L::RD, L::third),
+                 irregular(L::d5, L::th, L::TH, L::fifth),
+                 irregular(L::d8, L::th, L::TH, L::eighth),
+                 irregular(L::d9, L::th, L::TH, L::ninth)),
+             set(end, e),
+             put(&g.number_format, &g.numf_digits),
+             call_ignoring(insert_space, a),
+             // "one thousand and first", "two million and first".
+             opt(scan_left_from(a, kInp),
+                 greedy(1, non_letter()),
+                 alt(lit(L::dnasuoht), seq(lit(L::noilli), alt(lit(L::m), lit(L::b), lit(L::rt)))),
+                 before(a, L::and_)),
+             succeed()),
+        action(call_ignoring(eng_char_name, a, end), succeed()));
 }
 
 int add_eng_point_digits(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {

@@ -147,11 +147,13 @@ int clitics(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg, 
                  hostIs(lit(H::host_wh), lit(H::host_o))),
              put_i(hostClass, kHostWh)),
         dispatch(),
-        action_(1, phones(C::A1, C::B1, is_ne(hostClass, 0)), sc::hav_modal),
-        action_(2, phones(C::A2, C::B2, is_eq(hostClass, kHostShort)), sc::modal),
+        action_(1, phones(C::phone_d, C::phone_x_d, is_ne(hostClass, 0)), sc::hav_modal),
+        action_(2, phones(C::phone_l, C::phone_x_l, is_eq(hostClass, kHostShort)), sc::modal),
         action_(
-            3, phones(C::A3, C::B3, seq(is_eq(hostClass, kHostShort), is_null(longHost))), sc::be),
-        action_(4, phones(C::A4, C::B4, is_eq(hostClass, kHostShort)), sc::hav),
+            3,
+            phones(C::phone_r, C::phone_R, seq(is_eq(hostClass, kHostShort), is_null(longHost))),
+            sc::be),
+        action_(4, phones(C::phone_v, C::phone_x_v, is_eq(hostClass, kHostShort)), sc::hav),
         action(fail()));
 }
 

@@ -192,21 +192,21 @@ int one_eng_syllable(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg
     auto reachesEnd = [&] { return seq(search(x), same_place(kInp, x, e)); };
     auto nucleus = [] {
         return alt(vowel(),
-                   lit(S::S8),
-                   seq(vowel(), lit(S::S8)),
-                   lit(S::S9),
-                   seq(alt(lit(S::S6), lit(S::S10)), lit(S::S11), not_ahead(lit(S::S12))),
-                   lit(S::S13),
-                   lit(S::S14),
-                   seq(alt(lit(S::S6), lit(S::S15)), lit(S::S6)));
+                   lit(S::y),
+                   seq(vowel(), lit(S::y)),
+                   lit(S::oo),
+                   seq(alt(lit(S::e), lit(S::o)), lit(S::a), not_ahead(lit(S::te))),
+                   lit(S::ai),
+                   lit(S::ou),
+                   seq(alt(lit(S::e), lit(S::i)), lit(S::e)));
     };
     return p.run(test(scan_from(a, kInp),
                       consonants(0),
-                      lit(S::S1),
-                      alt(lit(S::S2), lit(S::S3), lit(S::S4)),
+                      lit(S::ua),
+                      alt(lit(S::d), lit(S::l), lit(S::ls)),
                       reachesEnd(),
                       fail()),
-                 test(scan_from(a, kInp), lit(S::S5), fail()),
+                 test(scan_from(a, kInp), lit(S::ia), fail()),
                  // Read rightward: letters, one that is no consonant, the run, the
                  // ending at the span's end.
                  test(scan_from(a, kInp),
@@ -214,15 +214,15 @@ int one_eng_syllable(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg
                       no(consonant()),
                       pass_char(val::inp_character_type::letter),
                       many(1, 254, seq(no(alt(lit(S::keep1), lit(S::keep2))), consonant())),
-                      alt(lit(S::S7), lit(S::S3)),
-                      lit(S::S6),
+                      alt(lit(S::r), lit(S::l)),
+                      lit(S::e),
                       reachesEnd(),
                       fail()),
                  test(scan_from(a, kInp),
                       onset(),
                       nucleus(),
                       coda(),
-                      opt(lit(S::S6)),
+                      opt(lit(S::e)),
                       reachesEnd(),
                       succeed()),
                  action(fail()));
@@ -277,10 +277,10 @@ int analyze_morphs1(Rulix_This_Struct *self) {
                    same_place(kInp, x, e));
     };
     auto decomposable = [&] {
-        return alt(endsIn(lit(E::E1)),
-                   endsIn(lit(E::E4), lit(E::E2)),
-                   endsIn(lit(E::E4), lit(E::E3)),
-                   seq(endsIn(lit(E::E5)), scan_from(e, kInp), lit(E::E6)));
+        return alt(endsIn(lit(E::ing)),
+                   endsIn(lit(E::e), lit(E::st)),
+                   endsIn(lit(E::e), lit(E::d)),
+                   seq(endsIn(lit(E::in)), scan_from(e, kInp), lit(E::x27)));
     };
     return p.run(
         action(call_ignoring(init_eng_morph_vars)),

@@ -31,7 +31,7 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
     auto objectRead = [&] {
         return seq(not_null(w.n1l),
                    scan_from(w.n1l, kInp),
-                   alt(lit(L::DE1), lit(L::DE2), lit(L::DE3)),
+                   alt(lit(L::it), lit(L::them), lit(L::that)),
                    scan_position(y));
     };
     auto objectEnds = [&] { return seq(objectRead(), same_position(y, pr, kWord)); };
@@ -47,7 +47,9 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
                    scan_from(pr, kPhrase),
                    field_is(kPhrase, fld::inton_phr::type, it::wh_qm));
     };
-    auto dhWord = [&](auto sep) { return alt(sep(L::DH1), sep(L::DH2), sep(L::DH3), sep(L::DH4)); };
+    auto dhWord = [&](auto sep) {
+        return alt(sep(L::do_DH1), sep(L::did), sep(L::to), sep(L::would));
+    };
     return p.run(
         action(lv.init(), w.inside()),
         test(no(seq(at(w.wl, sub(wsub::does)), no(contr(wk::negat)))), fail()),
@@ -60,26 +62,26 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
                      set(il, w.p2l))),
              prevWord(il, a, b, true),
              set(w.found, il),
-             alt(seq(alt(endsWith(b, x, t, L::DA1),
-                         endsWith(b, x, t, L::DA2),
-                         endsWith(b, x, t, L::DA3),
-                         endsWith(b, x, t, L::DA4)),
+             alt(seq(alt(endsWith(b, x, t, L::hing),
+                         endsWith(b, x, t, L::lot),
+                         endsWith(b, x, t, L::a_bit_more),
+                         endsWith(b, x, t, L::much)),
                      same()),
                  seq(ps::levelAt(w.n1l, v), is_gt(v, 0), doneAs(lv.zero)),
                  doneAs(lv.one))),
         // The inverted auxiliary (so do I, not only do they).
         test(no(begins(w.wl, L::DB)),
-             alt(seq(alt(prevIs(L::DC1),
-                         prevIs(L::DC2),
-                         prevIs(L::DC3),
-                         prevIs(L::DC4),
-                         prevIs(L::DC5),
-                         prevIs(L::DC6)),
+             alt(seq(alt(prevIs(L::so),
+                         prevIs(L::nor),
+                         prevIs(L::how),
+                         prevIs(L::neither),
+                         prevIs(L::as),
+                         prevIs(L::seldom)),
                      set(w.found, w.p1l)),
                  seq(not_null(w.p2l), readsTo(w.p2l, w.p1r, t, L::DD))),
              no(alt(objectEnds(), pro2Ends())),
              same()),
-        test(no(seq(begins(w.wl, L::DF1), alt(lit(L::DF2), lit(L::DF3)))),
+        test(no(seq(begins(w.wl, L::do_DF1), alt(lit(L::es), lit(L::ing)))),
              at(w.p1l, catIn({wc::adj, wc::adv, wc::quant})),
              at(w.p2l, sub(wsub::so)),
              set(w.found, w.p2l),
@@ -88,8 +90,8 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
              same()),
         // Do opening the phrase before what, this or it (do what you like).
         test(beginsPhrase(w.wl),
-             is(L::DF1),
-             alt(at(w.n1l, catIn({wc::wh, wc::dem})), begins(w.n1l, L::DE1)),
+             is(L::do_DF1),
+             alt(at(w.n1l, catIn({wc::wh, wc::dem})), begins(w.n1l, L::it)),
              doneAs(lv.one)),
         test(no(begins(w.wl, L::DB)), prevIs(L::DG), set(w.found, w.p1l), objectEnds(), same()),
         test(inSet(w.n1l, w.n1r, st::post_do1_words), doneAs(lv.zero)),
@@ -101,12 +103,12 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
                      alt(at(w.p2l, cat(wc::aux), sub(wsub::hav), no(contr(wk::negat))),
                          seq(dhWord(prev2Sep), set(w.found, w.p2l))),
                      begins(w.wl, L::DB)),
-                 seq(alt(prevSep(L::DJ1),
-                         prevSep(L::DJ2),
-                         prevSep(L::DJ3),
-                         prevSep(L::DJ4),
-                         prevSep(L::DJ5),
-                         prevSep(L::DJ6)),
+                 seq(alt(prevSep(L::x27_ve),
+                         prevSep(L::had),
+                         prevSep(L::have),
+                         prevSep(L::has),
+                         prevSep(L::was),
+                         prevSep(L::been)),
                      set(w.found, w.p1l),
                      begins(w.wl, L::DB)),
                  at(w.p1l, cat(wc::aux), sub(wsub::be)),
@@ -158,7 +160,7 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
                      beginsPhrase(w.p1l),
                      alt(at(w.p1l, sub(wsub::coord)), prevSep(L::DK)))),
              at(w.n1l, subIn({wsub::subj, wsub::subj_obj})),
-             no(seq(begins(w.n1l, L::DE1), scan_position(y), same_position(y, pr, kWord))),
+             no(seq(begins(w.n1l, L::it), scan_position(y), same_position(y, pr, kWord))),
              same()),
         // Otherwise the main verb; after a noun subject a short verb after
         // it may give its stress up.

@@ -43,9 +43,12 @@ int handle_either_or(Rulix_This_Struct *self) {
     VarStruct *wl = &g.word_left, *wr = &g.word_right;
     Ptr t(p), a(p), b(p), c(p), d(p);
     Short zero(p);
-    auto orWord = [&] { return alt(spelled(a, b, t, L::E3), spelledPair(a, b, t, L::E4, L::E3)); };
+    auto orWord = [&] {
+        return alt(spelled(a, b, t, L::or_), spelledPair(a, b, t, L::n_E4, L::or_));
+    };
     return p.run(
-        test(no(alt(spelled(wl, wr, t, L::E1), spelledPair(wl, wr, t, L::E2, L::E1))), fail()),
+        test(no(alt(spelled(wl, wr, t, L::either), spelledPair(wl, wr, t, L::n_E2, L::either))),
+             fail()),
         // From W+2 rightward to the end of the phrase (W+1 is passed over).
         action(put_i(zero, 0), put(a, &g.next2_left), put(b, &g.next2_right)),
         repeat(test(is_null(a), break_loop()),
@@ -65,15 +68,15 @@ int handle_named(Rulix_This_Struct *self) {
     // named, also as the analysis left it with its stem's e.
     auto nameWord = [&] {
         return seq(scan_from(wl, kInp),
-                   lit(L::Q2),
+                   lit(L::nam),
                    opt(lit(L::e)),
-                   lit(L::Q3),
+                   lit(L::ed),
                    scan_position(t),
                    same_place(kInp, t, wr));
     };
-    return p.run(test(no(alt(spelledPair(wl, wr, t, L::Q1, L::Q3),
+    return p.run(test(no(alt(spelledPair(wl, wr, t, L::term, L::ed),
                              nameWord(),
-                             seq(at(&g.prev1_left, sub(wsub::def)), spelled(wl, wr, t, L::Q4)))),
+                             seq(at(&g.prev1_left, sub(wsub::def)), spelled(wl, wr, t, L::name)))),
                       fail()),
                  test(capitalisedAt(&g.next1_left), put_i(zero, 0), lower(wl, zero)),
                  action(succeed()));
@@ -87,9 +90,9 @@ int handle_so_forth(Rulix_This_Struct *self) {
     Ptr t(p);
     Short zero(p), one(p);
     return p.run(test(at(&g.prev1_left, sub(wsub::so)),
-                      spelled(&g.prev2_left, &g.prev2_right, t, L::R1),
+                      spelled(&g.prev2_left, &g.prev2_right, t, L::and_),
                       set(&g.found_word_ptr, &g.prev2_left),
-                      spelled(wl, wr, t, L::R2),
+                      spelled(wl, wr, t, L::forth),
                       alt(atBoundary(wr, t),
                           at(&g.next1_left, alt(catIn({wc::conj, wc::adv}), sub(wsub::lik)))),
                       put_i(zero, 0),
@@ -116,7 +119,7 @@ auto things(RuleGlobals &g, KeptLocals<4, 2> &f) {
         action(put_i(zero, 0), put_i(one, 1)),
         // That sort of thing.
         test(
-            alt(spelled(wl, wr, t, L::G1), spelledPair(wl, wr, t, L::G1, L::G2)),
+            alt(spelled(wl, wr, t, L::thing_G1), spelledPair(wl, wr, t, L::thing_G1, L::s)),
             at(p1l, sub(wsub::of)),
             not_null(p2l),
             at(p3l, alt(sub(wsub::def), cat(wc::dem))),
@@ -132,11 +135,11 @@ auto things(RuleGlobals &g, KeptLocals<4, 2> &f) {
             succeed()),
         // things inside the phrase.
         test(no(atBoundary(wl, t)),
-             spelled(wl, wr, t, L::G3),
+             spelled(wl, wr, t, L::things),
              markOn(wl, wr, fld::word::category, wc::noun),
              alt(seq(at(p1l, sub(wsub::be)), reachesEnd()),
-                 spelled(p1l, p1r, t, L::G4a),
-                 spelled(p1l, p1r, t, L::G4b),
+                 spelled(p1l, p1r, t, L::all),
+                 spelled(p1l, p1r, t, L::living),
                  at(p1l, alt(cat(wc::adj), subIn({wsub::poss, wsub::num}))),
                  seq(at(p1l, cat(wc::dem)),
                      at(p2l, sub(wsub::of)),
@@ -145,12 +148,12 @@ auto things(RuleGlobals &g, KeptLocals<4, 2> &f) {
                  seq(lower(wl, zero),
                      opt(alt(atBoundary(p1l, t),
                              at(p2l, alt(catIn({wc::conj, wc::wh}), sub(wsub::that)))),
-                         spelled(p1l, p1r, t, L::G5),
+                         spelled(p1l, p1r, t, L::some),
                          set(found, p1l),
                          no(reachesEnd()),
                          raise(p1l)))),
              succeed()),
-        test(no(spelled(wl, wr, t, L::G6)), fail()),
+        test(no(spelled(wl, wr, t, L::thing_G6)), fail()),
         // thing after the, this or that.
         test(at(p1l, alt(sub(wsub::def), cat(wc::dem))), reachesEnd(), lower(wl, zero), succeed()),
         test(not_null(p1l), at(p2l, sub(wsub::def)), put(found, p2l)),
@@ -163,11 +166,11 @@ auto things(RuleGlobals &g, KeptLocals<4, 2> &f) {
                     no(contr(val::word_contrac::auxil)))),
              lower(wl, zero)),
         test(not_null(p1l), at(p2l, sub(wsub::def)), succeed()),
-        test(alt(spelled(p1l, p1r, t, L::G7),
-                 spelledPair(p1l, p1r, t, L::G9a, L::G8),
-                 spelledPair(p1l, p1r, t, L::G9b, L::G8),
-                 spelledPair(p1l, p1r, t, L::G9c, L::G8),
-                 spelled(p1l, p1r, t, L::G10)),
+        test(alt(spelled(p1l, p1r, t, L::single),
+                 spelledPair(p1l, p1r, t, L::anot, L::her),
+                 spelledPair(p1l, p1r, t, L::furt, L::her),
+                 spelledPair(p1l, p1r, t, L::neit, L::her),
+                 spelled(p1l, p1r, t, L::other)),
              put(found, p1l),
              lower(wl, zero)),
         action(succeed()));
@@ -204,16 +207,16 @@ int handle_titles(Rulix_This_Struct *self) {
     Short zero(p);
     return p.run(
         test(is_null(n1r), fail()),
-        test(alt(spelledPair(wl, wr, t, L::L1a, L::L2), spelledPair(wl, wr, t, L::L1b, L::L2)),
+        test(alt(spelledPair(wl, wr, t, L::nor, L::th), spelledPair(wl, wr, t, L::sou, L::th)),
              inSet(n1l, n1r, st::north_words),
              fail()),
         test(alt(inSet(wl, wr, st::title_words), inSet(wl, wr, st::pname_words)),
              capitalisedAt(wl),
              capitalisedAt(n1l),
-             alt(seq(alt(begins(wl, L::L3a),
-                         begins(wl, L::L3b),
-                         begins(wl, L::L3c),
-                         begins(wl, L::L3d)),
+             alt(seq(alt(begins(wl, L::queen),
+                         begins(wl, L::prince),
+                         begins(wl, L::judge),
+                         begins(wl, L::king)),
                      no(inSet(n1l, n1r, st::title_words)),
                      fail()),
                  seq(put_i(zero, 0), lower(wl, zero), succeed()))),

@@ -141,17 +141,17 @@ int handle_that_way(Rulix_This_Struct *self) {
     Short v(p), frame(p);
     return p.run(
         action(lv.init()),
-        test(alt(spellsTo(p1, wr, t, L::TA, L::TB1, L::TC),
-                 spellsTo(p1, wr, t, L::TA, L::TB2, L::TC)),
-             at(vl,
-                alt(seq(catIn({wc::aux, wc::pro}), sub(wsub::be)), cat(wc::verb), cat(wc::undef))),
-             atBoundary(wr, t),
-             put(&g.found_word_ptr, vl),
-             put_i(frame, 1)),
+        test(
+            alt(spellsTo(p1, wr, t, L::TA, L::at, L::TC), spellsTo(p1, wr, t, L::TA, L::is, L::TC)),
+            at(vl,
+               alt(seq(catIn({wc::aux, wc::pro}), sub(wsub::be)), cat(wc::verb), cat(wc::undef))),
+            atBoundary(wr, t),
+            put(&g.found_word_ptr, vl),
+            put_i(frame, 1)),
         test(is_ne(frame, 1), fail()),
         // The verb keeps the stress: be, stay, a copula, a passive.
-        test(alt(beginsWith(vl, L::TD1),
-                 beginsWith(vl, L::TD2),
+        test(alt(beginsWith(vl, L::be),
+                 beginsWith(vl, L::st),
                  call(is_copula_verb, vl, vr),
                  seq(at(vl, sub(wsub::ed)), at(&g.prev3_left, sub(wsub::be)))),
              give(vl, lv.one),

@@ -66,36 +66,36 @@ int prepositions_vs_particles(Rulix_This_Struct *self, VarStruct *phrase_left,
                       opt(alt(seq(w.levelBelow(w.p1l(), 0), w.give(w.wl(), w.lv.one)),
                               seq(w.levelAbove(w.wl(), 0), w.give(w.wl(), w.lv.zero)))),
                       succeed()),
-                 test(w.is(L::K1), inSet(w.p1l(), w.p1r(), st::near_words), succeed()),
-                 test(w.is(L::K1),
+                 test(w.is(L::near), inSet(w.p1l(), w.p1r(), st::near_words), succeed()),
+                 test(w.is(L::near),
                       opt(at(w.n1l(), alt(cat(wc::det), sub(wsub::poss), cat(wc::pro2))),
                           w.give(w.wl(), w.lv.zero)),
                       succeed()),
                  // off after the verbs and adverbs it goes with; after be or a verb
                  // and its pronoun at the end of the clause.
-                 test(begins(w.wl(), L::K3),
-                      alt(spelled(w.p1l(), w.p1r(), w.t, L::K4),
-                          w.formOf(w.p1l(), w.p1r(), L::K7, L::K5, L::K6, L::K8)),
+                 test(begins(w.wl(), L::off),
+                      alt(spelled(w.p1l(), w.p1r(), w.t, L::better),
+                          w.formOf(w.p1l(), w.p1r(), L::show, L::s, L::ed, L::ing)),
                       w.give(w.wl(), w.lv.one),
                       succeed()),
-                 test(begins(w.wl(), L::K3),
+                 test(begins(w.wl(), L::off),
                       spelledOneOf(w.p1l(), w.p1r(), w.t, F::off_verbs),
                       no(at(w.n1l(), sub(wsub::indef))),
                       w.give(w.wl(), w.lv.one),
                       succeed()),
-                 test(begins(w.wl(), L::K3),
+                 test(begins(w.wl(), L::off),
                       at(w.p1l(), sub(wsub::be)),
                       alt(standsAlone(w.wr(), w.n1l()),
                           seq(at(w.n1l(), cat(wc::pro)), standsAlone(w.n1r(), w.n2l()))),
                       w.give(w.wl(), w.lv.one),
                       succeed()),
-                 test(begins(w.wl(), L::K3),
+                 test(begins(w.wl(), L::off),
                       at(w.p1l(), cat(wc::verb)),
                       at(w.n1l(), cat(wc::pro)),
                       standsAlone(w.n1r(), w.n2l()),
                       w.give(w.wl(), w.lv.one),
                       succeed()),
-                 test(begins(w.wl(), L::K2), succeed()),
+                 test(begins(w.wl(), L::of), succeed()),
                  test(first_call(kWordHandlers, slots), succeed()),
                  action(fail()));
 }
@@ -116,29 +116,29 @@ int handle_this_and_that(Rulix_This_Struct *self) {
     };
     return p.run(w.levels(),
                  test(is_null(l2), fail()),
-                 test(no(alt(spelled(w.p1l(), w.p1r(), w.t, L::T1),
-                             spelled(w.p1l(), w.p1r(), w.t, L::T3),
-                             w.formOf(w.p1l(), w.p1r(), L::T2, L::T3))),
+                 test(no(alt(spelled(w.p1l(), w.p1r(), w.t, L::and_),
+                             spelled(w.p1l(), w.p1r(), w.t, L::or_),
+                             w.formOf(w.p1l(), w.p1r(), L::n, L::or_))),
                       fail()),
                  // here and there
                  test(at(l2, cat(wc::there)),
                       at(l, cat(wc::there)),
-                      begins(l2, L::T4),
-                      begins(l, L::T5),
+                      begins(l2, L::h),
+                      begins(l, L::t),
                       pair()),
                  test(at(l2, proIs(wsub::subj)), at(l, proIs(wsub::subj)), pair()),
-                 test(spelled(l, r, w.t, L::T6), at(l2, proIs(wsub::subj)), pair()),
+                 test(spelled(l, r, w.t, L::me), at(l2, proIs(wsub::subj)), pair()),
                  // him and her, but not her and her.
                  test(at(l2, proIs(wsub::obj)),
                       at(l, proIs(wsub::obj)),
                       no(call(same_inp, l2, r2, l, r)),
                       pair()),
                  test(at(l, cat(wc::pro)),
-                      alt(spelled(l, r, w.t, L::T8), spelled(l, r, w.t, L::T9)),
-                      spelled(l2, r2, w.t, L::T7),
+                      alt(spelled(l, r, w.t, L::that), spelled(l, r, w.t, L::these)),
+                      spelled(l2, r2, w.t, L::this_),
                       alt(w.boundary(l2), at(&w.g.prev3_left, catIn({wc::conj, wc::prep}))),
                       pair()),
-                 test(alt(at(l, sub(wsub::poss)), spelled(l, r, w.t, L::T10)),
+                 test(alt(at(l, sub(wsub::poss)), spelled(l, r, w.t, L::hers)),
                       at(l2, sub(wsub::poss)),
                       pair()),
                  test(at(l2, cat(wc::dem), sub(wsub::non), contr(wk::no)),
@@ -173,29 +173,32 @@ int handle_non_reduction_of_preps(Rulix_This_Struct *self, VarStruct *phrase_lef
         test(field_at(l, kWord, fld::word::stress_level, w.v), is_ne(w.v, -2), fail()),
         action(alt(seq(prevWord(l, a, b), put(w.p1l(), a), put(w.p1r(), b)),
                    seq(put_null(w.p1l()), put_null(w.p1r())))),
-        test(alt(begins(l, L::R1), begins(l, L::R2)), call(handle_into_and_onto), full()),
+        test(alt(begins(l, L::into), begins(l, L::onto)), call(handle_into_and_onto), full()),
         // Inside a hyphenated word (brother-in-law).
-        test(
-            scan_left_from(l, kInp),
-            one_of_lit(L::R3),
-            pass_char(val::inp_character_type::letter),
-            no(seq(
-                scan_from(r, kInp), one_of_lit(L::R3), pass_char(val::inp_character_type::letter))),
-            w.give(l, w.lv.zero),
-            succeed()),
-        test(spelledOneOf(l, r, w.t, F::before_and), next(L::R8), full()),
-        test(w.levelBelow(w.p1l(), 0), alt(is(L::R9), is(L::R10)), w.levelBelow(n1l, 0), full()),
-        test(w.boundary(l), is(L::R11), full()),
+        test(scan_left_from(l, kInp),
+             one_of_lit(L::x2D),
+             pass_char(val::inp_character_type::letter),
+             no(seq(scan_from(r, kInp),
+                    one_of_lit(L::x2D),
+                    pass_char(val::inp_character_type::letter))),
+             w.give(l, w.lv.zero),
+             succeed()),
+        test(spelledOneOf(l, r, w.t, F::before_and), next(L::and_), full()),
+        test(w.levelBelow(w.p1l(), 0),
+             alt(is(L::at_R9), is(L::for_R10)),
+             w.levelBelow(n1l, 0),
+             full()),
+        test(w.boundary(l), is(L::from_R11), full()),
         test(not_null(w.p1r()),
-             alt(endsWith(w.p1r(), w.x, w.t, L::R12a), endsWith(w.p1r(), w.x, w.t, L::R12b)),
+             alt(endsWith(w.p1r(), w.x, w.t, L::ch), endsWith(w.p1r(), w.x, w.t, L::me)),
              at(l, sub(wsub::as)),
              w.levelBelow(n1l, 0),
              full()),
         test(
-            at(l, sub(wsub::as)), alt(at(n1l, sub(wsub::of)), next(L::R13), endsAt(r, pr)), full()),
+            at(l, sub(wsub::as)), alt(at(n1l, sub(wsub::of)), next(L::if_), endsAt(r, pr)), full()),
         test(at(l, sub(wsub::as)), succeed()),
         test(at(n1l, subIn({wsub::be, wsub::hav, wsub::does})),
-             endsWith(n1r, w.x, w.t, L::R14),
+             endsWith(n1r, w.x, w.t, L::n_x27_t),
              succeed()),
         // Only a preposition that stands without its object goes on.
         test(no(alt(endsAt(r, pr),
@@ -205,7 +208,7 @@ int handle_non_reduction_of_preps(Rulix_This_Struct *self, VarStruct *phrase_lef
                     at(n1l, cat(wc::verb), no(sub(wsub::ing))),
                     at(n1l, cat(wc::aux), subIn({wsub::be, wsub::hav, wsub::does, wsub::modal})))),
              succeed()),
-        test(alt(next(L::R15a), next(L::R15b)), succeed()),
+        test(alt(next(L::than), next(L::as)), succeed()),
         test(at(l, sub(wsub::inf)), succeed()),
         test(spelledOneOf(l, r, w.t, F::stranded),
              no(seq(field_at(pl, kPhrase, fld::inton_phr::type, w.v),
@@ -238,8 +241,8 @@ int handle_into_and_onto(Rulix_This_Struct *self) {
     return p.run(w.levels(),
                  rootOf(w.p1r(), root),
                  test(at(w.p1l(), cat(wc::noun)), fail()),
-                 verbBefore(L::J1, st::into_words),
-                 verbBefore(L::J2, st::onto_words),
+                 verbBefore(L::i, st::into_words),
+                 verbBefore(L::o, st::onto_words),
                  test(at(w.p1l(),
                          alt(seq(cat(wc::aux), sub(wsub::be)),
                              seq(cat(wc::pro), sub(wsub::be)),
@@ -262,27 +265,28 @@ int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right) {
     };
     // it looks like rain: a clause of its subject, a verb and like.
     auto verbBeforeLike = [&] {
-        return seq(set(x, w.wl()),
-                   opt(back([&](VarStruct *l, VarStruct *r) { return spelled(l, r, w.t, L::L1); })),
-                   back([&](VarStruct *l, VarStruct *r) {
-                       return alt(at(l, alt(catIn({wc::verb, wc::undef}), sub(wsub::does))),
-                                  spelled(l, r, w.t, L::L2));
-                   }),
-                   alt(seq(), back([&](VarStruct *l, VarStruct *) {
-                           return at(l, alt(cat(wc::noun), subIn({wsub::subj, wsub::subj_obj})));
-                       })),
-                   greedy(0, back([&](VarStruct *l, VarStruct *) { return at(l, cat(wc::adj)); })),
-                   alt(clauseStart(),
-                       seq(back([&](VarStruct *l, VarStruct *) {
-                               return at(l, cat(wc::det), no(sub(wsub::foreign)));
-                           }),
-                           clauseStart())));
+        return seq(
+            set(x, w.wl()),
+            opt(back([&](VarStruct *l, VarStruct *r) { return spelled(l, r, w.t, L::just); })),
+            back([&](VarStruct *l, VarStruct *r) {
+                return alt(at(l, alt(catIn({wc::verb, wc::undef}), sub(wsub::does))),
+                           spelled(l, r, w.t, L::sounds));
+            }),
+            alt(seq(), back([&](VarStruct *l, VarStruct *) {
+                    return at(l, alt(cat(wc::noun), subIn({wsub::subj, wsub::subj_obj})));
+                })),
+            greedy(0, back([&](VarStruct *l, VarStruct *) { return at(l, cat(wc::adj)); })),
+            alt(clauseStart(),
+                seq(back([&](VarStruct *l, VarStruct *) {
+                        return at(l, cat(wc::det), no(sub(wsub::foreign)));
+                    }),
+                    clauseStart())));
     };
     return p.run(
         w.levels(),
         test(no(at(w.wl(), sub(wsub::lik))), fail()),
         test(verbBeforeLike(),
-             spelled(n1l, n1r, w.t, L::L3),
+             spelled(n1l, n1r, w.t, L::rain),
              w.boundary(n1r),
              w.give(n1l, w.lv.one),
              opt(at(p1l, sub(wsub::subj_obj)),
@@ -318,7 +322,7 @@ int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right) {
                  at(n1l, cat(wc::dem)),
                  at(n1l, sub(wsub::so))),
              w.boundary(n1r),
-             opt(spelled(n1l, n1r, w.t, L::L4),
+             opt(spelled(n1l, n1r, w.t, L::it),
                  inSet(p1l, w.p1r(), st::short_verbs),
                  put(w.found(), p1l)),
              opt(alt(seq(call(is_copula_verb, p1l, w.p1r()),
@@ -359,7 +363,7 @@ int handle_up_and_down(Rulix_This_Struct *self) {
     // setting up, putting up, cutting up, shutting up; make up.
     auto m1 = [&] {
         return seq(scan_from(p1l, kInp),
-                   alt(seq(first_match(F::m1_stems), opt(lit(L::M1t)), lit(L::M1e)), lit(L::M1f)));
+                   alt(seq(first_match(F::m1_stems), opt(lit(L::t)), lit(L::ing)), lit(L::make)));
     };
     auto fromW = [&](const Lit &lit) { return seq(scan_from(w.wl(), kInp), rk::lit(lit)); };
     return p.run(
@@ -380,7 +384,7 @@ int handle_up_and_down(Rulix_This_Struct *self) {
              w.give(w.wl(), w.lv.zero),
              succeed()),
         test(no(spelledOneOf(n1l, n1r, w.t, F::m2)), succeed()),
-        test(fromW(L::M3), succeed()),
+        test(fromW(L::up_to_date), succeed()),
         test(is_null(p1l), w.give(w.wl(), w.lv.zero), succeed()),
         test(at(p1l,
                 alt(subIn({wsub::subj, wsub::obj, wsub::subj_obj}),
@@ -389,16 +393,16 @@ int handle_up_and_down(Rulix_This_Struct *self) {
                     cat(wc::not_))),
              set(w.found(), p1l),
              succeed()),
-        test(begins(p1l, L::M4), fromW(L::M5), succeed()),
-        test(fromW(L::M6),
+        test(begins(p1l, L::com), fromW(L::up_with), succeed()),
+        test(fromW(L::up_to),
              scan_position(w.t),
              same_place(kInp, w.t, n1r),
-             alt(begins(p1l, L::M7),
-                 begins(p1l, L::M8),
+             alt(begins(p1l, L::liv),
+                 begins(p1l, L::look),
                  seq(at(p1l, cat(wc::verb)), at(w.n2l(), sub(wsub::obj)), w.boundary(w.n2r()))),
              succeed()),
         test(not_null(w.p2l()),
-             exactly(w.p2l(), p1r, w.t, L::M9),
+             exactly(w.p2l(), p1r, w.t, L::make_it),
              set(w.found(), w.p2l()),
              succeed()),
         test(w.rootIn(p1l, root, st::down_words), succeed()),
@@ -435,6 +439,6 @@ int handle_prep_prep(Rulix_This_Struct *self) {
                              w.levelBelow(w.n1l(), 0))),
                       fail()),
                  test(spelledOneOf(w.wl(), w.wr(), w.t, F::first), succeed()),
-                 test(spelled(w.n1l(), w.n1r(), w.t, L::P5), succeed()),
+                 test(spelled(w.n1l(), w.n1r(), w.t, L::to), succeed()),
                  action(w.give(w.wl(), w.lv.one), succeed()));
 }

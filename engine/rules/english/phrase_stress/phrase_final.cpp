@@ -48,26 +48,27 @@ int handle_since(Rulix_This_Struct *self) {
                        set(nr, w.n2r())),
                    seq(not_null(w.n1l()), set(before, w.wr()), set(nl, w.n1l()), set(nr, w.n1r())));
     };
-    return p.run(test(no(spelled(w.wl(), w.wr(), t, L::K)), fail()),
-                 // have since, I'd since: the stress goes to since, but before a pronoun
-                 // or a time word only after an auxiliary have (has since then).
-                 test(levelLt(w.p1l(), v, 0),
-                      alt(at(w.p1l(), sub(wsub::hav), no(contr(wk::negat))),
-                          at(w.p1l(), cat(wc::pro), sub(wsub::modal))),
-                      theWord(),
-                      spaced(before, nl),
-                      put(w.found(), w.p1l()),
-                      alt(seq(alt(at(nl, cat(wc::pro)), member(nl, nr, st::time_words)),
-                              opt(at(w.p1l(), cat(wc::aux), sub(wsub::hav)), give(w.wl(), s, 1))),
-                          give(w.wl(), s, 1)),
-                      succeed()),
-                 test(alt(spelled(w.p1l(), w.p1r(), t, L::M1), spelled(w.p1l(), w.p1r(), t, L::M2)),
-                      give(w.wl(), s, 1),
-                      succeed()),
-                 test(alt(spelled(w.n1l(), w.n1r(), t, L::M3), spelled(w.n1l(), w.n1r(), t, L::M4)),
-                      give(w.wl(), s, 1),
-                      succeed()),
-                 action(succeed()));
+    return p.run(
+        test(no(spelled(w.wl(), w.wr(), t, L::K)), fail()),
+        // have since, I'd since: the stress goes to since, but before a pronoun
+        // or a time word only after an auxiliary have (has since then).
+        test(levelLt(w.p1l(), v, 0),
+             alt(at(w.p1l(), sub(wsub::hav), no(contr(wk::negat))),
+                 at(w.p1l(), cat(wc::pro), sub(wsub::modal))),
+             theWord(),
+             spaced(before, nl),
+             put(w.found(), w.p1l()),
+             alt(seq(alt(at(nl, cat(wc::pro)), member(nl, nr, st::time_words)),
+                     opt(at(w.p1l(), cat(wc::aux), sub(wsub::hav)), give(w.wl(), s, 1))),
+                 give(w.wl(), s, 1)),
+             succeed()),
+        test(alt(spelled(w.p1l(), w.p1r(), t, L::ever), spelled(w.p1l(), w.p1r(), t, L::long_)),
+             give(w.wl(), s, 1),
+             succeed()),
+        test(alt(spelled(w.n1l(), w.n1r(), t, L::when), spelled(w.n1l(), w.n1r(), t, L::then)),
+             give(w.wl(), s, 1),
+             succeed()),
+        action(succeed()));
 }
 
 int handle_modal_prep(Rulix_This_Struct *self) {
@@ -90,9 +91,9 @@ int handle_always_and_never(Rulix_This_Struct *self) {
     Short s(p);
     // After W: an optional be or have, an optional be, then the end.
     auto optAux = [&](std::initializer_list<int> subs) { return optAuxAfter(x, al, ar, subs); };
-    return p.run(test(alt(spelled(w.p1l(), w.p1r(), t, L::A1),
-                          spelled(w.p1l(), w.p1r(), t, L::A2),
-                          spelled(w.p1l(), w.p1r(), t, L::A3)),
+    return p.run(test(alt(spelled(w.p1l(), w.p1r(), t, L::always),
+                          spelled(w.p1l(), w.p1r(), t, L::never),
+                          spelled(w.p1l(), w.p1r(), t, L::usually)),
                       set(w.found(), w.p1l()),
                       at(w.wl(), subIn({wsub::be, wsub::hav, wsub::modal}), contr(wk::no)),
                       set(x, w.wr()),
@@ -126,9 +127,9 @@ int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
     auto roomy = [&] {
         return alt(seq(alt(beginsPhrase(w.wl()), at(w.p1l(), sub(wsub::than))),
                        at(w.n1l(), cat(wc::prep))),
-                   spelled(w.n1l(), w.n1r(), t, L::S1),
+                   spelled(w.n1l(), w.n1r(), t, L::much),
                    seq(no(at(w.wl(), sub(wsub::that))),
-                       alt(begins(w.n1l(), L::T1), begins(w.n1l(), L::T2))),
+                       alt(begins(w.n1l(), L::is), begins(w.n1l(), L::was))),
                    seq(no(at(w.p1l(), alt(sub(wsub::than), cat(wc::prep)))),
                        no(at(w.wl(), sub(wsub::that))),
                        at(w.n1l(), catIn({wc::verb, wc::aux}))),
@@ -138,10 +139,10 @@ int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
         // so am I, nor is that: the auxiliary drops, the pronoun is stressed.
         test(alt(at(w.wl(), cat(wc::dem)),
                  at(w.wl(), sub(wsub::subj)),
-                 spelled(w.wl(), w.wr(), t, L::H1)),
+                 spelled(w.wl(), w.wr(), t, L::it)),
              endsPhrase(w.wr()),
              at(w.p1l(), cat(wc::aux), contr(wk::no)),
-             alt(q(L::Q1), q(L::Q2), q(L::Q3), q(L::Q4)),
+             alt(q(L::so), q(L::nor), q(L::neither), q(L::as)),
              put(w.found(), w.p2l()),
              give(w.p1l(), s, -1),
              give(w.wl(), s, 1),
@@ -155,7 +156,7 @@ int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
              succeed()),
         test(once(opensW(), at(w.wl(), alt(cat(wc::dem), sub(wsub::that)))),
              alt(seq(is_null(w.n1r()),
-                     alt(begins(w.p1l(), L::R1), begins(w.p1l(), L::R2)),
+                     alt(begins(w.p1l(), L::be), begins(w.p1l(), L::th)),
                      put(w.found(), w.p1l()),
                      give(w.wl(), s, 1),
                      succeed()),
@@ -193,13 +194,14 @@ int handle_not_this(Rulix_This_Struct *self) {
     Words w{*ruleGlobals(self)};
     Ptr t(p);
     Short s(p);
-    return p.run(test(alt(spelled(w.p1l(), w.p1r(), t, L::P1), spelled(w.p1l(), w.p1r(), t, L::P2)),
-                      at(w.wl(), alt(sub(wsub::so), catIn({wc::pro, wc::dem, wc::adv}))),
-                      endsPhrase(w.wr()),
-                      put(w.found(), w.p1l()),
-                      give(w.wl(), s, 1),
-                      succeed()),
-                 action(fail()));
+    return p.run(
+        test(alt(spelled(w.p1l(), w.p1r(), t, L::not_), spelled(w.p1l(), w.p1r(), t, L::even)),
+             at(w.wl(), alt(sub(wsub::so), catIn({wc::pro, wc::dem, wc::adv}))),
+             endsPhrase(w.wr()),
+             put(w.found(), w.p1l()),
+             give(w.wl(), s, 1),
+             succeed()),
+        action(fail()));
 }
 
 int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
@@ -261,17 +263,17 @@ int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
         // The kind of opener.
         test(no(alt(seq(at(xl, sub(wsub::than)),
                         alt(call(is_comparative_adj, yl, yr),
-                            seq(not_null(br), alt(endsIn(L::A1), endsIn(L::A2))))),
+                            seq(not_null(br), alt(endsIn(L::more), endsIn(L::less))))),
                     seq(at(yl, catIn({wc::adj, wc::quant, wc::undef})),
                         at(bl, sub(wsub::as)),
                         at(xl, sub(wsub::as))),
-                    alt(beginsB(L::B1),
-                        beginsB(L::B2),
-                        beginsB(L::B3),
-                        beginsB(L::B4),
-                        beginsB(L::B5),
-                        beginsB(L::B6),
-                        beginsB(L::B7)),
+                    alt(beginsB(L::because),
+                        beginsB(L::if_),
+                        beginsB(L::unless),
+                        beginsB(L::though),
+                        beginsB(L::although),
+                        beginsB(L::until),
+                        beginsB(L::while_)),
                     at(xl, cat(wc::prep)),
                     seq(at(xl, cat(wc::conj)), at(w.wl(), subIn({wsub::be, wsub::does}))))),
              fail()),
@@ -299,7 +301,7 @@ int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
              scan_from(cl, kWord),
              pass_token(),
              scan_position(cr),
-             spelled(cl, cr, t, L::C1),
+             spelled(cl, cr, t, L::all),
              prevWord(cl, ul, ur, true),
              at(ul, sub(wsub::subj)),
              spaced(ur, cl),
@@ -328,8 +330,8 @@ int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
              succeed()),
         test(at(xl, cat(wc::wh)), fail()),
         // ... than he is, than you do: the subject.
-        test(alt(at(zl, sub(wsub::subj)), spelled(zl, zr, t, L::D1)),
-             no(begins(zl, L::E1)),
+        test(alt(at(zl, sub(wsub::subj)), spelled(zl, zr, t, L::you)),
+             no(begins(zl, L::wh)),
              nextWord(zr, al, ar, true),
              alt(same_sync(al, w.wl()),
                  seq(levelLt(al, v, 0),
@@ -390,11 +392,11 @@ int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
         test(inSet(w.p2l(), w.p2r(), st::of_course_words), put(w.found(), w.p2l()), succeed()),
         test(not_null(w.p2l()),
              scan_from(w.p2l(), kInp),
-             opt(lit(L::H1)),
-             lit(L::H2),
+             opt(lit(L::w)),
+             lit(L::h),
              alt(english_affix::vowel(), english_affix::glide()),
              greedy(0, english_affix::consonant()),
-             lit(L::H3),
+             lit(L::ever),
              scan_position(t),
              same_place(kInp, t, w.p2r()),
              put(w.found(), w.p2l()),

@@ -21,8 +21,9 @@ namespace NT = et_fixd::L::now_and_then;
 // spelling of its own (others).
 template <class Others>
 auto opensBeforeIf(VarStruct *l, VarStruct *r, VarStruct *t, Others others) {
-    return alt(
-        at(l, alt(cat(wc::conj), sub(wsub::so), sub(wsub::tim))), others, exactly(l, r, t, NT::E7));
+    return alt(at(l, alt(cat(wc::conj), sub(wsub::so), sub(wsub::tim))),
+               others,
+               exactly(l, r, t, NT::perhaps));
 }
 
 // The phrase whose first word begins at or after pl opens with if, or
@@ -51,9 +52,9 @@ int find_an_if(Rulix_This_Struct *self, VarStruct *boundary) {
         return seq(left_at(x), left_move_l(kPhrase), store_left(x));
     };
     auto others = [&] {
-        return alt(exactly(f1l, f1r, t, NT::K8),
-                   spellsTo(f1l, f1r, t, NT::K2, NT::K2a),
-                   spellsTo(f1l, f1r, t, NT::K2, NT::K4));
+        return alt(exactly(f1l, f1r, t, NT::actually),
+                   spellsTo(f1l, f1r, t, NT::th, NT::us),
+                   spellsTo(f1l, f1r, t, NT::th, NT::ough));
     };
     return p.run(
         // An unset boundary (no phrase before) has nothing to search.
@@ -118,19 +119,19 @@ int handle_now_and_then(Rulix_This_Struct *self, VarStruct *phrase_left, VarStru
                       same_position(wl, pl, kWord),
                       nextWord(wr, &g.next1_left, &g.next1_right),
                       alt(at(n1, alt(contr(wk::negat), cat(wc::wh))),
-                          exactly(n1, &g.next1_right, t, NT::Q1),
-                          exactly(n1, &g.next1_right, t, NT::Q2),
-                          exactly(n1, &g.next1_right, t, NT::Q3),
-                          exactly(n1, &g.next1_right, t, NT::Q4),
+                          exactly(n1, &g.next1_right, t, NT::just),
+                          exactly(n1, &g.next1_right, t, NT::look),
+                          exactly(n1, &g.next1_right, t, NT::wait),
+                          exactly(n1, &g.next1_right, t, NT::come),
                           seq(beginsWith(wl, NT::G), levelAt(n1, w), is_ge(w, 0))),
                       give(n1, lv.one),
                       succeed()),
                  // now or then closing the phrase.
                  test(atEnd(),
-                      alt(seq(alt(exactly(p1, p1r, t, NT::R1), exactly(p1, p1r, t, NT::R2)),
+                      alt(seq(alt(exactly(p1, p1r, t, NT::from), exactly(p1, p1r, t, NT::and_)),
                               give(wl, lv.one)),
                           give(wl, lv.zero)),
-                      opt(alt(exactly(p1, p1r, t, NT::S1), exactly(p1, p1r, t, NT::Q1)),
+                      opt(alt(exactly(p1, p1r, t, NT::right), exactly(p1, p1r, t, NT::just)),
                           put(&g.found_word_ptr, p1),
                           give(p1, lv.m1),
                           give(wl, lv.one)),
@@ -154,15 +155,15 @@ int handle_this_one(Rulix_This_Struct *self) {
     auto subject = [&](VarStruct *l) { return at(l, subIn({wsub::subj, wsub::subj_obj})); };
     // W-1 and the separator after it spell no.
     auto no_ = [&] {
-        return seq(beginsWith(p1, L::O3), scan_position(t), same_place(kInp, t, wl));
+        return seq(beginsWith(p1, L::no), scan_position(t), same_place(kInp, t, wl));
     };
     return p.run(
         action(lv.init()),
         test(no(seq(toPrev(wl), pass_token(), at(wl, sub(wsub::one)), levelAt(wl, v), is_eq(v, 0))),
              fail()),
         // The word after W counts inside the phrase only.
-        test(exactly(p1, &g.prev1_right, t, L::O4),
-             alt(ends(), no(exactly(&g.next1_left, &g.next1_right, t, L::O2))),
+        test(exactly(p1, &g.prev1_right, t, L::this_),
+             alt(ends(), no(exactly(&g.next1_left, &g.next1_right, t, L::of))),
              put(&g.found_word_ptr, p1),
              give(p1, lv.one),
              succeed()),
@@ -257,7 +258,7 @@ int handle_phr_initial_wh(Rulix_This_Struct *self, VarStruct *phrase_left) {
     return p.run(action(lv.init()),
                  // to whom, of which.
                  test(at(p1, cat(wc::prep)),
-                      alt(beginsWith(wl, L::H1, L::H2), beginsWith(wl, L::H1, L::H3)),
+                      alt(beginsWith(wl, L::wh, L::o), beginsWith(wl, L::wh, L::ich)),
                       give(wl, lv.one),
                       succeed()),
                  // A wh word among the first three words of a wh question.
@@ -269,13 +270,13 @@ int handle_phr_initial_wh(Rulix_This_Struct *self, VarStruct *phrase_left) {
                                      field_is(kPhrase, fld::inton_phr::type, it::wh_qm)),
                                  phraseEndingAtIs(&g.major_phrase_end, t, it::wh_qm)))),
                       fail()),
-                 test(no(alt(exactly(wl, wr, t, L::H5), exactly(wl, wr, t, L::H6))),
+                 test(no(alt(exactly(wl, wr, t, L::what), exactly(wl, wr, t, L::how_H6))),
                       give(wl, lv.one),
                       succeed()),
                  // how come, how many, how much.
-                 test(alt(seq(beginsWith(wl, L::H7, L::H8), atWordEnd(t)),
-                          seq(beginsWith(wl, L::H7, L::H9, L::H10), atWordEnd(t)),
-                          seq(beginsWith(wl, L::H7, L::H9, L::H11), atWordEnd(t))),
+                 test(alt(seq(beginsWith(wl, L::how_H7, L::come), atWordEnd(t)),
+                          seq(beginsWith(wl, L::how_H7, L::m, L::any), atWordEnd(t)),
+                          seq(beginsWith(wl, L::how_H7, L::m, L::uch), atWordEnd(t))),
                       give(wl, lv.one)),
                  action(succeed()));
 }

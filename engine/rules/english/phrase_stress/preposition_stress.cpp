@@ -15,19 +15,19 @@ int handle_about(Rulix_This_Struct *self, VarStruct *phrase_right) {
     (void)pr;
     return p.run(w.levels(),
                  rootOf(w.p1r(), root),
-                 test(no(w.is(L::A0)), fail()),
+                 test(no(w.is(L::about)), fail()),
                  // Alone at the end of a clause, not after a noun phrase: an adverb
                  // (walk about), unless a verb of ABOUT_words makes it a particle
                  // left as it is, or before because, or after an infinitive's verb.
                  test(w.standardRightContext(true),
                       no(w.nounPhraseBefore()),
-                      alt(begins(w.n1l(), L::A1),
+                      alt(begins(w.n1l(), L::because),
                           w.rootIn(w.p1l(), root, st::ABOUT_words),
                           seq(w.levelAbove(w.p1l(), -1), at(w.p2l(), sub(wsub::inf))),
                           w.give(w.wl(), w.lv.one)),
                       succeed()),
                  // how about it
-                 test(spelled(w.p1l(), w.p1r(), w.t, L::A2),
+                 test(spelled(w.p1l(), w.p1r(), w.t, L::how),
                       no(w.levelAbove(w.n1l(), 0)),
                       w.give(w.wl(), w.lv.one),
                       succeed()),
@@ -38,7 +38,7 @@ int handle_about(Rulix_This_Struct *self, VarStruct *phrase_right) {
                       set(w.found(), w.p3l()),
                       at(w.n1l(), alt(cat(wc::dem), sub(wsub::obj), sub(wsub::subj_obj))),
                       no(at(w.n2l(), catIn({wc::noun, wc::undef}))),
-                      exactly(w.p1l(), w.wr(), w.t, L::A3),
+                      exactly(w.p1l(), w.wr(), w.t, L::anything_about),
                       w.give(w.wl(), w.lv.one),
                       succeed()),
                  action(succeed()));
@@ -63,8 +63,8 @@ int handle_on(Rulix_This_Struct *self, VarStruct *phrase_right) {
     // go on, goes on, going on, went on, before an adverb.
     auto goOn = [&] {
         return seq(
-            alt(seq(scan_from(w.p1l(), kInp), lit(L::O5a), opt(alt(lit(L::O5b), lit(L::O5c)))),
-                begins(w.p1l(), L::O5d)),
+            alt(seq(scan_from(w.p1l(), kInp), lit(L::go), opt(alt(lit(L::es), lit(L::ing)))),
+                begins(w.p1l(), L::went)),
             at(w.n1l(), alt(sub(wsub::lik), sub(wsub::so), seq(cat(wc::adv), no(sub(wsub::ly))))));
     };
     // put it on: a verb, an object pronoun, on.
@@ -74,45 +74,46 @@ int handle_on(Rulix_This_Struct *self, VarStruct *phrase_right) {
                    at(w.p1l(), subIn({wsub::obj, wsub::subj_obj})),
                    set(w.found(), w.p1l()),
                    alt(seq(no(at(w.p3l(), sub(wsub::inf))),
-                           w.formOf(w.p2l(), w.p2r(), L::O6a, L::O6b, L::O6c)),
+                           w.formOf(w.p2l(), w.p2r(), L::put, L::s, L::ting)),
                        w.rootIn(w.p2l(), root2, st::ON2_words)));
     };
-    return p.run(w.levels(),
-                 rootOf(w.p1r(), root1),
-                 rootOf(w.p2r(), root2),
-                 test(no(w.is(L::O0)), fail()),
-                 // carry on, at the phrase's end or before an unstressed word.
-                 test(w.wordsEndingAt(w.wr(), L::O1),
-                      alt(same_position(w.wr(), pr, kWord),
-                          at(w.n1l(), cat(wc::there)),
-                          is_null(w.n1l()),
-                          seq(w.levelBelow(w.n1l(), 0),
-                              no(at(w.n1l(), alt(cat(wc::det), sub(wsub::poss)))))),
-                      w.give(w.wl(), w.lv.one),
-                      succeed()),
-                 // and so on: the stress on so; the walk goes on before and.
-                 test(w.standardRightContext(false),
-                      w.wordsEndingAt(w.wr(), L::O2),
-                      set(w.found(), w.x),
-                      opt(no(alt(spelled(w.n1l(), w.n1r(), w.t, L::O3a),
-                                 spelled(w.n1l(), w.n1r(), w.t, L::O3b))),
-                          w.give(w.p1l(), w.lv.one),
-                          w.give(w.wl(), w.lv.zero)),
-                      succeed()),
-                 test(w.standardRightContext(true),
-                      no(w.nounPhraseBefore()),
-                      opt(no(begins(w.n1l(), L::O4)),
-                          not_null(w.p1l()),
-                          no(w.rootIn(w.p1l(), root1, st::ABOUT_words)),
-                          alt(verbOpensPhrase(),
-                              inSet(w.p1l(), w.p1r(), st::ON_words),
-                              goOn(),
-                              objectBetween()),
-                          w.give(w.wl(), w.lv.one)),
-                      succeed()),
-                 // from then on
-                 test(w.wordsEndingAt(w.wr(), L::O7), w.give(w.wl(), w.lv.one), succeed()),
-                 action(succeed()));
+    return p.run(
+        w.levels(),
+        rootOf(w.p1r(), root1),
+        rootOf(w.p2r(), root2),
+        test(no(w.is(L::on)), fail()),
+        // carry on, at the phrase's end or before an unstressed word.
+        test(
+            w.wordsEndingAt(w.wr(), L::carry_on),
+            alt(same_position(w.wr(), pr, kWord),
+                at(w.n1l(), cat(wc::there)),
+                is_null(w.n1l()),
+                seq(w.levelBelow(w.n1l(), 0), no(at(w.n1l(), alt(cat(wc::det), sub(wsub::poss)))))),
+            w.give(w.wl(), w.lv.one),
+            succeed()),
+        // and so on: the stress on so; the walk goes on before and.
+        test(w.standardRightContext(false),
+             w.wordsEndingAt(w.wr(), L::and_so_on),
+             set(w.found(), w.x),
+             opt(no(alt(spelled(w.n1l(), w.n1r(), w.t, L::then),
+                        spelled(w.n1l(), w.n1r(), w.t, L::till))),
+                 w.give(w.p1l(), w.lv.one),
+                 w.give(w.wl(), w.lv.zero)),
+             succeed()),
+        test(w.standardRightContext(true),
+             no(w.nounPhraseBefore()),
+             opt(no(begins(w.n1l(), L::because)),
+                 not_null(w.p1l()),
+                 no(w.rootIn(w.p1l(), root1, st::ABOUT_words)),
+                 alt(verbOpensPhrase(),
+                     inSet(w.p1l(), w.p1r(), st::ON_words),
+                     goOn(),
+                     objectBetween()),
+                 w.give(w.wl(), w.lv.one)),
+             succeed()),
+        // from then on
+        test(w.wordsEndingAt(w.wr(), L::from_then_on), w.give(w.wl(), w.lv.one), succeed()),
+        action(succeed()));
 }
 
 int handle_by(Rulix_This_Struct *self) {
@@ -139,21 +140,21 @@ int handle_by(Rulix_This_Struct *self) {
                           alt(cat(wc::conj),
                               cat(wc::adv),
                               subIn({wsub::lik, wsub::obj, wsub::subj_obj})))),
-                   w.formOf(w.p1l(), w.p1r(), L::B1, L::B2),
+                   w.formOf(w.p1l(), w.p1r(), L::close_B1, L::r),
                    no(at(w.p2l(), cat(wc::aux), sub(wsub::does))));
     };
     return p.run(w.levels(),
                  rootOf(w.p1r(), root),
-                 test(no(w.is(L::B0)), fail()),
+                 test(no(w.is(L::by)), fail()),
                  test(no(alt(particleVerb(), closeBy())), succeed()),
                  action(w.give(w.wl(), w.lv.one)),
                  // close before a stressed by is the adjective: its phones,
                  // in place before the letters are sounded out.
-                 test(spelled(w.p1l(), w.p1r(), w.t, L::B3),
+                 test(spelled(w.p1l(), w.p1r(), w.t, L::close_B3),
                       range(w.p1l(), w.p1r()),
-                      insert(L::B4),
+                      insert(L::phone_k_l_o_s),
                       range(w.p1l(), w.p1r()),
-                      insert(L::B5),
+                      insert(L::morph_root),
                       range(w.p1l(), w.p1r()),
                       mark(kMorph, fld::morph::phonesAssigned, val::morph_phonesAssigned::dict)),
                  action(succeed()));
@@ -167,9 +168,9 @@ int handle_in(Rulix_This_Struct *self) {
     return p.run(w.levels(),
                  rootOf(w.p1r(), root1),
                  rootOf(w.p2r(), root2),
-                 test(no(w.is(L::I0)), fail()),
+                 test(no(w.is(L::in)), fail()),
                  // checked in
-                 test(spelled(w.p1l(), w.p1r(), w.t, L::I1),
+                 test(spelled(w.p1l(), w.p1r(), w.t, L::checked),
                       alt(w.boundary(w.wr()), at(w.n1l(), cat(wc::conj))),
                       w.give(w.wl(), w.lv.one),
                       succeed()),
@@ -177,7 +178,7 @@ int handle_in(Rulix_This_Struct *self) {
                  test(w.levelBelow(w.p1l(), 1),
                       at(w.p2l(), sub(wsub::hav)),
                       set(w.found(), w.p2l()),
-                      spelled(w.n1l(), w.n1r(), w.t, L::I2),
+                      spelled(w.n1l(), w.n1r(), w.t, L::me),
                       w.boundary(w.n1r()),
                       w.give(w.wl(), w.lv.one),
                       succeed()),
@@ -191,7 +192,7 @@ int handle_in(Rulix_This_Struct *self) {
                                   at(w.p1l(), subIn({wsub::obj, wsub::subj_obj})),
                                   set(w.found(), w.p1l()),
                                   alt(w.rootIn(w.p2l(), root2, st::IN2_words),
-                                      seq(w.formOf(w.p2l(), w.p2r(), L::I3, L::I4, L::I5),
+                                      seq(w.formOf(w.p2l(), w.p2r(), L::let, L::s, L::ting),
                                           no(at(w.p3l(), sub(wsub::inf))))))),
                           w.give(w.wl(), w.lv.one)),
                       succeed()),
@@ -208,7 +209,7 @@ int handle_with(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
     PrepWords w(p);
     return p.run(w.levels(),
-                 test(no(w.is(L::H0)), fail()),
+                 test(no(w.is(L::with)), fail()),
                  // be with me: after be, not its clitic, before a final object.
                  test(at(w.p1l(), sub(wsub::be), no(contr(wk::auxil))),
                       set(w.found(), w.p1l()),

@@ -76,7 +76,7 @@ int adjust_plur_poss_pronunc(Rulix_This_Struct *self, VarStruct *ml_arg, VarStru
                       succeed()),
                  test(scan_left_from(ml, kPhone),
                       first_match(PF::sibilants),
-                      replace(ml, mr, P::E2),
+                      replace(ml, mr, P::phone_X_z),
                       succeed()),
                  test(voicedBefore(ml), replace(ml, mr, P::V), succeed()),
                  // Word-initial, or after a voiceless phone: s as it stands.
@@ -89,7 +89,7 @@ int adjust_past_tense_pronunc(Rulix_This_Struct *self, VarStruct *ml_arg, VarStr
     return p.run(test(no(onlyPhone(ml, mr, x, P::D)), fail()),
                  test(scan_left_from(ml, kPhone),
                       alt(lit(P::T), lit(P::D)),
-                      replace(ml, mr, P::D2),
+                      replace(ml, mr, P::phone_X_d),
                       succeed()),
                  // After a voiceless phone t; after a voiced one, or with
                  // no phone before, d as it stands.
@@ -104,13 +104,13 @@ int adjust_past_tense_pronunc(Rulix_This_Struct *self, VarStruct *ml_arg, VarStr
 int adjust_final_y(Rulix_This_Struct *self, VarStruct *mr_arg) {
     Proc p(self, {kWord});
     Ptr mr(p, mr_arg), yl(p);
-    return p.run(test(no(seq(scan_left_from(mr, kInp), lit(P::LS3))), fail()),
+    return p.run(test(no(seq(scan_left_from(mr, kInp), lit(P::y))), fail()),
                  // Read i, and followed by a whole suffix of the three.
                  test(scan_left_from(mr, kPhone),
                       lit(P::YP),
                       scan_position(yl),
                       scan_from(mr, kInp),
-                      alt(lit(P::S2), lit(P::S3), lit(P::S4)),
+                      alt(lit(P::ly), lit(P::ful), lit(P::ment)),
                       synch({kMorph}),
                       alt(seq(scan_left_from(yl, kPhone),
                               first_match(PF::before_high),
@@ -126,16 +126,16 @@ int adjust_mc_prefix(Rulix_This_Struct *self, VarStruct *mr_arg) {
     return p.run(
         // The word begins Mc or Mac and this morph ends there.
         test(no(seq(scan_left_from(mr, kInp),
-                    lit(P::M1),
-                    alt(seq(), lit(P::M2)),
-                    lit(P::M3),
+                    lit(P::c),
+                    alt(seq(), lit(P::a)),
+                    lit(P::m),
                     synch({kWord}))),
              fail()),
         test(scan_left_from(mr, kPhone),
              pass_token(),
              scan_position(y),
              scan_from(mr, kPhone),
-             alt(lit(P::F1), lit(P::F2)),
+             alt(lit(P::phone_k), lit(P::phone_g)),
              call(delete_phone_from_left, y, mr)),
         action(succeed()));
 }

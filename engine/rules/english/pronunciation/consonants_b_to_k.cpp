@@ -33,104 +33,113 @@ int b_rules(Rulix_This_Struct *self) {
     return p.run(
         // debt, doubt: the b is silent before a final t.
         test(scan_from(s.ls, kInp),
-             lit(B::S1),
+             lit(B::bt),
              s.at_root_end(),
              s.take(),
-             s.write(B::P1),
+             s.write(B::phone_t),
              succeed()),
-        action(opt(s.write(B::P2)), succeed()));
+        action(opt(s.write(B::phone_b)), succeed()));
 }
 
 int c_rules(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
     Span s(self);
     RuleGlobals &g = s.g;
-    auto e = [] { return lit(LT::LT11); };
-    auto i = [] { return lit(LT::LT9); };
+    auto e = [] { return lit(LT::e_LT11); };
+    auto i = [] { return lit(LT::i_LT9); };
     return p.run(
         test(once(rules(
             // 1: -ceous, -cia(n), -cion, -cial, -cient (special, ancient).
             seq(vowelBefore(s),
                 s.after(),
-                alt(seq(any_of(LT::LT11, LT::LT9), lit(C::S1), s.take(), lit(LT::LT12)),
-                    seq(lit(C::S2),
+                alt(seq(any_of(LT::e_LT11, LT::i_LT9), lit(C::ou_S1), s.take(), lit(LT::s_LT12)),
+                    seq(lit(C::ia),
                         s.take(),
-                        alt(s.at_root_end(), seq(lit(LT::LT2), s.at_root_end()))),
-                    seq(lit(C::S3), s.take(), lit(LT::LT2)),
-                    seq(lit(C::S2), s.take(), lit(LT::LT13)),
-                    seq(lit(C::S4), s.take(), lit(LT::LT2), any_of(LT::LT21, LT::LT3))),
-                s.write(C::P1)),
+                        alt(s.at_root_end(), seq(lit(LT::n_LT2), s.at_root_end()))),
+                    seq(lit(C::io), s.take(), lit(LT::n_LT2)),
+                    seq(lit(C::ia), s.take(), lit(LT::l_LT13)),
+                    seq(lit(C::ie), s.take(), lit(LT::n_LT2), any_of(LT::t_LT21, LT::c_LT3))),
+                s.write(C::phone_S_x)),
             // 2: after a vowel, -cia- is sh (associate), with its vowel before
             // -lly, -lism (specially).
             seq(s.before(),
-                any_of(LT::LT11, LT::LT16, LT::LT9, LT::LT6),
+                any_of(LT::e_LT11, LT::o_LT16, LT::i_LT9, LT::u_LT6),
                 s.after(),
-                lit(C::S2),
-                alt(seq(s.take(), any_of(C::S5, C::S6), s.write(C::P1)), s.write(C::P2))),
+                lit(C::ia),
+                alt(seq(s.take(), any_of(C::lly, C::lism), s.write(C::phone_S_x)),
+                    s.write(C::phone_S))),
             // 3: soft before e, i, y (cent, city, cycle).
-            seq(alt(seq(s.after_open(), any_of(LT::LT11, LT::LT9, LT::LT23)),
-                    seq(no(s.begins_root()), s.after_open(), lit(C::S7))),
-                s.write(C::P3)),
+            seq(alt(seq(s.after_open(), any_of(LT::e_LT11, LT::i_LT9, LT::y_LT23)),
+                    seq(no(s.begins_root()), s.after_open(), lit(C::aes))),
+                s.write(C::phone_s)),
             // 4: cch is one k (zucchini).
-            seq(s.after(), lit(C::S8), s.take()),
+            seq(s.after(), lit(C::ch), s.take()),
             // 5: Italian cci (cappuccino), ks where the root says so.
             seq(s.before_open(),
                 vowel(),
                 s.after_open(),
-                lit(LT::LT3),
+                lit(LT::c_LT3),
                 s.take(),
                 i(),
                 alt(s.at_root_end(),
                     vowel(),
-                    seq(any_of(LT::LT4, LT::LT13, LT::LT2, LT::LT21), opt(lit(LT::LT2)), vowel())),
-                alt(seq(s.root_in(st::cc_pronounced_ks), s.write(C::P4)), s.write(C::P5))),
+                    seq(any_of(LT::r_LT4, LT::l_LT13, LT::n_LT2, LT::t_LT21),
+                        opt(lit(LT::n_LT2)),
+                        vowel())),
+                alt(seq(s.root_in(st::cc_pronounced_ks), s.write(C::phone_k_s)),
+                    s.write(C::phone_C))),
             // 6: choir.
-            seq(s.begins_root(), s.after_open(), lit(C::S9), s.take(), s.write(C::P6)),
+            seq(s.begins_root(), s.after_open(), lit(C::hoi), s.take(), s.write(C::phone_k_w_Y)),
             // 7: ch.
             seq(s.after(),
-                lit(LT::LT18),
+                lit(LT::h_LT18),
                 s.take(),
-                alt(seq(s.root_in(st::ch_pronounced_S), s.write(C::P2)),
+                alt(seq(s.root_in(st::ch_pronounced_S), s.write(C::phone_S)),
                     s.root_in(st::ch_pronounced_k),
-                    seq(s.origin_is(&g.lang_code_3), s.write(C::P2)),
+                    seq(s.origin_is(&g.lang_code_3), s.write(C::phone_S)),
                     // Greek ch: chlorine, chrome, -cht.
                     seq(s.after(),
-                        alt(any_of(LT::LT13, LT::LT4), seq(lit(LT::LT21), s.at_root_end()))),
-                    seq(s.after(), lit(C::S10), no(at_end(&g.word_end)), no(lit(C::S11))),
-                    seq(s.before_open(), alt(lit_back(C::S12), lit_back(C::S13))),
+                        alt(any_of(LT::l_LT13, LT::r_LT4), seq(lit(LT::t_LT21), s.at_root_end()))),
+                    seq(s.after(), lit(C::or_), no(at_end(&g.word_end)), no(lit(C::tle))),
+                    seq(s.before_open(), alt(lit_back(C::et), lit_back(C::sy))),
                     // German -eich, -lich, -rich.
                     seq(s.before_open(),
-                        alt(seq(i(), any_of(LT::LT7, LT::LT11, LT::LT13)),
-                            seq(lit_back(C::S14), many(1, 254, consonant()), vowel())),
+                        alt(seq(i(), any_of(LT::a_LT7, LT::e_LT11, LT::l_LT13)),
+                            seq(lit_back(C::ri), many(1, 254, consonant()), vowel())),
                         s.after(),
                         s.at_root_end()),
-                    seq(s.before_open(), lit(LT::LT7), s.after(), lit(C::S15), s.at_root_end()),
+                    seq(s.before_open(), lit(LT::a_LT7), s.after(), lit(C::ue), s.at_root_end()),
                     // French -chet (sachet), -ouche (douche).
                     seq(s.before(),
                         vowel(),
                         s.after(),
-                        lit(C::S12),
+                        lit(C::et),
                         s.at_root_end(),
                         s.take(),
-                        s.write(C::P7),
+                        s.write(C::phone_S_e),
                         s.set_origin(&g.lang_code_3)),
                     seq(s.before_open(),
-                        lit_back(C::S16),
+                        lit_back(C::ou_S16),
                         s.after(),
                         e(),
-                        alt(any_of(LT::LT13, LT::LT21, LT::LT4), s.at_root_end()),
-                        s.write(C::P2),
+                        alt(any_of(LT::l_LT13, LT::t_LT21, LT::r_LT4), s.at_root_end()),
+                        s.write(C::phone_S),
                         s.set_origin(&g.lang_code_3)),
-                    s.write(C::P5))),
+                    s.write(C::phone_C))),
             // 8: const- (constant).
-            seq(s.after(), lit(C::S17), s.take(), lit(LT::LT21), no(lit(LT::LT6)), s.write(C::P8)),
+            seq(s.after(),
+                lit(C::ons),
+                s.take(),
+                lit(LT::t_LT21),
+                no(lit(LT::u_LT6)),
+                s.write(C::phone_k_a_n_s)),
             // 9: cz (czech), silent after a root-initial ts.
             seq(s.after(),
-                lit(LT::LT14),
+                lit(LT::z_LT14),
                 s.take(),
-                alt(seq(s.before_open(), lit_back(C::S18), s.at_root_start(), succeed()),
-                    s.write(C::P5)))))),
-        closing(s, C::P9),
+                alt(seq(s.before_open(), lit_back(C::ts), s.at_root_start(), succeed()),
+                    s.write(C::phone_C)))))),
+        closing(s, C::phone_k),
         action(succeed()));
 }
 
@@ -138,9 +147,9 @@ int d_rules(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
     Span s(self);
     return p.run(
-        test(s.after(), any_of(LT::LT1, LT::LT24), s.take(), s.write(D::P3), succeed()),
-        test(s.after(), lit(LT::LT21), s.at_root_end(), s.take(), s.write(B::P1), succeed()),
-        action(opt(s.write(D::P2)), succeed()));
+        test(s.after(), any_of(LT::g_LT1, LT::j_LT24), s.take(), s.write(D::phone_J), succeed()),
+        test(s.after(), lit(LT::t_LT21), s.at_root_end(), s.take(), s.write(B::phone_t), succeed()),
+        action(opt(s.write(D::phone_d)), succeed()));
 }
 
 int g_rules(Rulix_This_Struct *self) {
@@ -148,126 +157,128 @@ int g_rules(Rulix_This_Struct *self) {
     Span s(self);
     RuleGlobals &g = s.g;
     Ptr afterI(p);
-    auto i = [] { return lit(LT::LT9); };
+    auto i = [] { return lit(LT::i_LT9); };
     return p.run(
         test(once(rules(
             // 1, 2: the root says.
             s.root_in(st::g_pronounced_g),
-            seq(s.root_in(st::g_pronounced_J), s.write(G::P1)),
+            seq(s.root_in(st::g_pronounced_J), s.write(G::phone_J)),
             // 3: -gie (budgie: J after d, l, n, r; doggie: g).
             seq(s.after(),
-                alt(seq(lit(C::S4),
+                alt(seq(lit(C::ie),
                         s.at_root_end(),
                         opt(s.before(),
-                            any_of(LT::LT20, LT::LT13, LT::LT2, LT::LT4),
-                            s.write(G::P1))),
-                    seq(lit(LT::LT1), lit(C::S4), s.at_root_end()))),
+                            any_of(LT::d_LT20, LT::l_LT13, LT::n_LT2, LT::r_LT4),
+                            s.write(G::phone_J))),
+                    seq(lit(LT::g_LT1), lit(C::ie), s.at_root_end()))),
             // 4: root-initial gi (giant, gin, giraffe).
             seq(s.begins_root(),
                 s.after(),
                 i(),
                 scan_position(afterI),
                 alt(seq(ahead(vowel()),
-                        alt(seq(lit(LT::LT11), s.take(), s.write(G::P2)),
-                            seq(any_of(LT::LT7, LT::LT16, LT::LT6),
+                        alt(seq(lit(LT::e_LT11), s.take(), s.write(G::phone_J_i)),
+                            seq(any_of(LT::a_LT7, LT::o_LT16, LT::u_LT6),
                                 no(s.at_root_end()),
                                 set(s.le, afterI),
-                                s.write(G::P3)),
-                            s.write(G::P1))),
-                    seq(alt(seq(lit(LT::LT2), opt(lit(LT::LT2)), no(consonant())),
-                            seq(lit(LT::LT4), vowel())),
-                        s.write(G::P1)),
+                                s.write(G::phone_J_Y)),
+                            s.write(G::phone_J))),
+                    seq(alt(seq(lit(LT::n_LT2), opt(lit(LT::n_LT2)), no(consonant())),
+                            seq(lit(LT::r_LT4), vowel())),
+                        s.write(G::phone_J)),
                     seq())),
             // 5: -gia (nostalgia).
             seq(no(s.begins_root()),
                 s.after_open(),
-                lit(C::S2),
+                lit(C::ia),
                 s.take(),
-                no(lit(G::S3)),
+                no(lit(G::nt)),
                 no(seq(consonant(), vowel(), s.at_root_end())),
-                s.write(G::P4)),
+                s.write(G::phone_J_x)),
             // 6: -geous, -gion, -geon, -gian (gorgeous, region, belgian).
             seq(vowelBefore(s),
                 s.after(),
-                alt(seq(any_of(LT::LT11, LT::LT9), lit(C::S1), s.take(), lit(LT::LT12)),
-                    seq(any_of(LT::LT11, LT::LT9), lit(LT::LT16), s.take(), lit(LT::LT2)),
-                    seq(lit(C::S2), s.take(), lit(LT::LT2), no(vowel()))),
-                s.write(G::P4)),
+                alt(seq(any_of(LT::e_LT11, LT::i_LT9), lit(C::ou_S1), s.take(), lit(LT::s_LT12)),
+                    seq(any_of(LT::e_LT11, LT::i_LT9), lit(LT::o_LT16), s.take(), lit(LT::n_LT2)),
+                    seq(lit(C::ia), s.take(), lit(LT::n_LT2), no(vowel()))),
+                s.write(G::phone_J_x)),
             // 7: -ngue after no e (tongue).
             seq(s.after(),
-                lit(G::S5),
+                lit(G::ue),
                 s.at_root_end(),
                 s.before(),
-                lit(LT::LT2),
-                no(lit(LT::LT11))),
+                lit(LT::n_LT2),
+                no(lit(LT::e_LT11))),
             // 8: -rgi.
             seq(s.before_open(),
-                lit(LT::LT4),
+                lit(LT::r_LT4),
                 s.after_open(),
                 i(),
                 s.at_root_end(),
-                s.write(G::P1)),
+                s.write(G::phone_J)),
             // 9: gg, soft in -ggio (reggio).
             seq(s.after(),
-                lit(LT::LT1),
+                lit(LT::g_LT1),
                 s.take(),
-                opt(s.after(), lit(C::S3), s.at_root_end(), s.write(G::P1))),
+                opt(s.after(), lit(C::io), s.at_root_end(), s.write(G::phone_J))),
             // 10, 11: hard after be- (begin), and in -rogez.
-            seq(s.before(), lit_back(G::S7)),
-            seq(s.before(), lit_back(G::S8), s.after(), lit(G::S9)),
+            seq(s.before(), lit_back(G::be)),
+            seq(s.before(), lit_back(G::ro), s.after(), lit(G::ez)),
             // 12: soft before i, e, y (magic, gem, gym), -lgae.
             seq(alt(seq(no(s.begins_root()),
                         s.after(),
                         i(),
                         no(alt(lit(LT::f),
-                               lit(LT::LT1),
-                               lit(LT::LT18),
+                               lit(LT::g_LT1),
+                               lit(LT::h_LT18),
                                lit(LT::v),
                                s.at_root_end()))),
-                    seq(s.after(), lit(LT::LT11), no(lit(LT::LT8))),
-                    seq(s.after(), lit(LT::LT23)),
-                    seq(s.before(), lit(LT::LT13), s.after(), lit(G::S10), s.at_root_end())),
-                s.write(G::P1)),
+                    seq(s.after(), lit(LT::e_LT11), no(lit(LT::p_LT8))),
+                    seq(s.after(), lit(LT::y_LT23)),
+                    seq(s.before(), lit(LT::l_LT13), s.after(), lit(G::ae), s.at_root_end())),
+                s.write(G::phone_J)),
             // 13: gu before a vowel.
             seq(s.after(),
-                lit(LT::LT6),
+                lit(LT::u_LT6),
                 s.take(),
                 ahead(vowel()),
                 alt(s.root_in(st::gu_pronounced_g),
-                    seq(s.after(), lit(G::S11), s.write(G::P5)),
+                    seq(s.after(), lit(G::ous), s.write(G::phone_g_y_u)),
                     seq(s.before(),
-                        lit(LT::LT2),
+                        lit(LT::n_LT2),
                         s.after(),
                         i(),
-                        any_of(LT::LT2, LT::LT12, LT::LT20),
-                        s.write(G::P6)),
-                    seq(vowelBefore(s), s.after(), lit(LT::LT11), s.at_root_end(), s.take()),
-                    seq(s.after(), alt(lit(LT::LT7), lit(LT::LT16), lit(G::S12)), s.write(G::P6)),
+                        any_of(LT::n_LT2, LT::s_LT12, LT::d_LT20),
+                        s.write(G::phone_g_w)),
+                    seq(vowelBefore(s), s.after(), lit(LT::e_LT11), s.at_root_end(), s.take()),
+                    seq(s.after(),
+                        alt(lit(LT::a_LT7), lit(LT::o_LT16), lit(G::elp)),
+                        s.write(G::phone_g_w)),
                     seq(opt(
-                        s.after(), lit(G::S9), s.at_root_end(), s.set_origin(&g.lang_code_2))))),
+                        s.after(), lit(G::ez), s.at_root_end(), s.set_origin(&g.lang_code_2))))),
             // 14: root-initial gn (gnome).
-            seq(s.begins_root(), s.after_open(), lit(LT::LT2), s.take(), s.write(G::P7)),
+            seq(s.begins_root(), s.after_open(), lit(LT::n_LT2), s.take(), s.write(G::phone_n)),
             // 15: silent in -gn (sign), French -gne (champagne).
             seq(vowelBefore(s),
                 s.after(),
-                lit(LT::LT2),
+                lit(LT::n_LT2),
                 alt(seq(s.at_root_end(), succeed()),
-                    seq(lit(LT::LT11),
-                        alt(seq(), lit(LT::LT12), lit(G::S13)),
+                    seq(lit(LT::e_LT11),
+                        alt(seq(), lit(LT::s_LT12), lit(G::ur)),
                         s.at_root_end(),
                         s.set_origin(&g.lang_code_3),
                         succeed()))),
             // 16: -gm (phlegm).
-            seq(s.after(), lit(LT::LT22), s.at_root_end(), s.take(), s.write(G::P8)),
+            seq(s.after(), lit(LT::m_LT22), s.at_root_end(), s.take(), s.write(G::phone_m)),
             // 17: silent gh before t or at the end (night, though), not
             // after l, r, m, n.
             seq(s.after(),
-                lit(LT::LT18),
+                lit(LT::h_LT18),
                 s.take(),
-                alt(lit(LT::LT21), s.at_root_end()),
-                no(seq(s.before(), any_of(LT::LT13, LT::LT4, LT::LT22, LT::LT2))),
+                alt(lit(LT::t_LT21), s.at_root_end()),
+                no(seq(s.before(), any_of(LT::l_LT13, LT::r_LT4, LT::m_LT22, LT::n_LT2))),
                 succeed())))),
-        closing(s, G::P9),
+        closing(s, G::phone_g),
         action(succeed()));
 }
 
@@ -281,93 +292,94 @@ int h_rules(Rulix_This_Struct *self) {
         // (durham); else h.
         test(s.before(),
              consonant(),
-             alt(seq(s.before(), any_of(LT::LT10, LT::LT5, LT::LT17, LT::LT1)),
+             alt(seq(s.before(), any_of(LT::x_LT10, LT::k_LT5, LT::w_LT17, LT::g_LT1)),
                  seq(s.before(), consonant(), alt(consonant(), s.at_root_start())),
-                 seq(s.after_open(), alt(s.at_root_end(), seq(lit(H::S1), s.at_root_end()))),
-                 s.write(H::P1)),
+                 seq(s.after_open(), alt(s.at_root_end(), seq(lit(H::am), s.at_root_end()))),
+                 s.write(H::phone_h)),
              succeed()),
         // Silent at the root's end after a vowel (oh).
         test(s.after_open(), s.at_root_end(), succeed()),
         // Chinese hs (hsu).
         test(s.begins_root(),
              s.after_open(),
-             lit(LT::LT12),
+             lit(LT::s_LT12),
              s.take(),
-             s.write(C::P2),
+             s.write(C::phone_S),
              s.set_origin(&g.lang_chinese),
              succeed()),
-        action(opt(s.write(H::P1)), succeed()));
+        action(opt(s.write(H::phone_h)), succeed()));
 }
 
 int j_rules(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
     Span s(self);
     RuleGlobals &g = s.g;
-    return p.run(test(s.root_in(st::j_pronounced_J), s.write(G::P1), succeed()),
-                 test(call(j_as_spanish_h), s.write(H::P1), succeed()),
-                 test(s.origin_is(&g.lang_code_3), s.write(J::P3), succeed()),
-                 test(s.before(),
-                      lit(LT::LT7),
-                      s.after(),
-                      lit(LT::LT11),
-                      s.take(),
-                      opt(lit(LT::LT12)),
-                      s.at_root_end(),
-                      s.write(J::P4),
-                      s.set_origin(&g.lang_code_2),
-                      succeed()),
-                 test(s.after(),
-                      lit(LT::LT6),
-                      s.take(),
-                      lit(LT::LT7),
-                      alt(vowel(), s.at_root_end()),
-                      s.write(J::P5),
-                      s.set_origin(&g.lang_code_2),
-                      succeed()),
-                 test(s.before_open(), lit(LT::LT15), s.at_root_start(), s.write(J::P6), succeed()),
-                 action(opt(s.write(G::P1)), succeed()));
+    return p.run(
+        test(s.root_in(st::j_pronounced_J), s.write(G::phone_J), succeed()),
+        test(call(j_as_spanish_h), s.write(H::phone_h), succeed()),
+        test(s.origin_is(&g.lang_code_3), s.write(J::phone_Z), succeed()),
+        test(s.before(),
+             lit(LT::a_LT7),
+             s.after(),
+             lit(LT::e_LT11),
+             s.take(),
+             opt(lit(LT::s_LT12)),
+             s.at_root_end(),
+             s.write(J::phone_h_e),
+             s.set_origin(&g.lang_code_2),
+             succeed()),
+        test(s.after(),
+             lit(LT::u_LT6),
+             s.take(),
+             lit(LT::a_LT7),
+             alt(vowel(), s.at_root_end()),
+             s.write(J::phone_w),
+             s.set_origin(&g.lang_code_2),
+             succeed()),
+        test(s.before_open(), lit(LT::b_LT15), s.at_root_start(), s.write(J::phone_y), succeed()),
+        action(opt(s.write(G::phone_J)), succeed()));
 }
 
 int j_as_spanish_h(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
     Span s(self);
     RuleGlobals &g = s.g;
-    auto endS = [&] { return seq(opt(lit(LT::LT12)), s.at_root_end()); };
+    auto endS = [&] { return seq(opt(lit(LT::s_LT12)), s.at_root_end()); };
     return p.run(
         test(alt(s.root_in(st::j_pronounced_h),
                  // rojas, tejada.
-                 seq(s.before_open(), vowel(), s.after_open(), any_of(JS::S1, JS::S2), endS()),
+                 seq(s.before_open(), vowel(), s.after_open(), any_of(JS::as, JS::ada), endS()),
                  seq(s.before_open(),
-                     lit(LT::LT11),
+                     lit(LT::e_LT11),
                      s.after_open(),
-                     lit(LT::LT7),
-                     opt(any_letters(), any_of(LT::LT7, LT::LT16)),
+                     lit(LT::a_LT7),
+                     opt(any_letters(), any_of(LT::a_LT7, LT::o_LT16)),
                      endS()),
                  seq(s.before_open(),
-                     any_of(LT::LT9, LT::LT16),
+                     any_of(LT::i_LT9, LT::o_LT16),
                      s.after_open(),
-                     lit(LT::LT16),
+                     lit(LT::o_LT16),
                      endS()),
                  seq(s.before(),
-                     lit(LT::LT16),
-                     no(lit_back(JS::S3)),
+                     lit(LT::o_LT16),
+                     no(lit_back(JS::mo)),
                      s.after(),
-                     lit(LT::LT7),
-                     opt(lit(LT::LT12)),
-                     no(any_of(LT::LT2, LT::LT3, LT::LT5, LT::LT23))),
+                     lit(LT::a_LT7),
+                     opt(lit(LT::s_LT12)),
+                     no(any_of(LT::n_LT2, LT::c_LT3, LT::k_LT5, LT::y_LT23))),
                  // jose.
                  seq(s.after_open(),
-                     lit(JS::S4),
+                     lit(JS::ose),
                      alt(s.at_root_end(),
                          seq(any_letters(), consonant(), vowel(), s.at_root_end()))),
                  // navajo.
                  seq(s.before_open(),
-                     lit(LT::LT7),
+                     lit(LT::a_LT7),
                      s.after_open(),
-                     lit(LT::LT7),
+                     lit(LT::a_LT7),
                      no(s.at_root_end()),
-                     opt(lit(LT::LT13)),
-                     opt(any_letters(), any_of(LT::LT7, LT::LT11, LT::LT16)),
+                     opt(lit(LT::l_LT13)),
+                     opt(any_letters(), any_of(LT::a_LT7, LT::e_LT11, LT::o_LT16)),
                      endS())),
              s.set_origin(&g.lang_code_2),
              succeed()),
@@ -379,15 +391,20 @@ int k_rules(Rulix_This_Struct *self) {
     Span s(self);
     return p.run(
         // knife.
-        test(s.begins_root(), s.after_open(), lit(LT::LT2), s.take(), s.write(G::P7), succeed()),
+        test(s.begins_root(),
+             s.after_open(),
+             lit(LT::n_LT2),
+             s.take(),
+             s.write(G::phone_n),
+             succeed()),
         // rilke.
         test(s.before(),
-             consonant_but(LT::K1, LT::K5, LT::K6, LT::K9),
+             consonant_but(LT::c_K1, LT::r_K5, LT::s_K6, LT::h_K9),
              s.after(),
-             lit(LT::LT11),
+             lit(LT::e_LT11),
              s.at_root_end(),
              s.take(),
-             s.write(K::P2),
+             s.write(K::phone_k_i),
              succeed()),
-        action(opt(s.write(C::P9)), succeed()));
+        action(opt(s.write(C::phone_k)), succeed()));
 }

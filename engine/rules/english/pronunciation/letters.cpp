@@ -140,16 +140,18 @@ int change_british_spelling(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     Ptr x(p), y(p);
     Short cls(p);
     // Before the ending: consonants, and before them a vowel or y.
-    auto closedBefore = [&] { return seq(many(1, 254, consonant()), alt(vowel(), lit(LT::K11))); };
+    auto closedBefore = [&] {
+        return seq(many(1, 254, consonant()), alt(vowel(), lit(LT::y_K11)));
+    };
     return p.run(
         // -our, perhaps with -ite or -ed after it (colour, favourite).
         test(scan_left_from(s.re, kInp),
              alt(seq(), lit_back(B::ite), lit_back(B::ed)),
-             lit(LT::LT4),
+             lit(LT::r_LT4),
              scan_position(y),
-             lit(LT::LT6),
+             lit(LT::u_LT6),
              scan_position(x),
-             lit(LT::LT16),
+             lit(LT::o_LT16),
              closedBefore(),
              set_i(cls, 1)),
         // A consonant and -re, but not -cre, -rre, -gre (centre; acre).
@@ -157,17 +159,17 @@ int change_british_spelling(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
              scan_left_from(s.re, kInp),
              lit_back(B::re),
              scan_position(x),
-             no(alt(lit(LT::K2), lit(LT::K5), lit(LT::K8))),
+             no(alt(lit(LT::c_K2), lit(LT::r_K5), lit(LT::g_K8))),
              closedBefore(),
              set_i(cls, 2)),
         // A consonant and -yse (analyse).
         test(is_eq(cls, 0),
              scan_left_from(s.re, kInp),
-             lit(LT::LT11),
+             lit(LT::e_LT11),
              scan_position(y),
-             lit(LT::LT12),
+             lit(LT::s_LT12),
              scan_position(x),
-             lit(LT::LT23),
+             lit(LT::y_LT23),
              closedBefore(),
              set_i(cls, 3)),
         test(is_eq(cls, 0), fail()),
@@ -178,13 +180,13 @@ int change_british_spelling(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
         // others keep it (macabre).
         test(is_eq(cls, 2),
              scan_left_from(x, kInp),
-             lit(LT::LT15),
+             lit(LT::b_LT15),
              alt(s.root_in(st::british_bre_change), fail()),
              range(x, s.re),
              insert(B::er),
              set_i(cls, 4)),
         test(is_eq(cls, 2), no(s.root_in(st::amer_re_words)), range(x, s.re), insert(B::er)),
-        test(is_eq(cls, 3), range(x, y), insert(LT::LT14)),
+        test(is_eq(cls, 3), range(x, y), insert(LT::z_LT14)),
         action(put_i(&s.g.root_lookup_needed, 1),
                call_ignoring(eng_internal_dict_lookup, s.rs, s.re),
                succeed()));

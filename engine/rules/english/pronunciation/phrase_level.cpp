@@ -123,7 +123,7 @@ int eng_funct_phrs_lvl_rules(Rulix_This_Struct *self, VarStruct *wl_arg, VarStru
         // "and" keeps its d only at the sentence's start or a phrase's end.
         test(no(sentenceStart(g, wl)),
              phoneAfter(wl),
-             lit(PL::P6),
+             lit(PL::phone_X_n),
              scan_position(mid),
              lit(PRE::D),
              at_end(wr),
@@ -133,9 +133,9 @@ int eng_funct_phrs_lvl_rules(Rulix_This_Struct *self, VarStruct *wl_arg, VarStru
         // "the": i before a vowel, the schwa before a consonant (General
         // American); nothing at a phrase's end.
         test(phoneAfter(wl),
-             lit(PL::P7),
+             lit(PL::phone_D),
              scan_position(mid),
-             alt(lit(PL::P8), seq(manner(val::phone_manner_of_artic::red), pass_token())),
+             alt(lit(PL::phone_i), seq(manner(val::phone_manner_of_artic::red), pass_token())),
              at_end(wr),
              alt(seq(phraseEnd(), fail()),
                  seq(vowelNext(), replace_phones(mid, wr, PRE::YP), succeed()),
@@ -144,8 +144,8 @@ int eng_funct_phrs_lvl_rules(Rulix_This_Struct *self, VarStruct *wl_arg, VarStru
         // "to", "into", "onto"; the rest of the procedure is theirs, and
         // General American's only.
         test(no(seq(scan_from(wl, kInp),
-                    opt(alt(lit(PS::LS1), lit(PL::J10)), lit(PS::W1)),
-                    lit(PL::J9),
+                    opt(alt(lit(PS::i_LS1), lit(PL::o)), lit(PS::n)),
+                    lit(PL::to),
                     at_end(wr))),
              succeed()),
         test(no(isGA(g)), succeed()),
@@ -186,25 +186,26 @@ int do_word_initial_creak(Rulix_This_Struct *self, VarStruct *wl_arg) {
                    mark(kPhone, fld::phone::after, val::phone_after::glot),
                    succeed());
     };
-    return p.run(test(no(seq(phoneAfter(wl), vowelPhone())), fail()),
-                 // The same vowel across the boundary (a syllabic n is no vowel here).
-                 test(phoneAfter(wl),
-                      read_field(kPhone, fld::phone::name, first),
-                      phoneBefore(wl),
-                      vowelPhone(),
-                      no(lit(PS::PC1)),
-                      phoneBefore(wl),
-                      read_field(kPhone, fld::phone::name, before),
-                      equal(before, first),
-                      creak()),
-                 test(alt(seq(phoneBefore(wl), lit(PL::P9)), sentenceStart(g, wl)), creak()),
-                 test(no(phoneBefore(wl)), fail()),
-                 // A stressed vowel after a reduced one, in a word not destressed.
-                 test(syllableBoundary(wl),
-                      phoneBefore(wl),
-                      alt(lit(RV::B), lit(RV::A)),
-                      phoneAfter(wl),
-                      stressIs(1),
-                      no(destressed(wl, level)),
-                      creak()));
+    return p.run(
+        test(no(seq(phoneAfter(wl), vowelPhone())), fail()),
+        // The same vowel across the boundary (a syllabic n is no vowel here).
+        test(phoneAfter(wl),
+             read_field(kPhone, fld::phone::name, first),
+             phoneBefore(wl),
+             vowelPhone(),
+             no(lit(PS::phone_n_PC1)),
+             phoneBefore(wl),
+             read_field(kPhone, fld::phone::name, before),
+             equal(before, first),
+             creak()),
+        test(alt(seq(phoneBefore(wl), lit(PL::phone_u_hash)), sentenceStart(g, wl)), creak()),
+        test(no(phoneBefore(wl)), fail()),
+        // A stressed vowel after a reduced one, in a word not destressed.
+        test(syllableBoundary(wl),
+             phoneBefore(wl),
+             alt(lit(RV::B), lit(RV::A)),
+             phoneAfter(wl),
+             stressIs(1),
+             no(destressed(wl, level)),
+             creak()));
 }

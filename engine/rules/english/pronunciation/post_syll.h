@@ -44,7 +44,7 @@ inline auto voicedPhone() {
 inline auto sonorantPhone() {
     return rk::alt(
         rk::seq(rk::alt(vowelPhone(), phoneClass(val::phone_class::glide)), rk::pass_token()),
-        rk::lit(PS::PC2));
+        rk::lit(PS::phone_r));
 }
 inline auto placeIs(int place) {
     return rk::field_is(kPhone, fld::phone::place_of_artic, place);

@@ -134,10 +134,10 @@ int degeminate_l(Rulix_This_Struct *self, VarStruct *ll_arg, VarStruct *mr_arg) 
                  // -ful + -ly after i or e: the ful's vowel goes too, and its
                  // syllable joins the ly's (beautifully).
                  test(scan_left_from(mr, kInp),
-                      lit_back(PS::B3),
-                      alt(lit(PS::I1), lit(PS::I2)),
+                      lit_back(PS::ful),
+                      alt(lit(PS::i_I1), lit(PS::e_I2)),
                       scan_from(mr, kInp),
-                      lit(PRE::S2),
+                      lit(PRE::ly),
                       opt(phoneBefore(ll), pass_token(), scan_position(ll)),
                       sync_at_or_left(ll, kSyll, s),
                       call_ignoring(delete_syll_from_right, s, mr)),
@@ -165,12 +165,12 @@ int delete_schwa_bef_l(Rulix_This_Struct *self, VarStruct *mr_arg) {
                            scan_position(q),
                            alt(lit(RV::B), lit(RV::A)),
                            scan_position(v),
-                           alt(lit(PRE::K1),
-                               lit(PRE::F1),
-                               lit(PRE::K2),
-                               lit(PRE::F2),
-                               lit(PRE::K4),
-                               lit(PRE::K3),
+                           alt(lit(PRE::phone_s_K1),
+                               lit(PRE::phone_k),
+                               lit(PRE::phone_S_K2),
+                               lit(PRE::phone_g),
+                               lit(PRE::phone_J_K4),
+                               lit(PRE::phone_C_K3),
                                lit(PRE::E),
                                lit(PRE::V),
                                stop(PRE::T),
@@ -195,7 +195,7 @@ int syllable_based_rules(Rulix_This_Struct *self) {
     Short one(p), two(p);
     auto value = [](int v) { return field_is(kSyll, fld::syllable::name, v); };
     return p.run(test(scan_from(&g.root_end, kInp),
-                      lit(PS::Q4),
+                      lit(PS::ical),
                       scan_left_from(&g.last_syll_end, kSyll),
                       value(2),
                       pass_token(),
@@ -227,9 +227,9 @@ int letter_based_rules(Rulix_This_Struct *self) {
                                kInp,
                                passes,
                                action(opt(copy_token_at(x, kPhone, saved))),
-                               test(alt(seq(letterIs(PS::LS2), call(palatal_cons_bef_u, x, y)),
-                                        seq(letterIs(PS::LS1), call(stress_based_strong_i, x, y)),
-                                        seq(letterIs(PRE::LS3), call(stress_based_strong_y, x, y))),
+                               test(alt(seq(letterIs(PS::u), call(palatal_cons_bef_u, x, y)),
+                                        seq(letterIs(PS::i_LS1), call(stress_based_strong_i, x, y)),
+                                        seq(letterIs(PRE::y), call(stress_based_strong_y, x, y))),
                                     // New phones take the stress the letter's phone had.
                                     var_field(saved, kPhone, fld::phone::stress, stress),
                                     range(x, y),
@@ -256,7 +256,7 @@ int phone_based_rules(Rulix_This_Struct *self) {
             test(alt(
                 // n before a velar (finger).
                 seq(phoneAfter(ls),
-                    lit(PS::PC1),
+                    lit(PS::phone_n_PC1),
                     phoneAfter(ls),
                     no(vowelPhone()),
                     phoneAfter(le),

@@ -45,7 +45,7 @@ int create_eng_syllables(Rulix_This_Struct *self, SV *left_arg, SV *right_arg) {
                    tokens_right(kMorph),
                    test(is_ne(&g->prefix_count, 0),
                         scan_from(cur, kMorph),
-                        lit(L::M1),
+                        lit(L::morph_pre),
                         call_ignoring(break_into_eng_syllables, cur, next))),
         // Each root with the suffixes that follow it.
         action(set(cur, left)),
@@ -113,7 +113,8 @@ int assign_eng_syll_init_con(Rulix_This_Struct *self, SV *vowel_arg, SV *onset_a
     InOut onset(p, onset_arg);
     // Only consonants from the scan's start up to the vowel.
     auto reaches = [&] { return seq(many(0, -1, consonant()), at_end(vowel)); };
-    auto liquidOrW = alt(seq(manner(val::phone_manner_of_artic::liq), pass_token()), lit(L::Z1));
+    auto liquidOrW =
+        alt(seq(manner(val::phone_manner_of_artic::liq), pass_token()), lit(L::phone_w));
     auto voiceless = no(field_is(kPhone, fld::phone::voicing, val::phone_voicing::voic));
     auto stop = manner(val::phone_manner_of_artic::stop);
     return p.run(
@@ -139,10 +140,10 @@ int assign_eng_syll_init_con(Rulix_This_Struct *self, SV *vowel_arg, SV *onset_a
         // allows.
         test(left_at(vowel),
              scan_left_fenced(kPhone),
-             alt(seq(liquidOrW, stop, voiceless, pass_token(), lit(L::Q1)),
+             alt(seq(liquidOrW, stop, voiceless, pass_token(), lit(L::phone_s)),
                  seq(liquidOrW, manner(val::phone_manner_of_artic::fric), voiceless, pass_token()),
                  seq(liquidOrW, stop, pass_token()),
-                 seq(lit(L::Q2), no(manner(val::phone_manner_of_artic::liq)), consonant()),
+                 seq(lit(L::phone_y), no(manner(val::phone_manner_of_artic::liq)), consonant()),
                  consonant()),
              scan_position(first),
              scan_from(first, kPhone),
@@ -168,52 +169,52 @@ int estimate_eng_nsylls(Rulix_This_Struct *self, SV *count_arg, SV *left_arg, SV
     auto vowelEarlier = before(many(0, -1, seq(no(vowelLetter()), pass_token())), vowelLetter());
     auto atWordEnd = at_end(right);
     // The letters from cur, by case; the first that applies.
-    auto letter =
-        alt(consonantLetter(),
-            // e: sounded in -le, -les, -led after a consonant; then the end.
-            seq(lit(L::A1),
-                alt(atWordEnd, seq(alt(lit(L::B3), lit(L::B4)), atWordEnd)),
-                before(lit(L::B2), no(lit(L::B2)), consonantLetter()),
-                counted(),
-                break_loop()),
-            // A final e after a vowel is silent, and so is -ed or -es after
-            // all but the letters that sound it.
-            seq(lit(L::A1), atWordEnd, vowelEarlier, break_loop()),
-            seq(lit(L::A1),
-                lit(L::B3),
-                atWordEnd,
-                vowelEarlier,
-                opt(alt(before(lit(L::B6)),
-                        before(lit(L::B5), lit(L::B6)),
-                        before(alt(lit(L::B3), lit(L::B7)))),
-                    counted()),
-                break_loop()),
-            seq(lit(L::A1),
-                lit(L::B4),
-                atWordEnd,
-                vowelEarlier,
-                opt(alt(before(one_of_lit(L::B8)),
-                        before(lit(L::B4)),
-                        before(lit(L::H1), one_of_lit(L::H2))),
-                    counted()),
-                break_loop()),
-            // -tion: the i belongs to the o.
-            seq(lit(L::IO), scan_position(x), before(one_of_lit(L::IO1)), set(next, x), counted()),
-            // A vowel pair spelling one vowel, unless -ing follows its first
-            // letter (being, going).
-            seq(not_ahead(seq(pass_token(), lit(L::ING))),
-                first_match(F::vowel_pairs),
-                scan_position(x),
-                set(next, x),
+    auto letter = alt(
+        consonantLetter(),
+        // e: sounded in -le, -les, -led after a consonant; then the end.
+        seq(lit(L::e),
+            alt(atWordEnd, seq(alt(lit(L::d_B3), lit(L::s)), atWordEnd)),
+            before(lit(L::l), no(lit(L::l)), consonantLetter()),
+            counted(),
+            break_loop()),
+        // A final e after a vowel is silent, and so is -ed or -es after
+        // all but the letters that sound it.
+        seq(lit(L::e), atWordEnd, vowelEarlier, break_loop()),
+        seq(lit(L::e),
+            lit(L::d_B3),
+            atWordEnd,
+            vowelEarlier,
+            opt(alt(before(lit(L::d_B6)),
+                    before(lit(L::r), lit(L::d_B6)),
+                    before(alt(lit(L::d_B3), lit(L::t)))),
                 counted()),
-            seq(vowelLetter(), counted()),
-            // w and y: vowels at the end, before a final e, and y after a
-            // consonant.
-            seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
-                pass_token(),
-                alt(atWordEnd, seq(lit(L::A1), scan_position(x), atWordEnd, set(next, x))),
+            break_loop()),
+        seq(lit(L::e),
+            lit(L::s),
+            atWordEnd,
+            vowelEarlier,
+            opt(alt(before(one_of_lit(L::cgxz)),
+                    before(lit(L::s)),
+                    before(lit(L::h), one_of_lit(L::cs))),
                 counted()),
-            seq(lit(L::Y1), before(consonantLetter()), counted()));
+            break_loop()),
+        // -tion: the i belongs to the o.
+        seq(lit(L::IO), scan_position(x), before(one_of_lit(L::tscgx)), set(next, x), counted()),
+        // A vowel pair spelling one vowel, unless -ing follows its first
+        // letter (being, going).
+        seq(not_ahead(seq(pass_token(), lit(L::ING))),
+            first_match(F::vowel_pairs),
+            scan_position(x),
+            set(next, x),
+            counted()),
+        seq(vowelLetter(), counted()),
+        // w and y: vowels at the end, before a final e, and y after a
+        // consonant.
+        seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
+            pass_token(),
+            alt(atWordEnd, seq(lit(L::e), scan_position(x), atWordEnd, set(next, x))),
+            counted()),
+        seq(lit(L::y), before(consonantLetter()), counted()));
     return p.run(
         each_token(cur, next, right, tokens_right(kInp), test(scan_from(cur, kInp), letter)),
         action(succeed()));

@@ -29,14 +29,15 @@ int reduce_vowel(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_arg) 
     RuleGlobals &g = *ruleGlobals(self);
     InOut vl(p, vl_arg), vr(p, vr_arg);
     auto ga = [&] { return equal(&g.current_dialect, &g.dialect_ga); };
-    return p.run(
-        test(is_eq(&g.syll_count, 1), fail()),
-        test(phoneAfter(vl), alt(manner(val::phone_manner_of_artic::red), lit(PS::PC1)), succeed()),
-        test(ga(), phoneAfter(vl), lit(PS::R), succeed()),
-        test(call(no_reduce_vowel, vl, vr), fail()),
-        // Only General American reduces.
-        test(ga(), call_ignoring(reduce_GA_vowels, vl, vr)),
-        action(succeed()));
+    return p.run(test(is_eq(&g.syll_count, 1), fail()),
+                 test(phoneAfter(vl),
+                      alt(manner(val::phone_manner_of_artic::red), lit(PS::phone_n_PC1)),
+                      succeed()),
+                 test(ga(), phoneAfter(vl), lit(PS::R), succeed()),
+                 test(call(no_reduce_vowel, vl, vr), fail()),
+                 // Only General American reduces.
+                 test(ga(), call_ignoring(reduce_GA_vowels, vl, vr)),
+                 action(succeed()));
 }
 
 int no_reduce_vowel(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_arg) {
@@ -55,29 +56,30 @@ int no_reduce_vowel(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_ar
              same_position(vr, &g.root_end, kPhone),
              succeed()),
         // Before another vowel: kept, in its full form.
-        test(
-            scan_from(vr, kPhone),
-            vowelPhone(),
-            alt(seq(phoneAfter(vl), alt(lit(PS::O1), lit(PS::O2)), replace_phones(vl, vr, PRE::YP)),
-                seq(phoneAfter(vl), lit(PS::O3), replace_phones(vl, vr, PS::H2)),
-                seq(phoneAfter(vl),
-                    alt(seq(lit(PS::O4), notAtRootEnd()), lit(PS::O5)),
-                    replace_phones(vl, vr, PS::H3)),
-                no(phoneBefore(vl)),
-                // u before an unstressed schwa and l glides (actual).
-                seq(phoneBefore(vl),
-                    no(lit(PS::r)),
-                    phoneAfter(vl),
-                    lit(PS::H2),
-                    lit(PS::PC8),
-                    stressIs(0),
-                    lit(PS::l),
-                    replace_phones(vl, vr, PS::H4),
-                    sync_at_or_left(vl, kSyll, s),
-                    call(delete_syll_from_right, s, vr)),
-                seq()),
-            succeed()),
-        test(phoneAfter(vl), lit(PS::P2), succeed()));
+        test(scan_from(vr, kPhone),
+             vowelPhone(),
+             alt(seq(phoneAfter(vl),
+                     alt(lit(PS::phone_I), lit(PS::phone_E_O2)),
+                     replace_phones(vl, vr, PRE::YP)),
+                 seq(phoneAfter(vl), lit(PS::phone_U), replace_phones(vl, vr, PS::phone_u_H2)),
+                 seq(phoneAfter(vl),
+                     alt(seq(lit(PS::phone_o_O4), notAtRootEnd()), lit(PS::phone_c)),
+                     replace_phones(vl, vr, PS::phone_o_H3)),
+                 no(phoneBefore(vl)),
+                 // u before an unstressed schwa and l glides (actual).
+                 seq(phoneBefore(vl),
+                     no(lit(PS::r)),
+                     phoneAfter(vl),
+                     lit(PS::phone_u_H2),
+                     lit(PS::phone_A),
+                     stressIs(0),
+                     lit(PS::l),
+                     replace_phones(vl, vr, PS::phone_w_H4),
+                     sync_at_or_left(vl, kSyll, s),
+                     call(delete_syll_from_right, s, vr)),
+                 seq()),
+             succeed()),
+        test(phoneAfter(vl), lit(PS::phone_I_G), succeed()));
 }
 
 int reduce_GA_vowels(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_arg) {
@@ -100,13 +102,13 @@ int reduce_GA_vowels(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_a
     return p.run(
         test(once(alt(
             // 1-3: -ain, -nate, -ace (captain, senate, palace).
-            seq(letters(), lit(PS::W3a), endsRoot(), schwa()),
-            seq(scan_left_from(vl, kInp), lit(PS::W1), letters(), lit(PS::W3b), schwa()),
-            seq(letters(), lit(PS::W3c), endsRoot(), schwa()),
+            seq(letters(), lit(PS::ain), endsRoot(), schwa()),
+            seq(scan_left_from(vl, kInp), lit(PS::n), letters(), lit(PS::ate), schwa()),
+            seq(letters(), lit(PS::ace), endsRoot(), schwa()),
             // 4: e before a phone neither alveolar nor palatal, or ending its
             // syllable (because).
             seq(letters(),
-                lit(PS::W2),
+                lit(PS::e_W2),
                 scan_position(x),
                 alt(seq(sync_at_or_right(x, kPhone, y), phoneAfter(y), no(alvOrPal())),
                     syllBoundaryAt(x, y)),
@@ -115,21 +117,25 @@ int reduce_GA_vowels(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_a
             // (another, enough, illegal, irregular).
             seq(atRootStart(),
                 letters(),
-                alt(lit(PS::W5), lit(PS::LS1)),
-                alt(lit(PS::W1), lit(PS::W6)),
+                alt(lit(PS::a_W5), lit(PS::i_LS1)),
+                alt(lit(PS::n), lit(PS::m)),
                 schwa()),
-            seq(atRootStart(), letters(), lit(PS::LS1), alt(lit(PS::W7), lit(PS::W8)), schwa()),
+            seq(atRootStart(),
+                letters(),
+                lit(PS::i_LS1),
+                alt(lit(PS::l_W7), lit(PS::r_W8)),
+                schwa()),
             // 7-9: a after a morph boundary, at the root's end (dogma), in
             // -ah, -able, or ending its syllable.
-            seq(morphBoundary(vl), letters(), lit(PS::W9), high()),
+            seq(morphBoundary(vl), letters(), lit(PS::a_W9), high()),
             seq(letters(),
-                lit(PS::W9),
-                alt(seq(), lit(PS::W10), seq(lit(PS::W11), lit(PS::W10)), lit(PS::W3d)),
+                lit(PS::a_W9),
+                alt(seq(), lit(PS::h_W10), seq(lit(PS::a_W11), lit(PS::h_W10)), lit(PS::ble)),
                 endsRoot(),
                 high()),
             seq(letters(),
-                lit(PS::W9),
-                alt(lit(PS::W10), seq()),
+                lit(PS::a_W9),
+                alt(lit(PS::h_W10), seq()),
                 scan_position(x),
                 syllBoundaryAt(x, y),
                 high()),
@@ -142,9 +148,9 @@ int reduce_GA_vowels(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_a
                 syllBoundaryAt(x, y),
                 high()),
             // 11: -un, -us (virus).
-            seq(letters(), lit(PS::LS2), alt(lit(PS::W1), lit(PS::W12)), endsRoot(), high()),
+            seq(letters(), lit(PS::u), alt(lit(PS::n), lit(PS::s)), endsRoot(), high()),
             // 12: before an r that ends the syllable.
-            seq(next(), lit(PS::PC2), scan_position(x), syllBoundaryAt(x, y), high()),
+            seq(next(), lit(PS::phone_r), scan_position(x), syllBoundaryAt(x, y), high()),
             // 13-17: by the phone after it.
             seq(scan_from(vr, kPhone), alvOrPal(), schwa()),
             seq(syllBoundaryAt(vr, y), next(), no(lit(PS::r)), schwa()),
@@ -194,10 +200,10 @@ int delete_schwa_r_syll(Rulix_This_Struct *self, VarStruct *vl_arg) {
                   scan_position(y))),
         // -eral after m or t goes whatever stands before (numeral, literal).
         test(scan_from(vl, kInp),
-             lit(PS::W4),
+             lit(PS::eral),
              at_end(re),
              scan_left_from(vl, kInp),
-             alt(lit(PS::W6), lit(PS::W13)),
+             alt(lit(PS::m), lit(PS::t)),
              set_i(eral, 1)),
         test(is_eq(eral, 0),
              no(seq(phoneBefore(vl),
@@ -211,7 +217,7 @@ int delete_schwa_r_syll(Rulix_This_Struct *self, VarStruct *vl_arg) {
         test(
             is_eq(eral, 0),
             scan_left_from(re, kInp),
-            alt(lit_back(PS::W3e), seq(lit_back(PS::W3f), no(lit_back(PS::J2))), lit_back(PS::W3g)),
+            alt(lit_back(PS::ous), seq(lit_back(PS::ary), no(lit_back(PS::br))), lit_back(PS::ism)),
             fail()),
         test(syllableBoundary(x),
              sync_at_or_left(vl, kSyll, s),
@@ -226,19 +232,20 @@ int reduce_funct_vowel(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr
     RuleGlobals &g = *ruleGlobals(self);
     Ptr pl(p, pl_arg), pr(p, pr_arg);
     Short level(p);
-    return p.run(test(no(seq(scan_from(&g.word_start, kWord),
-                             read_field(kWord, fld::word::stress_level, level),
-                             is_eq(level, -2))),
-                      fail()),
-                 test(scan_from(&g.word_start, kInp),
-                      alt(lit(PS::F2a),
-                          seq(lit(PS::F2b), lit(PS::F2a)),
-                          seq(lit(PS::F2c), lit(PS::F2a)),
-                          lit(PS::F3)),
-                      at_end(&g.word_end),
-                      fail()),
-                 test(phoneAfter(pl), no(vowelPhone()), succeed()),
-                 test(phoneAfter(pl), lit(PS::O2), replace_phones(pl, pr, RV::A), succeed()),
-                 test(scan_from(pl, kInp), lit(PS::F3v), replace_phones(pl, pr, PS::O4), succeed()),
-                 test(replace_phones(pl, pr, RV::B), succeed()));
+    return p.run(
+        test(no(seq(scan_from(&g.word_start, kWord),
+                    read_field(kWord, fld::word::stress_level, level),
+                    is_eq(level, -2))),
+             fail()),
+        test(scan_from(&g.word_start, kInp),
+             alt(lit(PS::at_F2a),
+                 seq(lit(PS::th), lit(PS::at_F2a)),
+                 seq(lit(PS::wh), lit(PS::at_F2a)),
+                 lit(PS::who)),
+             at_end(&g.word_end),
+             fail()),
+        test(phoneAfter(pl), no(vowelPhone()), succeed()),
+        test(phoneAfter(pl), lit(PS::phone_E_O2), replace_phones(pl, pr, RV::A), succeed()),
+        test(scan_from(pl, kInp), lit(PS::our), replace_phones(pl, pr, PS::phone_o_O4), succeed()),
+        test(replace_phones(pl, pr, RV::B), succeed()));
 }

@@ -27,8 +27,9 @@ struct Release {
 
 // The two syllables that follow seg_end, when it ends one, carry Y1.
 auto two_weak_syllables_after(RuleGlobals &g) {
-    return seq(
-        in_stream(&g.seg_end, stm::syllable), scan_from(&g.seg_end, stm::syllable), lit(L::Y1));
+    return seq(in_stream(&g.seg_end, stm::syllable),
+               scan_from(&g.seg_end, stm::syllable),
+               lit(L::syllable_0_0));
 }
 
 // The voicing point of a voiced fricative: the middle of a short one (80 ms
@@ -42,7 +43,7 @@ auto voicing_point(Con &c, Before sonorant_before) {
                         opt(c.next_son(), time_before_end(g, 40)))));
 }
 auto fade_out(Con &c) {
-    return test(alt(c.next(L::CL5), seq(c.next(L::CL10), c.next2(L::CL5))),
+    return test(alt(c.next(L::phone_u_hash), seq(c.next(L::phone_d), c.next2(L::phone_u_hash))),
                 put_i(&c.g.partial_devoicing, 1));
 }
 
@@ -55,17 +56,19 @@ int eng_ph_p(Rulix_This_Struct *self) {
     auto burst = [&](int af) { return seq(bAF(g, af), set(&g.burst_AB, 70)); };
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_lab_Fv)),
-        test(alt(
-            seq(alt(c.next(L::CL15), c.next(L::CL16), c.next(L::CL17)), keep()),
-            seq(c.word_initial(), c.next_vowel(), burst(60)),
-            seq(c.aspirated(), no(c.syll_final()), c.next_is(kManner, manner::liq), burst(55)),
-            seq(c.next(Q::Q1), c.next_is(kStress, 1), burst(55)),
-            seq(alt(c.prev_front(), c.prev(L::CL2)), c.word_final(), no(c.next_stop()), burst(60)),
-            burst(50))),
+        test(alt(seq(alt(c.next(L::phone_p), c.next(L::phone_b), c.next(L::phone_m)), keep()),
+                 seq(c.word_initial(), c.next_vowel(), burst(60)),
+                 seq(c.aspirated(), no(c.syll_final()), c.next_is(kManner, manner::liq), burst(55)),
+                 seq(c.next(Q::phone_r_Q1), c.next_is(kStress, 1), burst(55)),
+                 seq(alt(c.prev_front(), c.prev(L::phone_l)),
+                     c.word_final(),
+                     no(c.next_stop()),
+                     burst(60)),
+                 burst(50))),
         test(c.female(), c.aspirated(), c.own_stress(1), Ctx::add(&g.burst_AF, 5)),
-        test(c.next(L::CL5), is_ne(&g.burst_AF, 0), Ctx::add(&g.burst_AF, -3)),
+        test(c.next(L::phone_u_hash), is_ne(&g.burst_AF, 0), Ctx::add(&g.burst_AF, -3)),
         test(c.aspirated(),
-             alt(seq(alt(c.next(L::CL8), c.next(L::CL2)), set(&g.aspiration_amp, 54)),
+             alt(seq(alt(c.next(L::phone_r_CL8), c.next(L::phone_l)), set(&g.aspiration_amp, 54)),
                  set(&g.aspiration_amp, 49))));
 }
 
@@ -76,28 +79,29 @@ int eng_ph_t(Rulix_This_Struct *self) {
     VarStruct *ah = &g.aspiration_amp;
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_alv_Fv)),
-        test(alt(seq(alt(c.next(L::CL9),
-                         c.next(L::CL10),
-                         c.next(L::CL14),
-                         c.next(L::CL4),
-                         c.next(L::CL17),
-                         c.next(L::CL2),
-                         seq(c.syll_final(), c.next(L::CL8))),
-                     keep()),
-                 seq(c.next(L::CL5), bAF(g, 55)),
-                 seq(no(c.syll_final()), c.next(L::CL18), bAF(g, 60), set(&g.burst_A3F, 60)),
-                 seq(c.syll_final(), c.next(L::CL1), bAF(g, 50)),
-                 seq(c.word_final(), c.next(L::CL19), bAF(g, 52), set(&g.burst_A5F, 58)),
-                 seq(alt(c.next(L::CL20), c.next(L::CL21)),
-                     bAF(g, 45),
-                     set(&g.burst_A2F, 50),
-                     set(&g.burst_A5F, 40)),
-                 seq(alt(c.next(L::CL16), c.next(L::CL15)), bAF(g, 52), set(&g.burst_A3F, 50)),
-                 seq(c.aspirated(), c.next_son(), is_ge(&g.word_stress_level, 0), bAF(g, 65)),
-                 bAF(g, 60))),
+        test(
+            alt(seq(alt(c.next(L::phone_t),
+                        c.next(L::phone_d),
+                        c.next(L::phone_n),
+                        c.next(L::phone_y),
+                        c.next(L::phone_m),
+                        c.next(L::phone_l),
+                        seq(c.syll_final(), c.next(L::phone_r_CL8))),
+                    keep()),
+                seq(c.next(L::phone_u_hash), bAF(g, 55)),
+                seq(no(c.syll_final()), c.next(L::phone_r_CL18), bAF(g, 60), set(&g.burst_A3F, 60)),
+                seq(c.syll_final(), c.next(L::phone_w), bAF(g, 50)),
+                seq(c.word_final(), c.next(L::phone_D), bAF(g, 52), set(&g.burst_A5F, 58)),
+                seq(alt(c.next(L::phone_k), c.next(L::phone_g)),
+                    bAF(g, 45),
+                    set(&g.burst_A2F, 50),
+                    set(&g.burst_A5F, 40)),
+                seq(alt(c.next(L::phone_b), c.next(L::phone_p)), bAF(g, 52), set(&g.burst_A3F, 50)),
+                seq(c.aspirated(), c.next_son(), is_ge(&g.word_stress_level, 0), bAF(g, 65)),
+                bAF(g, 60))),
         test(c.own_stress(0), is_ne(&g.burst_AF, 0), Ctx::add(&g.burst_AF, -3)),
         test(c.aspirated(),
-             alt(seq(c.next(L::CL5), set(ah, 50)), set(ah, 47)),
+             alt(seq(c.next(L::phone_u_hash), set(ah, 50)), set(ah, 47)),
              opt(is_ne(ah, 0), c.own_stress(0), Ctx::add(ah, -2))));
 }
 
@@ -108,39 +112,45 @@ int eng_ph_k(Rulix_This_Struct *self) {
     VarStruct *ah = &g.aspiration_amp;
     auto a2 = [&](int af, int v) { return seq(bAF(g, af), set(&g.burst_A2F, v)); };
     auto a3 = [&](int af, int v) { return seq(bAF(g, af), set(&g.burst_A3F, v)); };
-    auto prev_front_like = alt(c.prev_front(), c.prev(Q::Q3), c.prev(Q::Q4));
+    auto prev_front_like = alt(c.prev_front(), c.prev(Q::phone_X), c.prev(Q::phone_y_Q4));
     auto prev2_front_like =
-        seq(c.prev(Q::Q2), alt(c.prev2_is(kBack, back::front), c.prev2(Q::Q3), c.prev2(Q::Q4)));
+        seq(c.prev(Q::phone_n),
+            alt(c.prev2_is(kBack, back::front), c.prev2(Q::phone_X), c.prev2(Q::phone_y_Q4)));
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_vel_Fv)),
-        test(no(c.syll_initial()), alt(c.prev(L::CL8), c.prev(L::CL2), c.prev_low()), c.F1s(400)),
-        test(alt(
-            seq(alt(c.next(L::CL21), c.next(L::CL20)), keep()),
-            seq(c.next(L::CL1), a2(60, 70)),
-            seq(c.next(L::CL8), a2(67, 65)),
-            seq(no(c.syll_final()),
-                alt(seq(c.next(L::CL7), a3(63, 60)),
-                    seq(alt(c.next(L::CL6), c.next(L::CL4)), a3(67, 60)),
-                    seq(c.next_front(), a2(57, 70)),
-                    seq(alt(c.next(L::CL22), c.next(L::CL3), c.next_is(kBack, back::cent)),
-                        a2(60, 70)),
-                    seq(c.next_vowel(), a2(64, 70)),
-                    seq(c.next(L::CL9), a2(54, 60)),
-                    seq(c.next(L::CL2), a2(66, 61)),
-                    a2(60, 60))),
-            seq(c.next_stop(), a2(53, 70)),
-            seq(c.next_is(kManner, manner::nas), a2(53, 70)),
-            seq(c.next_fric(), a2(62, 65)),
-            seq(alt(prev_front_like, prev2_front_like), c.next(L::CL5), a3(55, 60)),
-            seq(c.prev_is(kBack, back::cent),
-                alt(seq(alt(seq(c.next_tense(), c.next_front()), c.next(L::CL4), c.next(L::CL5)),
-                        a2(62, 65)),
-                    a2(65, 70))),
-            seq(alt(c.prev(L::CL11), c.prev(L::CL8)), a2(60, 65)),
-            seq(c.next(L::CL4), a3(62, 65)),
-            seq(c.next_tense(), c.next_front(), a3(65, 60)),
-            seq(c.next(L::CL5), a2(60, 65)),
-            a2(65, 65))),
+        test(no(c.syll_initial()),
+             alt(c.prev(L::phone_r_CL8), c.prev(L::phone_l), c.prev_low()),
+             c.F1s(400)),
+        test(alt(seq(alt(c.next(L::phone_g), c.next(L::phone_k)), keep()),
+                 seq(c.next(L::phone_w), a2(60, 70)),
+                 seq(c.next(L::phone_r_CL8), a2(67, 65)),
+                 seq(no(c.syll_final()),
+                     alt(seq(c.next(L::phone_I), a3(63, 60)),
+                         seq(alt(c.next(L::phone_i_CL6), c.next(L::phone_y)), a3(67, 60)),
+                         seq(c.next_front(), a2(57, 70)),
+                         seq(alt(c.next(L::phone_u),
+                                 c.next(L::phone_i_CL3),
+                                 c.next_is(kBack, back::cent)),
+                             a2(60, 70)),
+                         seq(c.next_vowel(), a2(64, 70)),
+                         seq(c.next(L::phone_t), a2(54, 60)),
+                         seq(c.next(L::phone_l), a2(66, 61)),
+                         a2(60, 60))),
+                 seq(c.next_stop(), a2(53, 70)),
+                 seq(c.next_is(kManner, manner::nas), a2(53, 70)),
+                 seq(c.next_fric(), a2(62, 65)),
+                 seq(alt(prev_front_like, prev2_front_like), c.next(L::phone_u_hash), a3(55, 60)),
+                 seq(c.prev_is(kBack, back::cent),
+                     alt(seq(alt(seq(c.next_tense(), c.next_front()),
+                                 c.next(L::phone_y),
+                                 c.next(L::phone_u_hash)),
+                             a2(62, 65)),
+                         a2(65, 70))),
+                 seq(alt(c.prev(L::phone_R), c.prev(L::phone_r_CL8)), a2(60, 65)),
+                 seq(c.next(L::phone_y), a3(62, 65)),
+                 seq(c.next_tense(), c.next_front(), a3(65, 60)),
+                 seq(c.next(L::phone_u_hash), a2(60, 65)),
+                 a2(65, 65))),
         // Weaker unstressed, and from a small head.
         test(is_ne(&g.burst_AF, 0),
              alt(seq(alt(is_eq(&g.word_stress_level, -1), is_eq(&g.syll_stress, 0)),
@@ -148,11 +158,12 @@ int eng_ph_k(Rulix_This_Struct *self) {
                  opt(is_eq(&g.syll_stress, 2), Ctx::add(&g.burst_AF, -2))),
              opt(is_eq(&g.small_head_female, 1), Ctx::add(&g.burst_AF, -3))),
         test(c.aspirated(),
-             alt(seq(c.next(L::CL5),
-                     alt(seq(alt(c.prev(L::CL6), c.prev(L::CL7)), set(ah, 45)), set(ah, 49))),
-                 seq(no(c.syll_final()), c.next(L::CL8), set(ah, 52)),
-                 seq(c.syll_final(), c.next(L::CL4), set(ah, 40)),
-                 seq(alt(c.next_front(), c.next(Q::Q3)), set(ah, 42)),
+             alt(seq(c.next(L::phone_u_hash),
+                     alt(seq(alt(c.prev(L::phone_i_CL6), c.prev(L::phone_I)), set(ah, 45)),
+                         set(ah, 49))),
+                 seq(no(c.syll_final()), c.next(L::phone_r_CL8), set(ah, 52)),
+                 seq(c.syll_final(), c.next(L::phone_y), set(ah, 40)),
+                 seq(alt(c.next_front(), c.next(Q::phone_X)), set(ah, 42)),
                  set(ah, 45))),
         // The aspiration fades in a weak syllable, and more at a phrase's weak end.
         test(c.aspirated(),
@@ -161,7 +172,7 @@ int eng_ph_k(Rulix_This_Struct *self) {
              opt(is_ne(&g.syll_stress, 1), Ctx::add(ah, -2)),
              opt(c.boundary_at(&g.syll_end, stm::inton_phr),
                  scan_left_from(&g.syll_end, stm::syllable),
-                 alt(lit(L::Y1), lit(L::Y2)),
+                 alt(lit(L::syllable_0_0), lit(L::syllable_0_2)),
                  Ctx::add(ah, -2))));
 }
 
@@ -176,11 +187,12 @@ int eng_ph_b(Rulix_This_Struct *self) {
                call_ignoring(do_voice_bar),
                set(&g.burst_AB, 70)),
         test(alt(
-            seq(alt(c.next(L::CL16), c.next(L::CL15), c.next(L::CL17)), keep()),
-            seq(alt(c.next(L::CL5), two_weak_syllables_after(g)), bAF(g, 43)),
+            seq(alt(c.next(L::phone_b), c.next(L::phone_p), c.next(L::phone_m)), keep()),
+            seq(alt(c.next(L::phone_u_hash), two_weak_syllables_after(g)), bAF(g, 43)),
             seq(c.next_vowel(), c.next_is(kStress, 1), is_gt(&g.word_stress_level, 0), bAF(g, 56)),
             bAF(g, 51))),
-        test(c.next(L::CL5), alt(seq(is_eq(&g.syll_stress, 0), release(25, 44)), release(40, 44))));
+        test(c.next(L::phone_u_hash),
+             alt(seq(is_eq(&g.syll_stress, 0), release(25, 44)), release(40, 44))));
 }
 
 int eng_ph_d(Rulix_This_Struct *self) {
@@ -198,17 +210,18 @@ int eng_ph_d(Rulix_This_Struct *self) {
                      set(&g.burst_A3F, 60),
                      set(&g.burst_A5F, 0)),
                  seq(alt(equal(&g.seg_end, &g.word_end), two_weak_syllables_after(g)),
-                     alt(seq(alt(c.next(L::CL4), c.next(L::CL1)), keep()),
-                         seq(c.next(L::CL8), bAF(g, 42)),
+                     alt(seq(alt(c.next(L::phone_y), c.next(L::phone_w)), keep()),
+                         seq(c.next(L::phone_r_CL8), bAF(g, 42)),
                          bAF(g, 55))),
-                 seq(c.next(L::CL8), bAF(g, 54)),
+                 seq(c.next(L::phone_r_CL8), bAF(g, 54)),
                  seq(c.next_is(kManner, manner::nas), bAF(g, 48)),
                  seq(c.prev_nasal(), bAF(g, 55)),
                  bAF(g, 53))),
         test(is_ne(&g.burst_AF, 0),
-             alt(c.next(L::CL5), is_eq(&g.syll_stress, 0)),
+             alt(c.next(L::phone_u_hash), is_eq(&g.syll_stress, 0)),
              Ctx::add(&g.burst_AF, -3)),
-        test(c.next(L::CL5), alt(seq(c.prev(L::CL2), release(25, 40)), release(35, 40))));
+        test(c.next(L::phone_u_hash),
+             alt(seq(c.prev(L::phone_l), release(25, 40)), release(35, 40))));
 }
 
 int eng_ph_g(Rulix_This_Struct *self) {
@@ -219,19 +232,22 @@ int eng_ph_g(Rulix_This_Struct *self) {
     auto a2 = [&](int v) { return set(&g.burst_A2F, v); };
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_vel_Fv), call_ignoring(do_voice_bar)),
-        test(alt(seq(alt(c.next(L::CL20), c.next(L::CL21)), keep()),
-                 seq(c.next(L::CL8), alt(seq(no(c.syll_final()), bAF(g, 60)), bAF(g, 57)), a2(62)),
-                 seq(c.next_cons(), no(c.next_son()), bAF(g, 55), a2(60)),
-                 seq(c.next(L::CL5), bAF(g, 55), a2(65)),
-                 seq(no(c.syll_final()),
-                     bAF(g, 62),
-                     alt(seq(alt(c.next_front(), c.next(L::CL4)), a2(65)),
-                         seq(alt(c.next_vowel(), c.next(L::CL1), c.next(L::CL2)), a2(70)),
-                         a2(65))),
-                 seq(c.prev(L::CL8), bAF(g, 55), set(&g.burst_A3F, 60), set(&g.burst_A4F, 55)),
-                 seq(bAF(g, 62), a2(65)))),
+        test(alt(
+            seq(alt(c.next(L::phone_k), c.next(L::phone_g)), keep()),
+            seq(c.next(L::phone_r_CL8),
+                alt(seq(no(c.syll_final()), bAF(g, 60)), bAF(g, 57)),
+                a2(62)),
+            seq(c.next_cons(), no(c.next_son()), bAF(g, 55), a2(60)),
+            seq(c.next(L::phone_u_hash), bAF(g, 55), a2(65)),
+            seq(no(c.syll_final()),
+                bAF(g, 62),
+                alt(seq(alt(c.next_front(), c.next(L::phone_y)), a2(65)),
+                    seq(alt(c.next_vowel(), c.next(L::phone_w), c.next(L::phone_l)), a2(70)),
+                    a2(65))),
+            seq(c.prev(L::phone_r_CL8), bAF(g, 55), set(&g.burst_A3F, 60), set(&g.burst_A4F, 55)),
+            seq(bAF(g, 62), a2(65)))),
         test(alt(seq(c.aspirated(), set(&g.aspiration_amp, 48)),
-                 seq(c.next(L::CL5), release(35, 35)))));
+                 seq(c.next(L::phone_u_hash), release(35, 35)))));
 }
 
 int eng_ph_F(Rulix_This_Struct *self) {
@@ -258,20 +274,21 @@ int eng_ph_f(Rulix_This_Struct *self) {
                set(&g.fric_AB, 65),
                set(&g.fric_A1F, 55),
                set(&g.fric_A2F, 55)),
-        test(c.male(), c.next(L::CL5), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)));
+        test(c.male(), c.next(L::phone_u_hash), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)));
 }
 
 int eng_ph_T(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Con c(p, g);
-    return p.run_through(action(c.F1(400, 400),
-                                call_ignoring(eng_intd_Fv),
-                                set(&g.fric_AF, 60),
-                                set(&g.fric_AB, 60),
-                                bAF(g, 64),
-                                set(&g.burst_AB, 60)),
-                         test(c.next(L::CL5), Ctx::add(&g.fric_AF, -3), Ctx::add(&g.burst_AF, -3)));
+    return p.run_through(
+        action(c.F1(400, 400),
+               call_ignoring(eng_intd_Fv),
+               set(&g.fric_AF, 60),
+               set(&g.fric_AB, 60),
+               bAF(g, 64),
+               set(&g.burst_AB, 60)),
+        test(c.next(L::phone_u_hash), Ctx::add(&g.fric_AF, -3), Ctx::add(&g.burst_AF, -3)));
 }
 
 int eng_ph_s(Rulix_This_Struct *self) {
@@ -280,9 +297,9 @@ int eng_ph_s(Rulix_This_Struct *self) {
     Con c(p, g);
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_alv_Fv), set(&g.fric_AF, 65)),
-        test(c.next(L::CL5),
+        test(c.next(L::phone_u_hash),
              is_ne(&g.fric_AF, 0),
-             alt(seq(c.prev(L::CL9), Ctx::add(&g.fric_AF, -5)), Ctx::add(&g.fric_AF, -3))),
+             alt(seq(c.prev(L::phone_t), Ctx::add(&g.fric_AF, -5)), Ctx::add(&g.fric_AF, -3))),
         action(call_ignoring(modulate_noise)));
 }
 
@@ -293,19 +310,19 @@ int eng_ph_S(Rulix_This_Struct *self) {
     return p.run_through(
         action(c.F1s(300), call_ignoring(eng_pal_Fv)),
         test(alt(seq(c.formants(3), set(&g.fric_A2F, 59)), set(&g.fric_A2F, 0))),
-        test(alt(seq(c.prev(L::CL9),
+        test(alt(seq(c.prev(L::phone_t),
                      no(c.syll_final()),
-                     c.next(L::CL8),
+                     c.next(L::phone_r_CL8),
                      set(&g.fric_A2F, 60),
                      set(&g.fric_A4F, 0),
                      set(&g.fric_A3F, 62)),
                  seq(set(&g.fric_A3F, 62), set(&g.fric_A4F, 59)))),
         action(set(&g.fric_AF, 58)),
-        test(c.next(L::CL5),
+        test(c.next(L::phone_u_hash),
              is_ne(&g.fric_AF, 0),
              alt(seq(c.prev_front(), Ctx::add(&g.fric_AF, -2)), Ctx::add(&g.fric_AF, -5))),
         // The S of the affricate t S: its noise rises and falls.
-        test(no(c.syll_initial()), c.prev(L::CL9), call_ignoring(modulate_noise)));
+        test(no(c.syll_initial()), c.prev(L::phone_t), call_ignoring(modulate_noise)));
 }
 
 int eng_ph_v(Rulix_This_Struct *self) {
@@ -314,12 +331,13 @@ int eng_ph_v(Rulix_This_Struct *self) {
     Con c(p, g);
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_lab_Fv), set(&g.fric_AF, 60), set(&g.fric_AB, 60)),
-        test(c.next(L::CL5), is_ne(&g.fric_AF, 0), c.male(), Ctx::add(&g.fric_AF, -3)),
+        test(c.next(L::phone_u_hash), is_ne(&g.fric_AF, 0), c.male(), Ctx::add(&g.fric_AF, -3)),
         action(set(&g.seg_B2, 95), set(&g.seg_B3, 125)),
-        test(alt(seq(alt(c.next(L::CL8), c.next(L::CL4)), set(&g.con_AV, 33)), set(&g.con_AV, 30))),
+        test(alt(seq(alt(c.next(L::phone_r_CL8), c.next(L::phone_y)), set(&g.con_AV, 33)),
+                 set(&g.con_AV, 30))),
         voicing_point(c, c.prev_son()),
         fade_out(c),
-        test(c.next(L::CL5), set(&g.aspiration_amp, 30)));
+        test(c.next(L::phone_u_hash), set(&g.aspiration_amp, 30)));
 }
 
 int eng_ph_D(Rulix_This_Struct *self) {
@@ -330,7 +348,7 @@ int eng_ph_D(Rulix_This_Struct *self) {
         action(c.F1s(400), c.F5s(4240), call_ignoring(eng_intd_Fv)),
         test(alt(seq(c.word_final(), set(&g.fric_AF, 48)), set(&g.fric_AF, 52))),
         action(set(&g.fric_AB, 70)),
-        test(c.next(L::CL5), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)),
+        test(c.next(L::phone_u_hash), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)),
         action(set(&g.con_AV, 35)),
         voicing_point(c, c.prev_son()),
         fade_out(c),
@@ -344,7 +362,7 @@ int eng_ph_z(Rulix_This_Struct *self) {
     VarStruct *av = &g.con_AV;
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_alv_Fv), set(&g.fric_AF, 65)),
-        test(c.next(L::CL5), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)),
+        test(c.next(L::phone_u_hash), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)),
         test(alt(seq(c.prev_son(), c.word_final(), c.next_son(), set(av, 30)),
                  seq(c.word_final(), set(av, 0)),
                  seq(no(c.own_voiced()), set(av, 0)),
@@ -353,16 +371,16 @@ int eng_ph_z(Rulix_This_Struct *self) {
                      c.prev_is(kManner, manner::stop),
                      no(c.prev_is(kVoicing, val::phone_voicing::voic)),
                      set(av, 0)),
-                 seq(c.prev_nasal(), c.next(L::CL5), set(av, 0)),
+                 seq(c.prev_nasal(), c.next(L::phone_u_hash), set(av, 0)),
                  set(av, 37))),
         test(alt(
             seq(when([&g] { return num(g.seg_dur) <= 80; }), time_at_middle(g)),
-            seq(c.next(L::CL5), c.prev_nasal(), time_after_start(g, 70)),
-            seq(c.next(L::CL5),
+            seq(c.next(L::phone_u_hash), c.prev_nasal(), time_after_start(g, 70)),
+            seq(c.next(L::phone_u_hash),
                 c.prev_fric(),
                 c.prev_is(kVoicing, val::phone_voicing::voic),
                 time_after_start(g, 50)),
-            seq(c.next(L::CL5), time_after_start(g, 40)),
+            seq(c.next(L::phone_u_hash), time_after_start(g, 40)),
             seq(c.prev_son(), c.next_cons(), no(c.next_son()), time_at_middle(g)),
             seq(c.prev_son(), time_after_start(g, 20), opt(c.next_son(), time_before_end(g, 40))),
             seq(c.prev_nasal(), time_after_start(g, 40), opt(c.next_son(), time_before_end(g, 40))),
@@ -380,7 +398,7 @@ int eng_ph_Z(Rulix_This_Struct *self) {
     };
     return p.run_through(
         action(c.F1s(300), call_ignoring(eng_pal_Fv), set(&g.fric_AF, 57)),
-        test(c.next(L::CL5), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)),
+        test(c.next(L::phone_u_hash), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)),
         test(alt(tvoic(scan_left_from_fenced(&g.seg_start, kPhone)),
                  tvoic(scan_from(&g.seg_start, kPhone))),
              set(&g.con_AV, 40)),
@@ -390,7 +408,7 @@ int eng_ph_Z(Rulix_This_Struct *self) {
         test(alt(seq(is_eq(&g.voice_sex, 1), set(&g.fric_A4F, 68)), set(&g.fric_A4F, 59))),
         // The Z of the affricate d Z.
         test(no(c.syll_initial()),
-             c.prev(L::CL10),
-             alt(seq(no(c.syll_final()), c.next(L::CL8), set(&g.fric_AF, 50)),
-                 seq(no(c.next(L::CL5)), call_ignoring(modulate_noise)))));
+             c.prev(L::phone_d),
+             alt(seq(no(c.syll_final()), c.next(L::phone_r_CL8), set(&g.fric_AF, 50)),
+                 seq(no(c.next(L::phone_u_hash)), call_ignoring(modulate_noise)))));
 }

@@ -58,26 +58,26 @@ int eng_ph_m(Rulix_This_Struct *self) {
     VarStruct *av = &g.con_AV;
     auto stop_or_fric = alt(c.next_stop(), c.next_fric());
     return p.run_through(
-        test(alt(seq(c.next(L::CL5), c.F1s(200)),
+        test(alt(seq(c.next(L::phone_u_hash), c.F1s(200)),
                  seq(c.next_high(), c.next_tense(), c.F1s(250)),
                  c.F1s(300))),
         action(call_ignoring(eng_lab_Fv)),
         test(alt(seq(no(c.prev_son()), set(av, 52)),
-                 seq(c.next(L::CL5), set(av, 46)),
+                 seq(c.next(L::phone_u_hash), set(av, 46)),
                  seq(c.next_voiceless(), set(av, 48)),
                  seq(c.prev_is(kStress, 0), stop_or_fric, set(av, 48)),
-                 seq(stop_or_fric, c.next2(L::CL5), set(av, 48)),
+                 seq(stop_or_fric, c.next2(L::phone_u_hash), set(av, 48)),
                  set(av, 52))),
-        test(c.prev_low(), c.next(L::CL5), Ctx::add(av, -3)),
+        test(c.prev_low(), c.next(L::phone_u_hash), Ctx::add(av, -3)),
         action(engcon::plus(&g.seg_FNZ, &g.seg_FNP, 150),
                scaled(&g.seg_B2, &g.word_B2, 15, 10),
                scaled(&g.seg_B3, &g.word_B3, 7, 10)),
         test(c.female(),
              female_nasal(c),
              opt(is_gt(&g.word_TL, 5), own_value(c, &g.seg_TL, &g.seg_TL_set, &g.word_TL, -5))),
-        test(c.prev_son(), c.next(L::CL5), call_ignoring(modulate_nas_AV)),
-        test(alt(seq(c.prev_son(), c.next(L::CL5), release.from_own(-2, 2)),
-                 seq(c.next(L::CL5), release.fixed(45, 45)))));
+        test(c.prev_son(), c.next(L::phone_u_hash), call_ignoring(modulate_nas_AV)),
+        test(alt(seq(c.prev_son(), c.next(L::phone_u_hash), release.from_own(-2, 2)),
+                 seq(c.next(L::phone_u_hash), release.fixed(45, 45)))));
 }
 
 int eng_ph_n(Rulix_This_Struct *self) {
@@ -96,22 +96,22 @@ int eng_ph_n(Rulix_This_Struct *self) {
         action(call_ignoring(eng_alv_Fv)),
         // Before a sonorant the nasal's voicing runs on from the vowel.
         test(alt(seq(no(c.prev_son()), set(av, 49)),
-                 seq(c.next(L::CL5), set(av, 43)),
+                 seq(c.next(L::phone_u_hash), set(av, 43)),
                  seq(c.next_voiceless(), set(av, 45)),
                  seq(alt(seq(c.next_son(), c.next_not_h()),
                          seq(c.next_stop(), c.next_voiced(), next2_son_not_h)),
                      put_i(&g.nasal_flag, 1)),
                  set(av, 49))),
-        test(c.own_stress(0), alt(c.next_cons(), c.next(L::CL5)), Ctx::add(av, -2)),
+        test(c.own_stress(0), alt(c.next_cons(), c.next(L::phone_u_hash)), Ctx::add(av, -2)),
         action(engcon::plus(&g.seg_FNZ, &g.seg_FNP, 150),
                run([&g] { setShort(g.seg_B2, g.word_B2.sval * 2); }),
                scaled(&g.seg_B3, &g.word_B3, 6, 10)),
         test(c.female(),
              female_nasal(c),
              opt(is_gt(&g.word_TL, 0), own_value(c, &g.seg_TL, &g.seg_TL_set, &g.word_TL, 0))),
-        test(c.prev_son(), c.next(L::CL5), call_ignoring(modulate_nas_AV)),
-        test(alt(seq(c.prev_son(), c.next(L::CL5), release.from_own(-2, -4)),
-                 seq(c.next(L::CL5), release.fixed(45, 45)))));
+        test(c.prev_son(), c.next(L::phone_u_hash), call_ignoring(modulate_nas_AV)),
+        test(alt(seq(c.prev_son(), c.next(L::phone_u_hash), release.from_own(-2, -4)),
+                 seq(c.next(L::phone_u_hash), release.fixed(45, 45)))));
 }
 
 int eng_ph_G(Rulix_This_Struct *self) {
@@ -120,14 +120,16 @@ int eng_ph_G(Rulix_This_Struct *self) {
     Con c(p, g);
     VarStruct *av = &g.con_AV;
     return p.run_through(
-        test(alt(seq(c.next(L::CL5), c.F1(300, 300)), c.F1(250, 250))),
+        test(alt(seq(c.next(L::phone_u_hash), c.F1(300, 300)), c.F1(250, 250))),
         action(c.F5s(4400), call_ignoring(eng_vel_Fv)),
-        test(alt(
-            seq(c.prev_son(), alt(c.next_voiceless(), c.next_stop(), c.next(Q::Q5)), set(av, 44)),
-            seq(alt(seq(c.next_cons(), c.next2(L::CL5)), c.next(L::CL5)), set(av, 43)),
-            seq(c.next_cons(), no(c.next_son()), set(av, 45)),
-            set(av, 49))),
-        test(c.next(L::CL5), engcon::plus(&g.aspiration_amp, av, -2)),
+        test(alt(seq(c.prev_son(),
+                     alt(c.next_voiceless(), c.next_stop(), c.next(Q::phone_u_hash)),
+                     set(av, 44)),
+                 seq(alt(seq(c.next_cons(), c.next2(L::phone_u_hash)), c.next(L::phone_u_hash)),
+                     set(av, 43)),
+                 seq(c.next_cons(), no(c.next_son()), set(av, 45)),
+                 set(av, 49))),
+        test(c.next(L::phone_u_hash), engcon::plus(&g.aspiration_amp, av, -2)),
         action(scaled(&g.seg_B1, &g.word_B1, 9, 10),
                scaled(&g.seg_B2, &g.word_B2, 15, 10),
                scaled(&g.seg_B3, &g.word_B2, 12, 10),
@@ -135,7 +137,7 @@ int eng_ph_G(Rulix_This_Struct *self) {
         test(c.female(),
              female_nasal(c),
              opt(is_gt(&g.word_TL, 0), own_value(c, &g.seg_TL, &g.seg_TL_set, &g.word_TL, 0))),
-        test(c.prev_son(), c.next(L::CL5), call_ignoring(modulate_nas_AV)));
+        test(c.prev_son(), c.next(L::phone_u_hash), call_ignoring(modulate_nas_AV)));
 }
 
 int eng_ph_l(Rulix_This_Struct *self) {
@@ -155,7 +157,8 @@ int eng_ph_r(Rulix_This_Struct *self) {
     Con c(p, g);
     return p.run_through(
         test(dialect_ga(g), c.F1(400, 400)),
-        test(alt(seq(c.prev_cons(), no(c.prev(Q::Q1)), no(c.prev(Q::Q6))), c.phrase_initial()),
+        test(alt(seq(c.prev_cons(), no(c.prev(Q::phone_r_Q1)), no(c.prev(Q::phone_l_Q6))),
+                 c.phrase_initial()),
              Ctx::add(&g.seg_F1_start, -100)),
         test(c.word_initial(), c.next_high(), c.next_tense(), Ctx::add(&g.seg_F1_end, -100)),
         action(call_ignoring(eng_ret_Fv)),
@@ -213,10 +216,10 @@ int do_eng_h_amps(Rulix_This_Struct *self, VarStruct *at) {
     Short k(p);
     VarStruct *ah = &g.aspiration_amp;
     return p.run_through(
-        test(alt(seq(c.next(L::CL4), put_i(k, 40)),
-                 seq(c.next(Q::Q7), put_i(k, 39)),
+        test(alt(seq(c.next(L::phone_y), put_i(k, 40)),
+                 seq(c.next(Q::phone_H), put_i(k, 39)),
                  seq(c.next_place(place::low), put_i(k, 40)),
-                 seq(alt(c.next_front(), c.next(Q::Q3), c.next(Q::Q8)), put_i(k, 42)),
+                 seq(alt(c.next_front(), c.next(Q::phone_X), c.next(Q::phone_y_Q8)), put_i(k, 42)),
                  put_i(k, 46))),
         action(run([&g, &k, ah] {
             setShort(*ah, static_cast<int>(std::trunc(k.value() - g.word_TL.sval / 10.0)));

@@ -43,15 +43,16 @@ int eng_ph_f_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr e(p);
-    return p.run(
-        test(alt(
-            seq(p_is(g, L::C2), dur(g, 60)),
-            seq(weak_syll(g), alt(seq(p_obstruent(g), dur(g, 70)), dur(g, 100))),
-            seq(no(right_edge(g, e, kWord)), n_stop_or_fric(g), no(nn_is(g, L::C1)), dur(g, 70)),
-            seq(p_manner(g, man::fric), dur(g, 80)),
-            seq(n_is(g, L::C1), dur(g, 150)),
-            dur(g, 110))),
-        succeed());
+    return p.run(test(alt(seq(p_is(g, L::phone_s_C2), dur(g, 60)),
+                          seq(weak_syll(g), alt(seq(p_obstruent(g), dur(g, 70)), dur(g, 100))),
+                          seq(no(right_edge(g, e, kWord)),
+                              n_stop_or_fric(g),
+                              no(nn_is(g, L::phone_t_C1)),
+                              dur(g, 70)),
+                          seq(p_manner(g, man::fric), dur(g, 80)),
+                          seq(n_is(g, L::phone_t_C1), dur(g, 150)),
+                          dur(g, 110))),
+                 succeed());
 }
 
 int eng_ph_v_dur(Rulix_This_Struct *self) {
@@ -60,10 +61,10 @@ int eng_ph_v_dur(Rulix_This_Struct *self) {
     Ptr e(p);
     return p.run(
         test(alt(seq(weak_syll(g),
-                     alt(seq(n_is(g, L::C1), dur(g, 100)),
-                         seq(right_edge(g, e, kWord), n_is(g, L::C19), dur(g, 30)),
+                     alt(seq(n_is(g, L::phone_t_C1), dur(g, 100)),
+                         seq(right_edge(g, e, kWord), n_is(g, L::phone_D_C19), dur(g, 30)),
                          dur(g, 50))),
-                 seq(n_is(g, L::C1), dur(g, 150)),
+                 seq(n_is(g, L::phone_t_C1), dur(g, 150)),
                  seq(p_obstruent(g), alt(seq(at_p(g), voiceless_stop(), dur(g, 70)), dur(g, 50))),
                  seq(n_obstruent(g), dur(g, 60)),
                  seq(ends_word(g), dur(g, 60)),
@@ -78,9 +79,10 @@ int eng_ph_T_dur(Rulix_This_Struct *self) {
     return p.run(
         test(alt(seq(reduced_word(g), dur(g, 70)),
                  seq(alt(p_stop_or_fric(g), p_manner(g, man::nas)),
-                     alt(seq(no(right_edge(g, e, kWord)), n_is(g, L::C2), dur(g, 35)), dur(g, 70))),
+                     alt(seq(no(right_edge(g, e, kWord)), n_is(g, L::phone_s_C2), dur(g, 35)),
+                         dur(g, 70))),
                  seq(n_stop_or_fric(g), dur(g, 70)),
-                 seq(own_stress(g, 1), n_is(g, L::C1), dur(g, 150)),
+                 seq(own_stress(g, 1), n_is(g, L::phone_t_C1), dur(g, 150)),
                  dur(g, 90))),
         // The interdental's release, whatever the closure.
         test(alt(seq(reduced_word(g), rel(g, 10)), rel(g, 20))),
@@ -92,7 +94,7 @@ int eng_ph_D_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Ptr e(p);
     Short level(p);
-    return p.run(test(alt(seq(alt(p_is(g, L::C1), first_of_sentence(g)), dur(g, 15)),
+    return p.run(test(alt(seq(alt(p_is(g, L::phone_t_C1), first_of_sentence(g)), dur(g, 15)),
                           seq(weak_syll(g),
                               alt(seq(left_edge(g, e, kWord),
                                       p_has(g, kClass, cls::con),
@@ -102,7 +104,7 @@ int eng_ph_D_dur(Rulix_This_Struct *self) {
                                       dur(g, 35)),
                                   seq(ends_word(g), dur(g, 25)),
                                   dur(g, 50))),
-                          seq(n_is(g, L::C1), dur(g, 120)),
+                          seq(n_is(g, L::phone_t_C1), dur(g, 120)),
                           seq(ends_word(g), dur(g, 70)),
                           dur(g, 60))),
                  succeed());
@@ -114,35 +116,38 @@ int eng_ph_s_dur(Rulix_This_Struct *self) {
     Ptr e(p), e2(p), w(p);
     return p.run(
         test(alt(
-            seq(n_is(g, L::C1), alt(seq(p_obstruent(g), dur(g, 140)), dur(g, 180))),
-            seq(reduced_word(g), alt(seq(n_is(g, L::C2), dur(g, 60)), dur(g, 80))),
+            seq(n_is(g, L::phone_t_C1), alt(seq(p_obstruent(g), dur(g, 140)), dur(g, 180))),
+            seq(reduced_word(g), alt(seq(n_is(g, L::phone_s_C2), dur(g, 60)), dur(g, 80))),
             seq(alt(is_eq(&g.word_stress_level, 0), is_ne(&g.syll_stress, 1)),
                 alt(seq(n_voiceless_stop(g), dur(g, 80)),
                     seq(p_obstruent(g), dur(g, 80)),
                     dur(g, 100))),
-            seq(n_manner(g, man::fric), alt(seq(n_is(g, L::C2), dur(g, 85)), dur(g, 90))),
+            seq(n_manner(g, man::fric), alt(seq(n_is(g, L::phone_s_C2), dur(g, 85)), dur(g, 90))),
             seq(p_obstruent(g),
                 alt(seq(no(left_edge(g, e, kWord)),
-                        p_is(g, L::C11),
+                        p_is(g, L::phone_d),
                         alt(seq(scan_position(w),
                                 no(edge_left(w, e2, kWord)),
-                                lit(L::C2),
+                                lit(L::phone_s_C2),
                                 dur(g, 55)),
                             dur(g, 80))),
-                    seq(left_edge(g, e, kWord), p_is(g, L::C14), dur(g, 120)),
+                    seq(left_edge(g, e, kWord), p_is(g, L::phone_T), dur(g, 120)),
                     seq(left_edge(g, e, kSyll),
                         no(right_edge(g, e2, kWord)),
                         n_has(g, kSonority, kSon),
                         dur(g, 100)),
                     dur(g, 80))),
             seq(n_voiceless_stop(g),
-                alt(seq(nn_is(g, L::C1), dur(g, 120)),
+                alt(seq(nn_is(g, L::phone_t_C1), dur(g, 120)),
                     seq(alt(in_stream(&g.seg_start, kSyll), ends_word(g)), dur(g, 90)),
-                    seq(at_nn(g), alt(lit(L::C2), lit(L::C11)), edge_here(w, e, kWord), dur(g, 80)),
+                    seq(at_nn(g),
+                        alt(lit(L::phone_s_C2), lit(L::phone_d)),
+                        edge_here(w, e, kWord),
+                        dur(g, 80)),
                     dur(g, 60))),
             seq(ends_word(g), dur(g, 90)),
             seq(begins_word(g), dur(g, 110)),
-            seq(no(right_edge(g, e, kSyll)), n_is(g, L::C16), dur(g, 100)),
+            seq(no(right_edge(g, e, kSyll)), n_is(g, L::phone_l_C16), dur(g, 100)),
             seq(no(left_edge(g, e, kWord)),
                 p_has(g, kClass, cls::vow),
                 at_n(g),
@@ -159,8 +164,9 @@ int eng_ph_z_dur(Rulix_This_Struct *self) {
     Ptr e(p);
     auto n_vowel_or_glide = [&] { return alt(n_has(g, kClass, cls::vow), n_manner(g, man::glid)); };
     return p.run(
-        test(alt(seq(n_is(g, L::C1),
-                     alt(seq(alt(p_is(g, L::C4), p_is(g, L::C20)), dur(g, 150)), dur(g, 110))),
+        test(alt(seq(n_is(g, L::phone_t_C1),
+                     alt(seq(alt(p_is(g, L::phone_r_C4), p_is(g, L::phone_l_C20)), dur(g, 150)),
+                         dur(g, 110))),
                  seq(reduced_word(g), dur(g, 45)),
                  seq(begins_word(g), dur(g, 130)),
                  seq(ends_word(g),
@@ -174,9 +180,9 @@ int eng_ph_z_dur(Rulix_This_Struct *self) {
                              dur(g, 70)),
                          dur(g, 50))),
                  seq(n_has(g, kStress, 0), dur(g, 75)),
-                 seq(no(left_edge(g, e, kSyll)), p_is(g, L::C13), dur(g, 80)),
+                 seq(no(left_edge(g, e, kSyll)), p_is(g, L::phone_t_C13), dur(g, 80)),
                  seq(n_manner(g, man::stop), dur(g, 80)),
-                 seq(p_manner(g, man::nas), n_is(g, L::C5), dur(g, 60)),
+                 seq(p_manner(g, man::nas), n_is(g, L::phone_l_C5), dur(g, 60)),
                  dur(g, 100))),
         succeed());
 }
@@ -186,22 +192,25 @@ int eng_ph_S_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Ptr e(p), e2(p);
     return p.run(
-        test(alt(
-            seq(no(left_edge(g, e, kSyll)),
-                p_is(g, L::C11),
-                alt(seq(reduced_word(g), dur(g, 30)),
-                    seq(n_is(g, L::C21), dur(g, 110)),
-                    seq(n_is(g, L::C1), dur(g, 130)),
-                    seq(no(right_edge(g, e2, kSyll)), n_manner(g, man::stop), dur(g, 60)),
-                    dur(g, 80))),
-            seq(n_is(g, L::C1), alt(seq(is_eq(&g.syll_stress, 0), dur(g, 150)), dur(g, 180))),
-            seq(reduced_word(g), dur(g, 80)),
-            seq(is_eq(&g.syll_stress, 0), dur(g, 100)),
-            seq(alt(right_edge(g, e, kWord), n_obstruent(g)), dur(g, 100)),
-            seq(p_manner(g, man::nas), dur(g, 100)),
-            seq(p_manner(g, man::stop), dur(g, 120)),
-            seq(right_edge(g, e, kSyll), no(right_edge(g, e2, kWord)), n_is(g, L::C4), dur(g, 130)),
-            dur(g, 150))),
+        test(alt(seq(no(left_edge(g, e, kSyll)),
+                     p_is(g, L::phone_d),
+                     alt(seq(reduced_word(g), dur(g, 30)),
+                         seq(n_is(g, L::phone_r_C21), dur(g, 110)),
+                         seq(n_is(g, L::phone_t_C1), dur(g, 130)),
+                         seq(no(right_edge(g, e2, kSyll)), n_manner(g, man::stop), dur(g, 60)),
+                         dur(g, 80))),
+                 seq(n_is(g, L::phone_t_C1),
+                     alt(seq(is_eq(&g.syll_stress, 0), dur(g, 150)), dur(g, 180))),
+                 seq(reduced_word(g), dur(g, 80)),
+                 seq(is_eq(&g.syll_stress, 0), dur(g, 100)),
+                 seq(alt(right_edge(g, e, kWord), n_obstruent(g)), dur(g, 100)),
+                 seq(p_manner(g, man::nas), dur(g, 100)),
+                 seq(p_manner(g, man::stop), dur(g, 120)),
+                 seq(right_edge(g, e, kSyll),
+                     no(right_edge(g, e2, kWord)),
+                     n_is(g, L::phone_r_C4),
+                     dur(g, 130)),
+                 dur(g, 150))),
         // After a fricative the palatal shares its noise with it.
         test(p_manner(g, man::fric), scale(&g.seg_duration, 66, 100)),
         succeed());
@@ -210,9 +219,10 @@ int eng_ph_S_dur(Rulix_This_Struct *self) {
 int eng_ph_Z_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(
-        test(alt(seq(n_is(g, L::C1), dur(g, 100)), seq(p_is(g, L::C13), dur(g, 50)), dur(g, 80))),
-        succeed());
+    return p.run(test(alt(seq(n_is(g, L::phone_t_C1), dur(g, 100)),
+                          seq(p_is(g, L::phone_t_C13), dur(g, 50)),
+                          dur(g, 80))),
+                 succeed());
 }
 
 int eng_ph_m_dur(Rulix_This_Struct *self) {
@@ -221,19 +231,21 @@ int eng_ph_m_dur(Rulix_This_Struct *self) {
     Ptr e(p), e2(p), w(p);
     return p.run(
         test(alt(
-            seq(n_is(g, L::C1), dur(g, 100)),
+            seq(n_is(g, L::phone_t_C1), dur(g, 100)),
             seq(begins_word(g),
                 alt(seq(p_has(g, kClass, cls::vow), own_stress(g, 1), dur(g, 80)), dur(g, 45))),
             seq(weak_syll(g),
                 alt(seq(alt(ends_word(g),
-                            seq(at_n(g), many(0, 8, with(kClass, cls::con)), lit(L::C1))),
+                            seq(at_n(g), many(0, 8, with(kClass, cls::con)), lit(L::phone_t_C1))),
                         dur(g, 70)),
                     seq(p_has(g, kStress, 1), dur(g, 50)),
                     dur(g, 40))),
             seq(no(right_edge(g, e, kWord)), n_has(g, kPlace, place::lab), dur(g, 50)),
             seq(n_voiced_stop_or_fric(g),
                 edge_here(w, e, kSyll),
-                alt(seq(sync_at_or_right(&g.seg_end, kSyll, e2), right_is(e2, L::C1), dur(g, 80)),
+                alt(seq(sync_at_or_right(&g.seg_end, kSyll, e2),
+                        right_is(e2, L::phone_t_C1),
+                        dur(g, 80)),
                     seq(is_eq(&g.syll_stress, 2), dur(g, 40)),
                     dur(g, 60))),
             seq(p_obstruent(g), alt(seq(p_manner(g, man::nas), dur(g, 45)), dur(g, 60))),
@@ -241,10 +253,10 @@ int eng_ph_m_dur(Rulix_This_Struct *self) {
             seq(n_has(g, kClass, cls::con),
                 alt(seq(no(right_edge(g, e, kWord)),
                         n_stop_or_fric(g),
-                        alt(seq(nn_is(g, L::C1), dur(g, 70)), dur(g, 60))),
-                    seq(n_is(g, L::C9), dur(g, 55)),
+                        alt(seq(nn_is(g, L::phone_t_C1), dur(g, 70)), dur(g, 60))),
+                    seq(n_is(g, L::phone_n), dur(g, 55)),
                     dur(g, 90))),
-            seq(no(left_edge(g, e, kSyll)), p_is(g, L::C2), dur(g, 45)),
+            seq(no(left_edge(g, e, kSyll)), p_is(g, L::phone_s_C2), dur(g, 45)),
             seq(is_eq(&g.syll_stress, 2), p_has(g, kClass, cls::vow), dur(g, 75)),
             dur(g, 90))),
         succeed());
@@ -263,7 +275,7 @@ int eng_ph_n_dur(Rulix_This_Struct *self) {
     };
     return p.run(
         test(alt(
-            seq(n_is(g, L::C9), dur(g, 40)),
+            seq(n_is(g, L::phone_n), dur(g, 40)),
             seq(reduced_word(g),
                 alt(seq(left_edge(g, e, kPhr), dur(g, 75)),
                     seq(at_p(g),
@@ -273,20 +285,21 @@ int eng_ph_n_dur(Rulix_This_Struct *self) {
                         dur(g, 20)),
                     dur(g, 45))),
             seq(own_stress(g, 1),
-                alt(n_is(g, L::C1), seq(n_voiced_stop_or_fric(g), lit(L::C1))),
+                alt(n_is(g, L::phone_t_C1), seq(n_voiced_stop_or_fric(g), lit(L::phone_t_C1))),
                 dur(g, 100)),
             seq(no(left_edge(g, e, kSyll)),
-                alt(p_is(g, Q::Q9), p_is(g, Q::Q4)),
+                alt(p_is(g, Q::phone_w), p_is(g, Q::phone_y_Q4)),
                 alt(seq(ends_word(g),
-                        alt(seq(alt(n_is(g, L::C1), n_is(g, L::C13)), dur(g, 90)), dur(g, 45))),
+                        alt(seq(alt(n_is(g, L::phone_t_C1), n_is(g, L::phone_t_C13)), dur(g, 90)),
+                            dur(g, 45))),
                     seq(n_has(g, kClass, cls::con),
-                        no(nn_is(g, L::C1)),
+                        no(nn_is(g, L::phone_t_C1)),
                         alt(seq(right_edge(g, e2, kSyll), n_has(g, kStress, 1), dur(g, 70)),
                             dur(g, 50))),
                     dur(g, 90))),
             seq(right_edge(g, e, kWord),
                 n_has(g, kClass, cls::vow),
-                no(n_is(g, L::C1)),
+                no(n_is(g, L::phone_t_C1)),
                 dur(g, 45)),
             seq(alt(p_has(g, kClass, cls::vow), p_manner(g, man::glid)),
                 n_vowel_stress_not(g, 1),
@@ -295,9 +308,12 @@ int eng_ph_n_dur(Rulix_This_Struct *self) {
             seq(left_edge(g, e, kSyll),
                 p_has(g, kClass, cls::con),
                 alt(seq(no(left_edge(g, e2, kWord)), own_stress(g, 0), dur(g, 45)), dur(g, 60))),
-            seq(no(right_edge(g, e, kWord)), n_is(g, L::C2), no(nn_is(g, L::C1)), dur(g, 45)),
+            seq(no(right_edge(g, e, kWord)),
+                n_is(g, L::phone_s_C2),
+                no(nn_is(g, L::phone_t_C1)),
+                dur(g, 45)),
             seq(no(left_edge(g, e, kSyll)),
-                alt(p_is(g, Q::Q3), p_is(g, Q::Q10)),
+                alt(p_is(g, Q::phone_X), p_is(g, Q::phone_l_Q10)),
                 field_is(kPhone, kClass, cls::vow),
                 alt(seq(no(right_edge(g, e2, kSyll)),
                         alt(n_voiceless_stop(g),
@@ -308,13 +324,13 @@ int eng_ph_n_dur(Rulix_This_Struct *self) {
                     dur(g, 60))),
             seq(n_stop_or_fric(g),
                 alt(seq(no(right_edge(g, e, kSyll)),
-                        n_is(g, L::C13),
+                        n_is(g, L::phone_t_C13),
                         alt(seq(p_vowel_lax_nonlow_stressed(),
                                 at_nn(g),
                                 field_is(kPhone, kClass, cls::con),
                                 dur(g, 70)),
                             dur(g, 50))),
-                    seq(no(right_edge(g, e, kSyll)), n_is(g, L::C11), dur(g, 40)),
+                    seq(no(right_edge(g, e, kSyll)), n_is(g, L::phone_d), dur(g, 40)),
                     seq(right_edge(g, e, kSyll),
                         no(right_edge(g, e2, kWord)),
                         n_manner(g, man::stop),
@@ -322,7 +338,7 @@ int eng_ph_n_dur(Rulix_This_Struct *self) {
                             seq(is_ne(&g.word_stress_level, 0), dur(g, 60)),
                             dur(g, 50))),
                     dur(g, 70))),
-            seq(no(left_edge(g, e, kSyll)), p_is(g, L::C2), dur(g, 50)),
+            seq(no(left_edge(g, e, kSyll)), p_is(g, L::phone_s_C2), dur(g, 50)),
             dur(g, 70))),
         succeed());
 }
@@ -331,23 +347,25 @@ int eng_ph_G_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr e(p);
-    return p.run(test(alt(seq(alt(seq(n_has(g, kClass, cls::con), nn_is(g, L::C1)), n_is(g, L::C1)),
-                              alt(seq(alt(is_ne(&g.syll_stress, 1), n_is(g, L::C14)), dur(g, 85)),
-                                  seq(n_has(g, kClass, cls::con), dur(g, 100)),
-                                  dur(g, 120))),
-                          seq(is_ne(&g.syll_stress, 1), dur(g, 60)),
-                          seq(n_obstruent(g),
-                              alt(seq(no(right_edge(g, e, kWord)),
-                                      n_manner(g, man::stop),
-                                      n_has(g, kPlace, place::vel),
-                                      dur(g, 50)),
-                                  seq(at_p(g),
-                                      field_is(kPhone, kClass, cls::vow),
-                                      field_is(kPhone, kPlace, place::low),
-                                      dur(g, 60)),
-                                  dur(g, 75))),
-                          dur(g, 70))),
-                 succeed());
+    return p.run(
+        test(alt(seq(alt(seq(n_has(g, kClass, cls::con), nn_is(g, L::phone_t_C1)),
+                         n_is(g, L::phone_t_C1)),
+                     alt(seq(alt(is_ne(&g.syll_stress, 1), n_is(g, L::phone_T)), dur(g, 85)),
+                         seq(n_has(g, kClass, cls::con), dur(g, 100)),
+                         dur(g, 120))),
+                 seq(is_ne(&g.syll_stress, 1), dur(g, 60)),
+                 seq(n_obstruent(g),
+                     alt(seq(no(right_edge(g, e, kWord)),
+                             n_manner(g, man::stop),
+                             n_has(g, kPlace, place::vel),
+                             dur(g, 50)),
+                         seq(at_p(g),
+                             field_is(kPhone, kClass, cls::vow),
+                             field_is(kPhone, kPlace, place::low),
+                             dur(g, 60)),
+                         dur(g, 75))),
+                 dur(g, 70))),
+        succeed());
 }
 
 int eng_ph_l_dur(Rulix_This_Struct *self) {
@@ -356,10 +374,11 @@ int eng_ph_l_dur(Rulix_This_Struct *self) {
     Ptr e(p);
     return p.run(
         test(alt(seq(left_edge(g, e, kWord),
-                     no(p_is(g, Q::Q1)),
-                     alt(seq(alt(first_of_sentence(g), p_obstruent(g), p_is(g, L::C1)), dur(g, 50)),
+                     no(p_is(g, Q::phone_r_Q1)),
+                     alt(seq(alt(first_of_sentence(g), p_obstruent(g), p_is(g, L::phone_t_C1)),
+                             dur(g, 50)),
                          dur(g, 80))),
-                 seq(p_is(g, L::C9), dur(g, 20)),
+                 seq(p_is(g, L::phone_n), dur(g, 20)),
                  seq(no(left_edge(g, e, kWord)),
                      at_p(g),
                      alt(seq(field_is(kPhone, kClass, cls::con), without(kVoicing, kVoic)),
@@ -368,7 +387,7 @@ int eng_ph_l_dur(Rulix_This_Struct *self) {
                  seq(left_edge(g, e, kSyll),
                      at_p(g),
                      no(field_is(kPhone, kManner, man::tense)),
-                     no(lit(Q::Q3)),
+                     no(lit(Q::phone_X)),
                      pass_token(),
                      dur(g, 35)),
                  dur(g, 40))),
@@ -379,9 +398,9 @@ int eng_ph_r_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr e(p);
-    return p.run(test(alt(seq(alt(p_is(g, Q::Q19), p_is(g, Q::Q20)), dur(g, 30)),
+    return p.run(test(alt(seq(alt(p_is(g, Q::phone_T), p_is(g, Q::phone_S)), dur(g, 30)),
                           seq(no(left_edge(g, e, kWord)), p_stop_or_fric(g), dur(g, 10)),
-                          seq(no(left_edge(g, e, kWord)), p_is(g, L::C2), dur(g, 30)),
+                          seq(no(left_edge(g, e, kWord)), p_is(g, L::phone_s_C2), dur(g, 30)),
                           seq(weak_syll(g), dur(g, 40)),
                           dur(g, 50))),
                  succeed());
@@ -393,11 +412,11 @@ int eng_ph_w_dur(Rulix_This_Struct *self) {
     Ptr e(p);
     return p.run(
         test(alt(seq(reduced_word(g),
-                     alt(seq(left_edge(g, e, kWord), p_is(g, L::C2), dur(g, 10)),
+                     alt(seq(left_edge(g, e, kWord), p_is(g, L::phone_s_C2), dur(g, 10)),
                          seq(left_edge(g, e, kWord), p_has(g, kClass, cls::vow), dur(g, 40)),
                          dur(g, 25))),
                  seq(no(left_edge(g, e, kSyll)), at_p(g), voiceless_stop(), dur(g, 20)),
-                 seq(p_is(g, L::C2), dur(g, 25)),
+                 seq(p_is(g, L::phone_s_C2), dur(g, 25)),
                  seq(is_eq(&g.syll_stress, 0), dur(g, 20)),
                  dur(g, 50))),
         succeed());
@@ -407,10 +426,12 @@ int eng_ph_y_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr e(p);
-    return p.run(test(alt(seq(reduced_word(g), dur(g, 25)),
-                          seq(no(left_edge(g, e, kSyll)), p_obstruent(g), dur(g, 10)),
-                          seq(at_p(g), no(lit(Q::Q5)), pass_token(), n_is(g, L::C22), dur(g, 20)),
-                          seq(left_edge(g, e, kMorph), p_stop_or_fric(g), dur(g, 10)),
-                          dur(g, 50))),
-                 succeed());
+    return p.run(
+        test(alt(
+            seq(reduced_word(g), dur(g, 25)),
+            seq(no(left_edge(g, e, kSyll)), p_obstruent(g), dur(g, 10)),
+            seq(at_p(g), no(lit(Q::phone_u_hash)), pass_token(), n_is(g, L::phone_u), dur(g, 20)),
+            seq(left_edge(g, e, kMorph), p_stop_or_fric(g), dur(g, 10)),
+            dur(g, 50))),
+        succeed());
 }

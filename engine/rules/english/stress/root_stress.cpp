@@ -135,38 +135,44 @@ int heavy_syllable(Rulix_This_Struct *self, SV *p_arg) {
         // Rule 1: a reduced vowel and n closing before s and tr
         // (demonstrate: mon weighs heavy).
         test(scan_left_from(at, kPhone),
-             lit_back(L::H1),
+             lit_back(L::phone_x_n),
              scan_from(at, kPhone),
              field_is(kPhone, fld::phone::class_, val::phone_class::con),
              scan_from(at, kInp),
              letter(),
-             lit(L::H2),
+             lit(L::tr),
              succeed()),
         // Rule 2: a doubled consonant letter closes the syllable.
         test(scan_from(at, kInp),
-             no(lit(L::H3)),
+             no(lit(L::r_H3)),
              field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con),
              read_field(kInp, fld::inp::name, first),
              pass_token(),
              read_field(kInp, fld::inp::name, second),
              when([&] { return first.value() == second.value(); }),
              pass_token(),
-             no(lit(L::H3)),
+             no(lit(L::r_H3)),
              succeed()),
         // Rule 3: an open syllable of a short or reduced vowel, r after
         // it or not.
         test(scan_left_from(at, kPhone),
-             alt(seq(opt(lit(L::H4)), alt(lit(L::H5), lit(L::H6), lit(L::H7), reduced)),
-                 alt(lit(L::H8), lit(L::H9), lit(L::H11), lit(L::H12), lit(L::H13), lit(L::H14))),
+             alt(seq(opt(lit(L::phone_r_H4)),
+                     alt(lit(L::phone_I), lit(L::phone_E), lit(L::phone_A_H7), reduced)),
+                 alt(lit(L::phone_U),
+                     lit(L::phone_H),
+                     lit(L::phone_o),
+                     lit(L::phone_e),
+                     lit(L::phone_i),
+                     lit(L::phone_u_H14))),
              fail()),
         // Rules 4 and 5: a vowel before a vowel, or after one.
         test(scan_left_from(at, kPhone), vowelPhone, scan_from(at, kPhone), vowelPhone, fail()),
         test(scan_left_from(at, kPhone), vowelPhone, pass_token(), vowelPhone, fail()),
         // Rule 6: u before r and a vowel (curious).
         test(scan_left_from(at, kPhone),
-             lit(L::H10),
+             lit(L::phone_u_H10),
              scan_from(at, kPhone),
-             lit(L::H4),
+             lit(L::phone_r_H4),
              vowelPhone,
              fail()),
         action(succeed()));
@@ -271,17 +277,18 @@ int except_stress2(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
     auto longAlt = [&](VarStruct *v, VarStruct *n) {
         return call_ignoring(apply_long_alternation, v, n);
     };
-    return p.run(action(set_i(zero, 0), set_i(one, 1), set_i(two, 2)),
-                 test(in(S::strong_alt_10), strong(one, zero), succeed()),
-                 test(in(S::strong_alt_20), strong(two, zero), succeed()),
-                 test(in(S::strong_alt_11), strong(one, one), succeed()),
-                 test(in(S::strong_alt_21), strong(two, one), succeed()),
-                 test(in(S::strong_alt_12), strong(one, two), succeed()),
-                 test(scan_from(a1, kInp), lit(L::X12), at_end(a2), strong(two, two), succeed()),
-                 test(in(S::long_alt_10), longAlt(one, zero), succeed()),
-                 test(in(S::long_alt_20), longAlt(two, zero), succeed()),
-                 test(in(S::long_alt_11), longAlt(one, one), succeed()),
-                 test(in(S::long_alt_21), longAlt(two, one), succeed()),
-                 test(in(S::long_alt_12), longAlt(one, two), succeed()),
-                 test(in(S::one_stress), opt(syllable_end(a1, e1), store(a1, e1, one)), succeed()));
+    return p.run(
+        action(set_i(zero, 0), set_i(one, 1), set_i(two, 2)),
+        test(in(S::strong_alt_10), strong(one, zero), succeed()),
+        test(in(S::strong_alt_20), strong(two, zero), succeed()),
+        test(in(S::strong_alt_11), strong(one, one), succeed()),
+        test(in(S::strong_alt_21), strong(two, one), succeed()),
+        test(in(S::strong_alt_12), strong(one, two), succeed()),
+        test(scan_from(a1, kInp), lit(L::motorcyclist), at_end(a2), strong(two, two), succeed()),
+        test(in(S::long_alt_10), longAlt(one, zero), succeed()),
+        test(in(S::long_alt_20), longAlt(two, zero), succeed()),
+        test(in(S::long_alt_11), longAlt(one, one), succeed()),
+        test(in(S::long_alt_21), longAlt(two, one), succeed()),
+        test(in(S::long_alt_12), longAlt(one, two), succeed()),
+        test(in(S::one_stress), opt(syllable_end(a1, e1), store(a1, e1, one)), succeed()));
 }
