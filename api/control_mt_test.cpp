@@ -176,9 +176,16 @@ TEST(ControlThreads, DeleteAndResetFromAnotherThread) {
                 EXPECT_EQ(NULL_ULX_HAND, ulxDelete(s.h));
             }
             EXPECT_LT(secondsSince(acted), 2.0);
-            // A reset waits for the waiting call to return first (a loop of
-            // calls may still be between two of them).
+            // A reset waits for the waiting call to leave the library first
+            // (a loop of calls may still be between two of them); the
+            // speaking thread marks its return a moment after it left, so a
+            // loaded machine gets that moment (ResetSleepsUntilOtherCallsLeave
+            // holds the reset to the exact leaving).
             if (reset && &w == &kWaits[0]) {
+                const auto reset_done = Clock::now();
+                while (!speaker.returned.load() && secondsSince(reset_done) < 0.5) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
                 EXPECT_TRUE(speaker.returned.load());
             }
             EXPECT_LT(speaker.join(acted), 2.0);
