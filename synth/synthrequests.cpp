@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include <ulxsynth/soundthread.h>
 #include <ulxsynth/synthmessages.h>
 #include <ulxsynth/synththread.h>
 #include <vukdev/ulxlog.h>
