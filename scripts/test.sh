@@ -155,7 +155,10 @@ run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1"
 # The rules uninstrumented there, at the Release build's -O3: the threaded
 # tests, and the whole-system tables (label optimised) run over the rules
 # as users get them.
-run tsan thread ulx_threaded_tests -- -L "threaded|optimised"
+# Its libraries compile file by file (no batches): each source then has to
+# include what it uses, as in a user's or the demo's Release build, and
+# this build costs the same either way (393 s against 389 s on two cores).
+run tsan thread ulx_threaded_tests -DULX_UNITY_LIBS=OFF -- -L "threaded|optimised"
 if ((${#failed[@]})); then
   echo "tests failed in: ${failed[*]}"
   exit 1
