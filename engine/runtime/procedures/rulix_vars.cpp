@@ -463,25 +463,27 @@ void npush_vf(Rulix_This_Struct *self, VarStruct *var) {
     npush_v(self, var);
 }
 
-void npush_s(Rulix_This_Struct *self, uint8_t value) {
-    ValueRef r{&value, VK_SYM8, 0};
+// A literal goes on the stack as a value of its own kind.
+template <class T>
+static void npushLiteral(Rulix_This_Struct *self, T value, int16_t kind) {
+    ValueRef r{&value, kind, 0};
     vnspush(self, &r);
+}
+
+void npush_s(Rulix_This_Struct *self, uint8_t value) {
+    npushLiteral(self, value, VK_SYM8);
 }
 void npush_l(Rulix_This_Struct *self, uint16_t value) {
-    ValueRef r{&value, VK_SYM16, 0};
-    vnspush(self, &r);
+    npushLiteral(self, value, VK_SYM16);
 }
 void npush_lng(Rulix_This_Struct *self, int32_t value) {
-    ValueRef r{&value, VK_LONG, 0};
-    vnspush(self, &r);
+    npushLiteral(self, value, VK_LONG);
 }
 void npush_i(Rulix_This_Struct *self, int16_t value) {
-    ValueRef r{&value, VK_SHORT, 0};
-    vnspush(self, &r);
+    npushLiteral(self, value, VK_SHORT);
 }
 void npush_f(Rulix_This_Struct *self, double value) {
-    ValueRef r{&value, VK_DOUBLE, 0};
-    vnspush(self, &r);
+    npushLiteral(self, value, VK_DOUBLE);
 }
 
 int npush_fld(Rulix_This_Struct *self, int s, int field) {
