@@ -605,7 +605,10 @@ namespace {
 
 enum Op { ADD, SUB, MUL, DIV };
 
-double dop(Op op, double a, double b) {
+// Integers divide as integers (b != 0; both within 32 bits, so no overflow
+// here), doubles as doubles.
+template <class T>
+T apply(Op op, T a, T b) {
     switch (op) {
     case ADD:
         return a + b;
@@ -615,19 +618,6 @@ double dop(Op op, double a, double b) {
         return a * b;
     default:
         return a / b;
-    }
-}
-
-int64_t iop(Op op, int64_t a, int64_t b) {
-    switch (op) {
-    case ADD:
-        return a + b;
-    case SUB:
-        return a - b;
-    case MUL:
-        return a * b;
-    default:
-        return a / b;  // b != 0; both within 32 bits, so no overflow here
     }
 }
 
@@ -645,28 +635,28 @@ void arith(Rulix_This_Struct *self, Op op, const ValueRef *target, const ValueRe
     void *t = target->address;
     switch (target->kind) {
     case VK_DOUBLE:
-        store<double>(t, dop(op, load<double>(t), sd));
+        store<double>(t, apply<double>(op, load<double>(t), sd));
         return;
     case VK_SHORT: {
         int16_t tv = load<int16_t>(t);
         if (sdouble) {
-            store<int16_t>(t, rulixDoubleToShort(dop(op, tv, sd)));
+            store<int16_t>(t, rulixDoubleToShort(apply<double>(op, tv, sd)));
         } else {
             int16_t s16 = wrap16(si);  // the source's low 16 bits
             if (op == DIV && s16 == 0) {
                 divzero(self);
                 rulixRaiseError(self, "division by zero");
             }
-            store<int16_t>(t, wrap16(iop(op, tv, s16)));
+            store<int16_t>(t, wrap16(apply<int64_t>(op, tv, s16)));
         }
         return;
     }
     default: {  // long
         int32_t tv = load<int32_t>(t);
         if (sdouble)
-            store<int32_t>(t, rulixDoubleToLong(dop(op, tv, sd)));
+            store<int32_t>(t, rulixDoubleToLong(apply<double>(op, tv, sd)));
         else
-            store<int32_t>(t, wrap32(iop(op, tv, si)));
+            store<int32_t>(t, wrap32(apply<int64_t>(op, tv, si)));
         return;
     }
     }
