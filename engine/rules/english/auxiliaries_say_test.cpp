@@ -101,9 +101,7 @@ TEST(AuxiliariesSay, NegatedContractionsSyllables) {
         {"He mustn't.", "[.1mHs.0N?t]"},
     };
     for (const Row &r : rows) {
-        mandarin_say::Options o;
-        o.module = MANDARIN_MODULE;
-        o.phonemes = true;
+        mandarin_say::Options o = mandarin_say::phonemeOptions();
         std::vector<std::string> lines;
         std::string err;
         ASSERT_TRUE(mandarin_say::run(o, {r.text}, &lines, &err)) << err;

@@ -67,17 +67,7 @@ struct Notation : TextRig {
         return r;
     }
     // Each phone of the chart with its stress.
-    std::vector<std::pair<std::string, int>> phones() {
-        std::vector<std::pair<std::string, int>> out;
-        int steps = 0;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::phone); o && steps < 100;
-             o = rxRightOf(rx, o, stm::phone), steps++)
-            if (!rxIsSync(o))
-                out.push_back(
-                    {vstmtbl[stm::phone].fields[0].values[rulixGetField(stm::phone, 0, TFLDS(o))],
-                     rulixGetField(stm::phone, fld::phone::stress, TFLDS(o))});
-        return out;
-    }
+    std::vector<std::pair<std::string, int>> phones() { return phonesWith(fld::phone::stress); }
     int morphs(int *assigned = nullptr) {
         int n = 0;
         for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::morph); o;

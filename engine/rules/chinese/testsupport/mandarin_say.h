@@ -39,6 +39,16 @@ struct Options {
     bool trace = false;
 };
 
+#ifdef MANDARIN_MODULE
+// The build's module, giving each line's phonetic notation.
+inline Options phonemeOptions() {
+    Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    return o;
+}
+#endif
+
 // ULXINI names a private ulx.ini holding the engine's settings (lines of
 // its section) while it lives; the old value comes back after.
 class PrivateIni {

@@ -7,6 +7,22 @@
 
 namespace univ_test {
 
+// The inp names between two positions, the separator as '_'.
+inline std::string inpBetween(Rulix_This_Struct *rx, RObj a, RObj b) {
+    std::string s;
+    RObj x = univ::settleRight(rx, a);
+    while (x && univ::leftOfPosition(rx, x, b)) {
+        RObj after = nullptr;
+        RObj t = univ::inpRight(rx, x, &after);
+        if (!t) break;
+        int c = univ::inpSymbol(t);
+        s += c == val::inp_name::separator ? std::string("_")
+                                           : vstmtbl[stm::inp].fields[0].values[c];
+        x = univ::settleRight(rx, after);
+    }
+    return s;
+}
+
 // Text read into inp and left there (the normaliser does nothing).
 struct TextRig : Rig {
     VarStruct a{}, b{};
@@ -36,6 +52,18 @@ struct TextRig : Rig {
     void range(int i, int j) {
         univ::setPtr(rx, a, at(i));
         univ::setPtr(rx, b, at(j));
+    }
+    // Each phone of the chart (within 100 steps) with one of its fields.
+    std::vector<std::pair<std::string, int>> phonesWith(int field) {
+        std::vector<std::pair<std::string, int>> out;
+        int steps = 0;
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::phone); o && steps < 100;
+             o = rxRightOf(rx, o, stm::phone), steps++)
+            if (!rxIsSync(o))
+                out.push_back(
+                    {vstmtbl[stm::phone].fields[0].values[rulixGetField(stm::phone, 0, TFLDS(o))],
+                     rulixGetField(stm::phone, field, TFLDS(o))});
+        return out;
     }
 };
 
