@@ -26,16 +26,7 @@ VarStruct shortVar(int v) {
 // The characters between two positions (the phone name of a letter, or of
 // a quoted name).
 std::string charsBetween(Rulix_This_Struct *rx, RObj a, RObj b) {
-    std::string s;
-    RObj x = univ::settleRight(rx, a);
-    while (x && univ::leftOfPosition(rx, x, b)) {
-        RObj after = nullptr;
-        RObj t = univ::inpRight(rx, x, &after);
-        if (!t) break;
-        s += vstmtbl[stm::inp].fields[0].values[univ::inpSymbol(t)];
-        x = univ::settleRight(rx, after);
-    }
-    return s;
+    return univ_test::inpBetween(rx, a, b, true);
 }
 
 // The English phone target of the test: the characters name one phone.

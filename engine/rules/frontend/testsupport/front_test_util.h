@@ -7,8 +7,9 @@
 
 namespace univ_test {
 
-// The inp names between two positions, the separator as '_'.
-inline std::string inpBetween(Rulix_This_Struct *rx, RObj a, RObj b) {
+// The inp names between two positions, the separator as '_' unless
+// asNamed.
+inline std::string inpBetween(Rulix_This_Struct *rx, RObj a, RObj b, bool asNamed = false) {
     std::string s;
     RObj x = univ::settleRight(rx, a);
     while (x && univ::leftOfPosition(rx, x, b)) {
@@ -16,11 +17,22 @@ inline std::string inpBetween(Rulix_This_Struct *rx, RObj a, RObj b) {
         RObj t = univ::inpRight(rx, x, &after);
         if (!t) break;
         int c = univ::inpSymbol(t);
-        s += c == val::inp_name::separator ? std::string("_")
-                                           : vstmtbl[stm::inp].fields[0].values[c];
+        s += c == val::inp_name::separator && !asNamed ? std::string("_")
+                                                       : vstmtbl[stm::inp].fields[0].values[c];
         x = univ::settleRight(rx, after);
     }
     return s;
+}
+
+// The position after k characters of the chart's input.
+inline RObj inpAt(Rulix_This_Struct *rx, int k) {
+    RObj x = univ::settleRight(rx, univ::ptrOf(ruleGlobals(rx)->chart_first));
+    for (int i = 0; i < k && x; i++) {
+        RObj after = nullptr;
+        if (!univ::inpRight(rx, x, &after)) return nullptr;
+        x = univ::settleRight(rx, after);
+    }
+    return x;
 }
 
 // Text read into inp and left there (the normaliser does nothing).
@@ -38,16 +50,7 @@ struct TextRig : Rig {
         univ::setPtr(rx, a, nullptr);
         univ::setPtr(rx, b, nullptr);
     }
-    // The position after k characters.
-    RObj at(int k) {
-        RObj x = univ::settleRight(rx, univ::ptrOf(g().chart_first));
-        for (int i = 0; i < k && x; i++) {
-            RObj after = nullptr;
-            if (!univ::inpRight(rx, x, &after)) return nullptr;
-            x = univ::settleRight(rx, after);
-        }
-        return x;
-    }
+    RObj at(int k) { return inpAt(rx, k); }
     // a and b at the positions after i and j characters.
     void range(int i, int j) {
         univ::setPtr(rx, a, at(i));
