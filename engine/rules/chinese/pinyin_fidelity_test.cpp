@@ -16,21 +16,15 @@
 
 namespace {
 
+using pinyin_speech::asDouble;
 using pinyin_speech::Speech;
+using vowel_analysis::semitones;
 constexpr int kRate = 22050;
 
 Speech speak(const std::string &text, bool female = false) {
     pinyin_speech::Speaker s(kRate, female);
     if (!s.ok()) return {};
     return s.say(text);
-}
-
-std::vector<double> asDouble(const Speech &s) {
-    return std::vector<double>(s.samples.begin(), s.samples.end());
-}
-
-double semitones(double from, double to) {
-    return 12 * std::log2(to / from);
 }
 
 // F0 in 30 ms windows every 10 ms over [from, to); 0 where unvoiced. A

@@ -194,7 +194,9 @@ TEST(EnglishSpeech, EveryConsonantIsTimed) {
 
 namespace eng_vowel_speech {
 
+using pinyin_speech::asDouble;
 using pinyin_speech::Speech;
+using vowel_analysis::semitones;
 constexpr int kRate = 22050;
 
 // The male voice is standard voice 1; the female one standard voice 2
@@ -203,14 +205,6 @@ Speech speak(const std::string &text, bool female = false) {
     pinyin_speech::Speaker s(kRate, false, 4096, female ? 2 : 1);
     if (!s.ok()) return {};
     return s.say(text);
-}
-
-std::vector<double> asDouble(const Speech &s) {
-    return std::vector<double>(s.samples.begin(), s.samples.end());
-}
-
-double semitones(double from, double to) {
-    return 12 * std::log2(to / from);
 }
 
 std::string phoneList(const Speech &s) {
