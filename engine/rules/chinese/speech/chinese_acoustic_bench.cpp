@@ -36,8 +36,7 @@ struct Chinese : Sentences {
         shortVar(r.phrase_inton_class, r.phr_statement.sval);
         for (int k = 0; k < copies; k++)
             for (int s = 0; s < 2; s++) {
-                RObj o = rxRightOf(rx, at[4 * k + (s ? 3 : 1)], stm::syllable);
-                while (o && rxIsSync(o)) o = rxRightOf(rx, o, stm::syllable);
+                RObj o = acoustic_test::tokenRight(rx, at[4 * k + (s ? 3 : 1)], stm::syllable);
                 rulixPutField(stm::syllable, fld::syllable::tone, TFLDS(o), kTones[s][0]);
                 rulixPutField(stm::syllable, fld::syllable::f0level, TFLDS(o), kTones[s][1]);
             }

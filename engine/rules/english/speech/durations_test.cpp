@@ -58,14 +58,6 @@ struct Rig : acoustic_test::Rig {
                               stress[i]);
         return true;
     }
-    // The Ms units of the chart (only the phones timed have any).
-    std::vector<int> units() {
-        std::vector<int> out;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::Ms); o;
-             o = rxRightOf(rx, o, stm::Ms))
-            if (!rxIsSync(o)) out.push_back(rulixTokenDuration(rx, stm::Ms, o));
-        return out;
-    }
 };
 
 struct Ctx {

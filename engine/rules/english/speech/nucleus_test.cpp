@@ -56,13 +56,6 @@ struct Rig : acoustic_test::Rig {
         ptr(g().nucleus_start, at[from]);
         ptr(g().nucleus_end, at[to]);
     }
-    std::vector<int> units() {
-        std::vector<int> out;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::Ms); o;
-             o = rxRightOf(rx, o, stm::Ms))
-            if (!rxIsSync(o)) out.push_back(rulixTokenDuration(rx, stm::Ms, o));
-        return out;
-    }
 };
 
 struct Ctx {

@@ -16,6 +16,7 @@
 
 #include "driver_test_util.h"
 #include "speech_passes2.h"
+#include "track_points.h"
 
 namespace acoustic_test {
 
@@ -63,6 +64,13 @@ inline std::string chartScript(const std::vector<Phone> &phones, const std::vect
                s(sp.to) + "\n";
     }
     return out;
+}
+
+// The first token of stream s right of the sync.
+inline RObj tokenRight(Rulix_This_Struct *rx, RObj sync, int s) {
+    RObj o = rxRightOf(rx, sync, s);
+    while (o && rxIsSync(o)) o = rxRightOf(rx, o, s);
+    return o;
 }
 
 struct Rig : univ_test::Rig {
@@ -121,6 +129,14 @@ struct Rig : univ_test::Rig {
         ptr(r.chart_end, at.back());
         return true;
     }
+    // The Ms units of the chart (only the phones timed have any).
+    std::vector<int> units() {
+        std::vector<int> out;
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::Ms); o;
+             o = rxRightOf(rx, o, stm::Ms))
+            if (!rxIsSync(o)) out.push_back(rulixTokenDuration(rx, stm::Ms, o));
+        return out;
+    }
     void ptr(VarStruct &v, RObj x) { univ::setPtr(rx, v, x); }
     VarStruct P(RObj x) {
         VarStruct v{};
@@ -143,14 +159,7 @@ struct Rig : univ_test::Rig {
         doubleVar(r.next_seg_end_time, next_end < 0 ? end : next_end);
     }
     // The breakpoints of a track, read out (the read consumes them).
-    Points track(int t) {
-        Points out;
-        int32_t time = 0, value = 0;
-        if (!arrayStreamFirstVal(dlangOf(rx), t, &time, &value)) return out;
-        do out.emplace_back(time, value);
-        while (arrayStreamNextVal(dlangOf(rx), t, &time, &value));
-        return out;
-    }
+    Points track(int t) { return track_points::readTrack(dlangOf(rx), t); }
 };
 
 }  // namespace acoustic_test
