@@ -14,14 +14,9 @@
 
 namespace {
 
-using univ_test::TextRig;
+using univ_test::shortVar;
 
-VarStruct shortVar(int v) {
-    VarStruct x{};
-    x.kind = VK_SHORT;
-    x.sval = static_cast<int16_t>(v);
-    return x;
-}
+using univ_test::TextRig;
 
 // The characters between two positions (the phone name of a letter, or of
 // a quoted name).

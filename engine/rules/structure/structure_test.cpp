@@ -13,14 +13,10 @@
 
 namespace {
 
+using univ_test::shortVar;
+
 using univ_test::TextRig;
 
-VarStruct shortVar(int v) {
-    VarStruct x{};
-    x.kind = VK_SHORT;
-    x.sval = static_cast<int16_t>(v);
-    return x;
-}
 VarStruct longVar(int32_t v) {
     VarStruct x{};
     x.kind = VK_LONG;

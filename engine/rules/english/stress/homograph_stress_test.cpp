@@ -11,6 +11,8 @@
 
 namespace {
 
+using univ_test::shortVar;
+
 using english_test::EnglishWord;
 using english_test::FixtureSet;
 using english_test::Morph;
@@ -145,12 +147,6 @@ TEST(HomographStress, NotBeforeADerivation) {
     univ::setPtr(w.rx, w.g().root_start, w.at(0));
     univ::setPtr(w.rx, w.g().root_end, w.at(6));
     EXPECT_EQ(multi_stress(w.rx, &w.g().root_start, &w.g().root_end), 94);
-}
-
-VarStruct shortVar(int v) {
-    VarStruct x{};
-    univ::setShort(x, v);
-    return x;
 }
 
 // Each code's stores on a two-syllable root; a code beyond 4 stores

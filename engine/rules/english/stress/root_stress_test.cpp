@@ -11,6 +11,8 @@
 
 namespace {
 
+using univ_test::shortVar;
+
 using english_test::EnglishWord;
 using english_test::Morph;
 
@@ -36,12 +38,6 @@ struct Rooted : english_test::ModuleStressWord {
         return values();
     }
 };
-
-VarStruct shortVar(int v) {
-    VarStruct x{};
-    univ::setShort(x, v);
-    return x;
-}
 
 TEST(EnglishRootStress, Alternations) {
     struct Case {

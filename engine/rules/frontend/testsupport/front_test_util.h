@@ -24,6 +24,13 @@ inline std::string inpBetween(Rulix_This_Struct *rx, RObj a, RObj b, bool asName
     return s;
 }
 
+// A short variable holding v.
+inline VarStruct shortVar(int v) {
+    VarStruct x{};
+    univ::setShort(x, v);
+    return x;
+}
+
 // The position after k characters of the chart's input.
 inline RObj inpAt(Rulix_This_Struct *rx, int k) {
     RObj x = univ::settleRight(rx, univ::ptrOf(ruleGlobals(rx)->chart_first));
