@@ -6,6 +6,7 @@
 #define UNIVERSAL_ACOUSTIC_TEST_UTIL_H
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,25 @@ struct Rig : univ_test::Rig {
             ptr(*v, at[0]);
         ptr(r.chart_end, at.back());
         return true;
+    }
+    // Phones written "name[stress]" separated by blanks ("b E1 d"): their
+    // names and stresses (-1: none given).
+    static void splitPhones(const std::string &phones, std::vector<std::string> *names,
+                            std::vector<int> *stress) {
+        std::istringstream in(phones);
+        for (std::string w; in >> w;) {
+            names->push_back(w.substr(0, 1));
+            stress->push_back(w.size() > 1 ? w[1] - '0' : -1);
+        }
+    }
+    // Each stress given on the phone after at[i].
+    void putStresses(const std::vector<int> &stress) {
+        for (size_t i = 0; i < stress.size(); i++)
+            if (stress[i] >= 0)
+                rulixPutField(stm::phone,
+                              fld::phone::stress,
+                              TFLDS(rxRightOf(rx, at[i], stm::phone)),
+                              stress[i]);
     }
     // The Ms units of the chart (only the phones timed have any).
     std::vector<int> units() {
