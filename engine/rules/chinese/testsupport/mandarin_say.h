@@ -263,6 +263,17 @@ inline bool run(const Options &o, const std::vector<std::string> &lines,
     return ok;
 }
 
+#ifdef MANDARIN_MODULE
+// The enhanced phonetic text of each phrase the build's module hands over
+// while it reads one text.
+inline bool enhancedOf(const std::string &text, std::vector<std::string> *lines, std::string *err) {
+    Options o;
+    o.module = MANDARIN_MODULE;
+    o.enhanced = true;
+    return run(o, {text}, lines, err);
+}
+#endif
+
 // Every sample of the lines spoken one after the other by one engine of
 // the module (for tests); false when the run failed, with err saying why.
 inline bool samplesOf(const std::string &module, const std::vector<std::string> &lines,
