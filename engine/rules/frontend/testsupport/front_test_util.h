@@ -63,6 +63,17 @@ struct TextRig : Rig {
         univ::setPtr(rx, a, at(i));
         univ::setPtr(rx, b, at(j));
     }
+    // The phone names between the positions after i and j letters.
+    std::string phones(int i, int j) {
+        std::string out;
+        RObj end = at(j);
+        for (RObj o = at(i); o && o != end; o = rxRightOf(rx, o, stm::phone)) {
+            if (rxIsSync(o)) continue;
+            const int v = rulixGetField(stm::phone, 0, TFLDS(o));
+            out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
+        }
+        return out;
+    }
     // Each phone of the chart (within 100 steps) with one of its fields.
     std::vector<std::pair<std::string, int>> phonesWith(int field) {
         std::vector<std::pair<std::string, int>> out;
