@@ -264,14 +264,7 @@ struct Tracks : acoustic_test::Rig {
     // A track's value at time t (linear between breakpoints, held past the
     // last).
     static int valueAt(const acoustic_test::Points &p, int t) {
-        for (size_t i = 0; i + 1 < p.size(); i++)
-            if (p[i].first <= t && t <= p[i + 1].first) {
-                double d = p[i + 1].first - p[i].first;
-                double w = d > 0 ? (t - p[i].first) / d : 0;
-                return static_cast<int>(
-                    std::lround(p[i].second + w * (p[i + 1].second - p[i].second)));
-            }
-        return p.empty() ? 0 : p.back().second;
+        return track_points::valueAt(p, t);
     }
 };
 
