@@ -34,6 +34,23 @@ double secondsSince(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
+// A thread speaking the text to its end on the instance.
+std::thread speakerOf(ULXHand h, const std::string &text) {
+    return std::thread([h, text] {
+        ulxAddText(h, text.c_str());
+        ulxSynthesize(h);
+        ulxSynchronize(h);
+    });
+}
+
+// The device state once it has played the bytes (or about 2 s have passed).
+DspEmuDeviceState playedAtLeast(uint64_t bytes) {
+    DspEmuDeviceState d{};
+    for (int i = 0; i < 2000 && (dspEmuDevice(0, &d), d.played < bytes); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return d;
+}
+
 // Slow speech (5 ms a frame: about a second for the text) into a sample
 // buffer, started by the speaking thread, which then waits in wait().
 const char kLongText[] = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnop.";
@@ -353,15 +370,9 @@ TEST(ControlDevice, StopAndPauseLeaveAWriteThatWaitsForTheDevice) {
         ASSERT_EQ(1, dspEmuConfigure("realtime,stall=8000"));
         Instance s;
         ASSERT_NE(NULL_ULX_HAND, s.h);
-        std::thread speaker([&] {
-            ulxAddText(s.h, text.c_str());
-            ulxSynthesize(s.h);
-            ulxSynchronize(s.h);
-        });
+        std::thread speaker = speakerOf(s.h, text);
         // Written up to the stall and more: the next write waits for room.
-        DspEmuDeviceState d{};
-        for (int i = 0; i < 2000 && (dspEmuDevice(0, &d), d.played < 8000); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        DspEmuDeviceState d = playedAtLeast(8000);
         EXPECT_GT(d.written, 16000u);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         auto t = Clock::now();
@@ -395,14 +406,8 @@ TEST(ControlDevice, PauseKeepsWhatWasQueuedAndResumesWhereItStood) {
     ASSERT_EQ(1, dspEmuConfigure("speed=10,record"));
     Instance s;
     ASSERT_NE(NULL_ULX_HAND, s.h);
-    std::thread speaker([&] {
-        ulxAddText(s.h, text.c_str());
-        ulxSynthesize(s.h);
-        ulxSynchronize(s.h);
-    });
-    DspEmuDeviceState d{};
-    for (int i = 0; i < 2000 && (dspEmuDevice(0, &d), d.played < 20000); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread speaker = speakerOf(s.h, text);
+    DspEmuDeviceState d = playedAtLeast(20000);
     EXPECT_TRUE(ulxPause(s.h, 1));
     dspEmuDevice(0, &d);
     const uint64_t heldAt = d.played;

@@ -488,6 +488,25 @@ void *v(const void *p) {
 void **vv(ULXinputText *p) {
     return reinterpret_cast<void **>(const_cast<void **>(reinterpret_cast<const void **>(p)));
 }
+// The first and the next entry of a dictionary are read alike.
+template <bool First>
+ULXresult findDictEntry(ULXhand h, ULXdictHand dict, ULXdictVolume volume, ULXinputText *key,
+                        ULXint32 *keySize, ULXinputText *translation, ULXint32 *translationSize,
+                        ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language) {
+    const char *what = First ? "ulxFindFirstDictEntryExt2" : "ulxFindNextDictEntryExt2";
+    auto walk = First ? &SynthDictionaries::findFirstDictEntryExt
+                      : &SynthDictionaries::findNextDictEntryExt;
+    return withInstance(h, what, [&](ULXinstance *i) {
+        return (i->m_pSynthThread->dictionaries().*walk)(dict,
+                                                         volume,
+                                                         vv(key),
+                                                         keySize,
+                                                         vv(translation),
+                                                         translationSize,
+                                                         partOfSpeech,
+                                                         language);
+    });
+}
 }  // namespace
 
 ULX_API ULXresult ulxNewDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
@@ -596,32 +615,16 @@ ULX_API ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdict
                                             ULXinputText *translation, ULXint32 *translationSize,
                                             ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
                                             ULXLanguageDialect language) {
-    return withInstance(h, "ulxFindFirstDictEntryExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->dictionaries().findFirstDictEntryExt(dict,
-                                                                       volume,
-                                                                       vv(key),
-                                                                       keySize,
-                                                                       vv(translation),
-                                                                       translationSize,
-                                                                       partOfSpeech,
-                                                                       language);
-    });
+    return findDictEntry<true>(
+        h, dict, volume, key, keySize, translation, translationSize, partOfSpeech, language);
 }
 ULX_API ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
                                            ULXinputText *key, ULXint32 *keySize,
                                            ULXinputText *translation, ULXint32 *translationSize,
                                            ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
                                            ULXLanguageDialect language) {
-    return withInstance(h, "ulxFindNextDictEntryExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->dictionaries().findNextDictEntryExt(dict,
-                                                                      volume,
-                                                                      vv(key),
-                                                                      keySize,
-                                                                      vv(translation),
-                                                                      translationSize,
-                                                                      partOfSpeech,
-                                                                      language);
-    });
+    return findDictEntry<false>(
+        h, dict, volume, key, keySize, translation, translationSize, partOfSpeech, language);
 }
 
 // Filters go to the instance's filter manager.

@@ -18,6 +18,11 @@ void expect(const char *table, int index, long got, long want) {
     }
 }
 
+void expectIncreasing(const char *table, const std::vector<long> &v) {
+    for (size_t k = 1; k < v.size(); ++k)
+        if (v[k] <= v[k - 1]) expect(table, static_cast<int>(k), v[k], v[k - 1] + 1);
+}
+
 void emit(FILE *out, const char *type, const char *name, const std::vector<long> &v) {
     std::fprintf(out,
                  "extern const %s %s[%zu];\nconst %s %s[%zu] = {",
@@ -70,30 +75,29 @@ int main(int argc, char **argv) {
     for (int k = 0; k < 287; ++k)
         hz2mi[k] = rnd(6900.0 + 1200.0 * std::log2((656.0 + 16 * k) / 4400.0));
 
-    const int mr[] = {0, 10, 25, 50, 75, 90, 100};
-    const long mv[] = {400, 427, 497, 786, 1649, 2851, 4221};
-    for (int i = 0; i < 7; ++i) expect("MidlineVals", mr[i], midline[mr[i]], mv[i]);
-    const int wr[] = {0, 50, 100, 150, 200, 250};
-    const long wv[] = {71, 176, 351, 597, 912, 1297};
-    for (int i = 0; i < 6; ++i) expect("VUK2WPM_Table", wr[i], wpm[wr[i]], wv[i]);
-    expect("frequencyInHz", 0, hz[0], 13081);
-    expect("frequencyInHz", 120, hz[120], 26163);
-    expect("SpeedTable", 0, speed[0], 739);
-    expect("SpeedTable", 50, speed[50], 100);
-    expect("SpeedTable", 150, speed[150], 2);
-    expect("LogTab", 160, logt[160], 5125);
-    expect("ExpTab", 0, expt[0], 55);
-    expect("ExpTab", 175, expt[175], 5806);
-    expect("Mi2HzTable", 0, mi2hz[0], 654);
-    expect("Mi2HzTable", 111, mi2hz[111], 1824);
-    expect("Mi2HzTable", 195, mi2hz[195], 3965);
-    expect("Mi2HzTable", 225, mi2hz[225], 5232);
-    expect("Hz2MiTable", 286, hz2mi[286], 7200);
-    for (int v = 1; v <= 100; ++v)
-        if (midline[v] <= midline[v - 1])
-            expect("MidlineVals increasing", v, midline[v], midline[v - 1] + 1);
-    for (int k = 1; k <= 250; ++k)
-        if (wpm[k] <= wpm[k - 1]) expect("VUK2WPM_Table increasing", k, wpm[k], wpm[k - 1] + 1);
+    // Entries known from the reference tables.
+    struct Known {
+        const char *table;
+        const std::vector<long> &values;
+        int index;
+        long want;
+    };
+    const Known known[] = {{"MidlineVals", midline, 0, 400},    {"MidlineVals", midline, 10, 427},
+                           {"MidlineVals", midline, 25, 497},   {"MidlineVals", midline, 50, 786},
+                           {"MidlineVals", midline, 75, 1649},  {"MidlineVals", midline, 90, 2851},
+                           {"MidlineVals", midline, 100, 4221}, {"VUK2WPM_Table", wpm, 0, 71},
+                           {"VUK2WPM_Table", wpm, 50, 176},     {"VUK2WPM_Table", wpm, 100, 351},
+                           {"VUK2WPM_Table", wpm, 150, 597},    {"VUK2WPM_Table", wpm, 200, 912},
+                           {"VUK2WPM_Table", wpm, 250, 1297},   {"frequencyInHz", hz, 0, 13081},
+                           {"frequencyInHz", hz, 120, 26163},   {"SpeedTable", speed, 0, 739},
+                           {"SpeedTable", speed, 50, 100},      {"SpeedTable", speed, 150, 2},
+                           {"LogTab", logt, 160, 5125},         {"ExpTab", expt, 0, 55},
+                           {"ExpTab", expt, 175, 5806},         {"Mi2HzTable", mi2hz, 0, 654},
+                           {"Mi2HzTable", mi2hz, 111, 1824},    {"Mi2HzTable", mi2hz, 195, 3965},
+                           {"Mi2HzTable", mi2hz, 225, 5232},    {"Hz2MiTable", hz2mi, 286, 7200}};
+    for (const Known &k : known) expect(k.table, k.index, k.values[k.index], k.want);
+    expectIncreasing("MidlineVals increasing", midline);
+    expectIncreasing("VUK2WPM_Table increasing", wpm);
     if (failures) return 1;
 
     std::string tmp = std::string(argv[1]) + ".tmp";

@@ -74,43 +74,30 @@ TEST_F(RuleCalls, SynthesizeWithVariableArguments) {
               ann = doubleVar(0), rate = shortVar(8000), period = shortVar(5),
               formants = shortVar(5), g0 = doubleVar(0), vol = doubleVar(1.0), p2 = shortVar(2),
               av = doubleVar(0), zero = shortVar(0), p99 = shortVar(99);
-    EXPECT_EQ(callSynthesizeArray(&self,
-                                  &file,
-                                  &start,
-                                  &end,
-                                  &hold,
-                                  &ann,
-                                  &rate,
-                                  &period,
-                                  &formants,
-                                  &g0,
-                                  &g0,
-                                  &g0,
-                                  &g0,
-                                  &vol,
-                                  &p2,
-                                  &av,
-                                  &zero),
-              0);
+    // The 13 fixed arguments and one (number, value) pair: parameter 2 is
+    // known, 99 is not.
+    auto synthesize = [&](VarStruct *number) {
+        return callSynthesizeArray(&self,
+                                   &file,
+                                   &start,
+                                   &end,
+                                   &hold,
+                                   &ann,
+                                   &rate,
+                                   &period,
+                                   &formants,
+                                   &g0,
+                                   &g0,
+                                   &g0,
+                                   &g0,
+                                   &vol,
+                                   number,
+                                   &av,
+                                   &zero);
+    };
+    EXPECT_EQ(synthesize(&p2), 0);
     EXPECT_EQ(samples, 160);
-    EXPECT_EQ(callSynthesizeArray(&self,
-                                  &file,
-                                  &start,
-                                  &end,
-                                  &hold,
-                                  &ann,
-                                  &rate,
-                                  &period,
-                                  &formants,
-                                  &g0,
-                                  &g0,
-                                  &g0,
-                                  &g0,
-                                  &vol,
-                                  &p99,
-                                  &av,
-                                  &zero),
-              1);
+    EXPECT_EQ(synthesize(&p99), 1);
     EXPECT_EQ(samples, 160);
 }
 

@@ -193,6 +193,27 @@ void add(DlangState *st, int track, int value, int time) {
 
 }  // namespace
 
+// Tracks every segment holds at one value, in the order they are written;
+// the parallel amplitudes only in a fricative (0 elsewhere).
+struct Held {
+    int track;
+    int value;
+};
+const Held kHeld[] = {{T_F4, 3300},
+                      {T_B4, 250},
+                      {T_F5, 3750},
+                      {T_B5, 200},
+                      {T_FNP, 280},
+                      {T_FNZ, 280},
+                      {T_FTP, 250},
+                      {T_FTZ, 250},
+                      {T_OQ, 50},
+                      {T_TL, 0},
+                      {T_FL, 0},
+                      {T_DI, 0},
+                      {T_A1F, 0}};
+const Held kFricationHeld[] = {{T_A2F, 50}, {T_A3F, 55}, {T_A4F, 60}, {T_A5F, 60}};
+
 int main(int argc, char **argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s description.txt out.wav\n", argv[0]);
@@ -238,23 +259,8 @@ int main(int argc, char **argv) {
                 add(st, T_F1 + k, s.f[k], at);
                 add(st, T_B1 + k, s.b[k], at);
             }
-            add(st, T_F4, 3300, at);
-            add(st, T_B4, 250, at);
-            add(st, T_F5, 3750, at);
-            add(st, T_B5, 200, at);
-            add(st, T_FNP, 280, at);
-            add(st, T_FNZ, 280, at);
-            add(st, T_FTP, 250, at);
-            add(st, T_FTZ, 250, at);
-            add(st, T_OQ, 50, at);
-            add(st, T_TL, 0, at);
-            add(st, T_FL, 0, at);
-            add(st, T_DI, 0, at);
-            add(st, T_A1F, 0, at);
-            add(st, T_A2F, s.fric ? 50 : 0, at);
-            add(st, T_A3F, s.fric ? 55 : 0, at);
-            add(st, T_A4F, s.fric ? 60 : 0, at);
-            add(st, T_A5F, s.fric ? 60 : 0, at);
+            for (const Held &h : kHeld) add(st, h.track, h.value, at);
+            for (const Held &h : kFricationHeld) add(st, h.track, s.fric ? h.value : 0, at);
             add(st, T_AB, 0, at);
         }
         t = to;

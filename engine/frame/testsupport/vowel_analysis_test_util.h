@@ -96,6 +96,11 @@ inline double pitch(const std::vector<double> &s, size_t from, size_t to, int ra
     return 0;
 }
 
+// The interval from one frequency to another.
+inline double semitones(double from, double to) {
+    return 12 * std::log2(to / from);
+}
+
 }  // namespace vowel_analysis
 
 #endif

@@ -19,6 +19,8 @@
 
 namespace {
 
+using vowel_analysis::semitones;
+
 struct Contour {
     std::vector<double> hz;    // F0 of each voiced 20 ms step
     std::vector<size_t> step;  // the step's number from the start
@@ -56,10 +58,6 @@ std::vector<Contour> sentences(const Contour &all) {
         out.back().step.push_back(all.step[i]);
     }
     return out;
-}
-
-double semitones(double from, double to) {
-    return 12 * std::log2(to / from);
 }
 
 }  // namespace

@@ -16,9 +16,7 @@
 namespace {
 
 mandarin_say::Options phonemes() {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     return o;
 }
 

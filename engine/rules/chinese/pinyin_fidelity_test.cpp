@@ -16,21 +16,15 @@
 
 namespace {
 
+using pinyin_speech::asDouble;
 using pinyin_speech::Speech;
+using vowel_analysis::semitones;
 constexpr int kRate = 22050;
 
 Speech speak(const std::string &text, bool female = false) {
     pinyin_speech::Speaker s(kRate, female);
     if (!s.ok()) return {};
     return s.say(text);
-}
-
-std::vector<double> asDouble(const Speech &s) {
-    return std::vector<double>(s.samples.begin(), s.samples.end());
-}
-
-double semitones(double from, double to) {
-    return 12 * std::log2(to / from);
 }
 
 // F0 in 30 ms windows every 10 ms over [from, to); 0 where unvoiced. A
@@ -140,16 +134,7 @@ struct Targets : acoustic_test::Rig {
         f2 = at(track(2), cms + vms / 2);
     }
     // A track's value at time t (linear between its breakpoints).
-    static int at(const acoustic_test::Points &p, int t) {
-        for (size_t i = 0; i + 1 < p.size(); i++)
-            if (p[i].first <= t && t <= p[i + 1].first) {
-                double d = p[i + 1].first - p[i].first;
-                double w = d > 0 ? (t - p[i].first) / d : 0;
-                return static_cast<int>(
-                    std::lround(p[i].second + w * (p[i + 1].second - p[i].second)));
-            }
-        return p.empty() ? 0 : p.back().second;
-    }
+    static int at(const acoustic_test::Points &p, int t) { return track_points::valueAt(p, t); }
 };
 
 }  // namespace

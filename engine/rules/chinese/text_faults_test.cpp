@@ -27,9 +27,7 @@ std::string repeated(const std::string &s, int n) {
 // Each line through the module as the host drives it, followed by a line
 // that shows the instance still speaks: the syllables of each.
 std::vector<std::string> transcribe(const std::vector<std::string> &lines) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     std::vector<std::string> in, out, got;
     for (const std::string &l : lines) {
         in.push_back(l);

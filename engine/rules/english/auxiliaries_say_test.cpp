@@ -14,12 +14,9 @@ namespace auxiliaries_say {
 
 // word -> level, over every phrase of the sentence in order.
 std::vector<std::pair<std::string, int>> levels(const std::string &text) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.enhanced = true;
     std::vector<std::string> lines;
     std::string err;
-    EXPECT_TRUE(mandarin_say::run(o, {text}, &lines, &err)) << err;
+    EXPECT_TRUE(mandarin_say::enhancedOf(text, &lines, &err)) << err;
     std::vector<std::pair<std::string, int>> out;
     static const std::regex phrase(R"(\{[^}]*\}[^%]*% ([^%]*?) %)");
     static const std::regex group(R"(<\+ [^,>]+,(-?\d+) )");
@@ -101,9 +98,7 @@ TEST(AuxiliariesSay, NegatedContractionsSyllables) {
         {"He mustn't.", "[.1mHs.0N?t]"},
     };
     for (const Row &r : rows) {
-        mandarin_say::Options o;
-        o.module = MANDARIN_MODULE;
-        o.phonemes = true;
+        mandarin_say::Options o = mandarin_say::phonemeOptions();
         std::vector<std::string> lines;
         std::string err;
         ASSERT_TRUE(mandarin_say::run(o, {r.text}, &lines, &err)) << err;

@@ -15,9 +15,7 @@
 namespace {
 
 std::vector<std::string> say(const std::vector<std::string> &lines, bool lexicon) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     o.lexicon = lexicon;
     std::vector<std::string> out;
     std::string err;

@@ -107,9 +107,7 @@ TEST(EnglishDictionaries, EveryEntryAloneGivesItsReadingAndPattern) {
         keys.push_back(e.first);
         lines.push_back(e.first + ".");
     }
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     std::vector<std::string> out;
     std::string err;
     ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;

@@ -16,9 +16,7 @@ struct SayRow {
 };
 
 void sayEach(const std::vector<SayRow> &rows) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     o.lexicon = false;
     std::vector<std::string> lines, out;
     for (const SayRow &r : rows) lines.push_back(r.text);

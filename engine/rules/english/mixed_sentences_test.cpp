@@ -47,9 +47,7 @@ std::string chineseOnly(const std::string &line) {
 // The module's phonetic text of each line; lexicon false: the rules alone.
 void phonemesOf(const std::vector<std::string> &lines, std::vector<std::string> *out,
                 bool lexicon = true) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     o.lexicon = lexicon;
     std::string err;
     ASSERT_TRUE(mandarin_say::run(o, lines, out, &err)) << err;

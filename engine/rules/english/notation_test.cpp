@@ -82,9 +82,7 @@ Read readSymbol(const std::string &symbol, bool ga = true) {
 }
 
 mandarin_say::Options phonemes() {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     return o;
 }
 

@@ -16,9 +16,7 @@ struct Row {
 };
 
 void expectSaid(const std::vector<Row> &rows, bool lexicon = true) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     o.lexicon = lexicon;
     std::vector<std::string> lines, out;
     for (const Row &r : rows) lines.push_back(r.text);

@@ -18,12 +18,9 @@ namespace {
 
 // Each phrase of the enhanced notation as "type|words|pause".
 std::vector<std::string> headers(const std::string &text) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.enhanced = true;
     std::vector<std::string> lines;
     std::string err;
-    EXPECT_TRUE(mandarin_say::run(o, {text}, &lines, &err)) << err;
+    EXPECT_TRUE(mandarin_say::enhancedOf(text, &lines, &err)) << err;
     std::vector<std::string> out;
     static const std::regex phrase(R"(\{(\S+) [^}]*?#\(p(\d+)[^}]*\}[^%]*% ([^%]*?) %)");
     for (const std::string &l : lines)

@@ -23,9 +23,7 @@ TEST(PostSyllableSay, GeneralAmerican) {
         {"coolly", "`[.1ku.0li]"},
         {"hallway", "`[.1hcl.2we]"},
     };
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     o.lexicon = false;
     std::vector<std::string> lines, out;
     for (const Row &r : rows) lines.push_back(r.word);

@@ -11,9 +11,7 @@
 namespace {
 
 std::vector<std::string> say(const std::string &text, bool trace, bool lexicon) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     o.trace = trace;
     o.lexicon = lexicon;
     std::vector<std::string> out;

@@ -13,12 +13,9 @@ namespace {
 
 // The level of each word of the sentence, in order.
 std::vector<int> levels(const std::string &text) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.enhanced = true;
     std::vector<std::string> lines;
     std::string err;
-    EXPECT_TRUE(mandarin_say::run(o, {text}, &lines, &err)) << err;
+    EXPECT_TRUE(mandarin_say::enhancedOf(text, &lines, &err)) << err;
     std::vector<int> out;
     static const std::regex word(R"(<\+ [a-z_0-9]+,(-?\d+) )");
     for (const std::string &l : lines)

@@ -6,8 +6,7 @@
 #include <mandarin/user_dict.h>
 
 #include <rules_universal/front_procs.h>
-#include "driver_test_util.h"
-#include "front_support.h"
+#include "front_test_util.h"
 
 using namespace univ_test;
 
@@ -25,24 +24,9 @@ Names *&names() {
     return n;
 }
 
-std::string between(Rulix_This_Struct *rx, RObj a, RObj b) {
-    std::string s;
-    RObj x = univ::settleRight(rx, a);
-    while (x && univ::leftOfPosition(rx, x, b)) {
-        RObj after = nullptr;
-        RObj t = univ::inpRight(rx, x, &after);
-        if (!t) break;
-        int c = univ::inpSymbol(t);
-        s += c == val::inp_name::separator ? std::string("_")
-                                           : vstmtbl[stm::inp].fields[0].values[c];
-        x = univ::settleRight(rx, after);
-    }
-    return s;
-}
-
 int recordName(Rulix_This_Struct *rx, VarStruct *const *a) {
     if (Names *n = names())
-        n->calls.push_back(between(rx, univ::ptrOf(*a[0]), univ::ptrOf(*a[1])) + ":" +
+        n->calls.push_back(inpBetween(rx, univ::ptrOf(*a[0]), univ::ptrOf(*a[1])) + ":" +
                            std::to_string(ruleGlobals(rx)->spellout_mode.sval));
     return 0;
 }
@@ -80,7 +64,7 @@ std::vector<std::string> *&lookups() {
 }
 int replaceAbc(Rulix_This_Struct *rx, VarStruct *const *a) {
     RObj from = univ::ptrOf(*a[0]), to = univ::ptrOf(*a[1]);
-    const std::string span = between(rx, from, to);
+    const std::string span = inpBetween(rx, from, to);
     if (lookups()) lookups()->push_back(span);
     if (span != "abc") return 94;
     univ::deleteRange(rx, stm::inp, univ::settleRight(rx, from), to);

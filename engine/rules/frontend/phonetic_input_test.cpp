@@ -14,28 +14,14 @@
 
 namespace {
 
-using univ_test::TextRig;
+using univ_test::shortVar;
 
-VarStruct shortVar(int v) {
-    VarStruct x{};
-    x.kind = VK_SHORT;
-    x.sval = static_cast<int16_t>(v);
-    return x;
-}
+using univ_test::TextRig;
 
 // The characters between two positions (the phone name of a letter, or of
 // a quoted name).
 std::string charsBetween(Rulix_This_Struct *rx, RObj a, RObj b) {
-    std::string s;
-    RObj x = univ::settleRight(rx, a);
-    while (x && univ::leftOfPosition(rx, x, b)) {
-        RObj after = nullptr;
-        RObj t = univ::inpRight(rx, x, &after);
-        if (!t) break;
-        s += vstmtbl[stm::inp].fields[0].values[univ::inpSymbol(t)];
-        x = univ::settleRight(rx, after);
-    }
-    return s;
+    return univ_test::inpBetween(rx, a, b, true);
 }
 
 // The English phone target of the test: the characters name one phone.
@@ -67,17 +53,7 @@ struct Notation : TextRig {
         return r;
     }
     // Each phone of the chart with its stress.
-    std::vector<std::pair<std::string, int>> phones() {
-        std::vector<std::pair<std::string, int>> out;
-        int steps = 0;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::phone); o && steps < 100;
-             o = rxRightOf(rx, o, stm::phone), steps++)
-            if (!rxIsSync(o))
-                out.push_back(
-                    {vstmtbl[stm::phone].fields[0].values[rulixGetField(stm::phone, 0, TFLDS(o))],
-                     rulixGetField(stm::phone, fld::phone::stress, TFLDS(o))});
-        return out;
-    }
+    std::vector<std::pair<std::string, int>> phones() { return phonesWith(fld::phone::stress); }
     int morphs(int *assigned = nullptr) {
         int n = 0;
         for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::morph); o;

@@ -1,5 +1,7 @@
 // Registration procedures: the module's language and voices as the
 // configuration file records them, and the voice parameter constants.
+#include <tuple>
+
 #include <rulix/chart.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
@@ -111,6 +113,20 @@ int setup_lang_reg(Rulix_This_Struct *self, VarStruct *language, VarStruct *dial
                           rk::succeed()));
 }
 
+// The chart's ends and a voice group's values, as both register calls take them.
+static auto voiceArgs(RuleGlobals *g, VarStruct *v) {
+    return std::make_tuple(&g->chart_first,
+                           &g->chart_last,
+                           &v[kTract],
+                           &v[kHead],
+                           &v[kBaseline],
+                           &v[kFluct],
+                           &v[kRough],
+                           &v[kBreath],
+                           &v[kSpeed],
+                           &v[kVolume]);
+}
+
 int register_voices(Rulix_This_Struct *self, VarStruct *language, VarStruct *dialect, VarStruct *,
                     VarStruct *) {
     rk::Proc p(self, {});
@@ -123,20 +139,11 @@ int register_voices(Rulix_This_Struct *self, VarStruct *language, VarStruct *dia
         VarStruct *v = kVoiceGroups[line.group].of(g);
         return rk::test(insertName(g, line.first),
                         insertName(g, line.second),
-                        rk::T(registerVoice,
-                              language,
-                              dialect,
-                              &numbers[i],
-                              &g->chart_first,
-                              &g->chart_last,
-                              &v[kTract],
-                              &v[kHead],
-                              &v[kBaseline],
-                              &v[kFluct],
-                              &v[kRough],
-                              &v[kBreath],
-                              &v[kSpeed],
-                              &v[kVolume]));
+                        std::apply(
+                            [&](auto... a) {
+                                return rk::T(registerVoice, language, dialect, &numbers[i], a...);
+                            },
+                            voiceArgs(g, v)));
     };
     return p.run(voice(0),
                  voice(1),
@@ -171,20 +178,11 @@ int register_SAPI_voices(Rulix_This_Struct *self) {
     }
     auto call = [&](int i) {
         VarStruct *v = kVoiceGroups[kCalls[i].group].of(g);
-        return rk::T(registerSAPIVoice,
-                     &args[i][0],
-                     &g->chart_first,
-                     &g->chart_last,
-                     &v[kTract],
-                     &v[kHead],
-                     &v[kBaseline],
-                     &v[kFluct],
-                     &v[kRough],
-                     &v[kBreath],
-                     &v[kSpeed],
-                     &v[kVolume],
-                     &args[i][1],
-                     &args[i][2]);
+        return std::apply(
+            [&](auto... a) {
+                return rk::T(registerSAPIVoice, &args[i][0], a..., &args[i][1], &args[i][2]);
+            },
+            voiceArgs(g, v));
     };
     return p.run(rk::action(insertName(g, L::register_SAPI_voices::S1),
                             call(0),

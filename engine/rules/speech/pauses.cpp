@@ -82,6 +82,17 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
     Ptr at(p, p_arg), l(p), e(p), last(p);
     Long len(p), to_next(p);
     Short found(p), started(p), step(p), zero(p);
+    // The range from the segment's start to the next one's end to the
+    // synthesizer; its hold is zero at the chart's end.
+    auto synthesizeHolding = [&](VarStruct *hold) {
+        return call(synthesizeRange,
+                    &g.output_file_number,
+                    &g.seg_start,
+                    &g.next_seg_end,
+                    &g.prev_time_ref_ms,
+                    &g.time_ref_ms,
+                    hold);
+    };
     return p.run(
         // The start of the pause phone: at p, or across empty steps after it.
         test(scan_from(at, stm::phone), search(l), lit(L::pause_phone), put_i(found, 1)),
@@ -136,21 +147,8 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
                  opt(call(insert_acoustic_vals))),
             // The pause that ends the sentence closes the synthesis range.
             test(is_ne(step, 0),
-                 alt(seq(equal(&g.next_seg_end, &g.chart_end),
-                         call(synthesizeRange,
-                              &g.output_file_number,
-                              &g.seg_start,
-                              &g.next_seg_end,
-                              &g.prev_time_ref_ms,
-                              &g.time_ref_ms,
-                              zero)),
-                     call(synthesizeRange,
-                          &g.output_file_number,
-                          &g.seg_start,
-                          &g.next_seg_end,
-                          &g.prev_time_ref_ms,
-                          &g.time_ref_ms,
-                          &g.synth_range_time))),
+                 alt(seq(equal(&g.next_seg_end, &g.chart_end), synthesizeHolding(zero)),
+                     synthesizeHolding(&g.synth_range_time))),
             test(is_ne(step, 0),
                  put(&g.time_ref, &g.seg_end),
                  opt(call(text_index, &g.next_seg_end))),

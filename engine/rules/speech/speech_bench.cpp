@@ -57,16 +57,20 @@ struct Sentences : Speech {
     }
 };
 
-// The driver takes one sentence at a time into the chart and clears it
-// after speaking it, so sentences in a row are charts in a row.
-void BM_DurationsAndF0(benchmark::State &state) {
-    int n = static_cast<int>(state.range(0));
+void countSyllables(benchmark::State &state, long sylls) {
+    state.counters["syllables_per_second"] =
+        benchmark::Counter(static_cast<double>(sylls), benchmark::Counter::kIsRate);
+}
+
+// Speaks `charts` charts of make() per iteration; making and freeing the
+// instance and its chart stay out of the time.
+template <class Make>
+void runCharts(benchmark::State &state, int charts, Make make) {
     long sylls = 0;
     for (auto _ : state) {
-        for (int i = 0; i < n; i++) {
-            // Making and freeing the instance and its chart stay out of the time.
+        for (int i = 0; i < charts; i++) {
             state.PauseTiming();
-            auto c = std::make_unique<Sentences>(1);
+            std::unique_ptr<Sentences> c = make();
             state.ResumeTiming();
             c->run();
             state.PauseTiming();
@@ -76,8 +80,14 @@ void BM_DurationsAndF0(benchmark::State &state) {
             state.ResumeTiming();
         }
     }
-    state.counters["syllables_per_second"] =
-        benchmark::Counter(static_cast<double>(sylls), benchmark::Counter::kIsRate);
+    countSyllables(state, sylls);
+}
+
+// The driver takes one sentence at a time into the chart and clears it
+// after speaking it, so sentences in a row are charts in a row.
+void BM_DurationsAndF0(benchmark::State &state) {
+    runCharts(
+        state, static_cast<int>(state.range(0)), [] { return std::make_unique<Sentences>(1); });
 }
 BENCHMARK(BM_DurationsAndF0)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -85,20 +95,8 @@ BENCHMARK(BM_DurationsAndF0)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillis
 // target) costs as much as the chart is long to its right, where those
 // streams have no member yet (the run time walks the spine to the next one).
 void BM_DurationsAndF0OneChart(benchmark::State &state) {
-    int n = static_cast<int>(state.range(0));
-    long sylls = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto c = std::make_unique<Sentences>(n);
-        state.ResumeTiming();
-        c->run();
-        state.PauseTiming();
-        sylls += c->sylls;
-        c.reset();
-        state.ResumeTiming();
-    }
-    state.counters["syllables_per_second"] =
-        benchmark::Counter(static_cast<double>(sylls), benchmark::Counter::kIsRate);
+    const int n = static_cast<int>(state.range(0));
+    runCharts(state, 1, [n] { return std::make_unique<Sentences>(n); });
 }
 BENCHMARK(BM_DurationsAndF0OneChart)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -111,39 +109,25 @@ void BM_ChartsAlone(benchmark::State &state) {
         benchmark::DoNotOptimize(c.at.data());
         sylls += c.sylls;
     }
-    state.counters["syllables_per_second"] =
-        benchmark::Counter(static_cast<double>(sylls), benchmark::Counter::kIsRate);
+    countSyllables(state, sylls);
 }
 BENCHMARK(BM_ChartsAlone)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Chinese syllables ("ta1" ten times a sentence) through the Chinese
 // consonant, nucleus and transition rules, sentences in a row.
 void BM_ChineseDurations(benchmark::State &state) {
-    int n = static_cast<int>(state.range(0));
-    long sylls = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < n; i++) {
-            state.PauseTiming();
-            auto c = std::make_unique<Sentences>(1, val::phone_name::u_t, val::phone_name::u_a);
-            RuleGlobals &gl = c->g();
-            TokenVar &t = gl.chi_syll_token;
-            t.var.kind = stm::syllable;
-            int16_t one = 1;
-            vinitflds(c->rx, stm::syllable, rxTokenVarArea(&t.var), &one);
-            rulixPutField(stm::syllable, fld::syllable::tone, rxTokenVarArea(&t.var), 1);
-            univ::setShort(gl.current_language, gl.lang_chinese.sval);
-            univ::setShort(gl.word_stress_level, 2);
-            state.ResumeTiming();
-            c->run();
-            state.PauseTiming();
-            sylls += c->sylls;
-            if (!c->ok) state.SkipWithError("the fixture chart could not be built");
-            c.reset();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["syllables_per_second"] =
-        benchmark::Counter(static_cast<double>(sylls), benchmark::Counter::kIsRate);
+    runCharts(state, static_cast<int>(state.range(0)), [] {
+        auto c = std::make_unique<Sentences>(1, val::phone_name::u_t, val::phone_name::u_a);
+        RuleGlobals &gl = c->g();
+        TokenVar &t = gl.chi_syll_token;
+        t.var.kind = stm::syllable;
+        int16_t one = 1;
+        vinitflds(c->rx, stm::syllable, rxTokenVarArea(&t.var), &one);
+        rulixPutField(stm::syllable, fld::syllable::tone, rxTokenVarArea(&t.var), 1);
+        univ::setShort(gl.current_language, gl.lang_chinese.sval);
+        univ::setShort(gl.word_stress_level, 2);
+        return c;
+    });
 }
 BENCHMARK(BM_ChineseDurations)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 

@@ -13,14 +13,10 @@
 
 namespace {
 
+using univ_test::shortVar;
+
 using univ_test::TextRig;
 
-VarStruct shortVar(int v) {
-    VarStruct x{};
-    x.kind = VK_SHORT;
-    x.sval = static_cast<int16_t>(v);
-    return x;
-}
 VarStruct longVar(int32_t v) {
     VarStruct x{};
     x.kind = VK_LONG;
@@ -424,17 +420,7 @@ struct Phones : Pinyin {
         EXPECT_EQ(mark_h(rx, &a, &b), 0);
         EXPECT_TRUE(chart_check(rx, msg, sizeof msg)) << msg;
     }
-    std::vector<std::pair<std::string, int>> phones() {
-        std::vector<std::pair<std::string, int>> out;
-        int steps = 0;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::phone); o && steps < 100;
-             o = rxRightOf(rx, o, stm::phone), steps++)
-            if (!rxIsSync(o))
-                out.push_back(
-                    {vstmtbl[stm::phone].fields[0].values[rulixGetField(stm::phone, 0, TFLDS(o))],
-                     rulixGetField(stm::phone, fld::phone::after, TFLDS(o))});
-        return out;
-    }
+    std::vector<std::pair<std::string, int>> phones() { return phonesWith(fld::phone::after); }
 };
 
 TEST(PhraseLevel, TheEnglishPhoneHNeverStays) {

@@ -339,102 +339,84 @@ int32_t val_expr(Rulix_This_Struct *self, const PointerRegister *p, int v, int f
 
 // ---- resolving time values -------------------------------------------------
 
-int vsync_tv(Rulix_This_Struct *self, PointerRegister *tv) {
+// The normalized class of a live time register; kAlreadySync when it is a sync.
+constexpr int kAlreadySync = -1;
+static int liveClass(Rulix_This_Struct *self, PointerRegister *tv) {
     rxRequireLive(self, tv->sync);
-    if (tv->mode & PR_SYNC) return 1;
-    int c = vnormalize(self, tv);
-    if (c == TV_INSIDE) {
-        RObj q = vsplit_time(self, tv->stream, tv->sync, tv->offset);
-        if (!q) return 0;
-        makePlain(tv, q);
-        return 1;
+    if (tv->mode & PR_SYNC) return kAlreadySync;
+    return vnormalize(self, tv);
+}
+
+// A time inside a token becomes a new sync that splits it; 0 when it cannot.
+static int plainAtSplit(Rulix_This_Struct *self, PointerRegister *tv) {
+    RObj q = vsplit_time(self, tv->stream, tv->sync, tv->offset);
+    if (!q) return 0;
+    makePlain(tv, q);
+    return 1;
+}
+
+// A time on syncs becomes a plain one there; a shared time goes to its edge on
+// dir's side when toEdge. False for any other class.
+static bool plainOnSync(Rulix_This_Struct *self, PointerRegister *tv, int c, bool toEdge, int dir) {
+    if (c == TV_SHARED && toEdge) {
+        makePlain(tv, sameTimeEdge(self, tv->stream, tv->sync, dir != 1));
+        return true;
     }
+    if (c == TV_SHARED || c == TV_SINGLE) {
+        makePlain(tv, tv->sync);
+        return true;
+    }
+    return false;
+}
+
+int vsync_tv(Rulix_This_Struct *self, PointerRegister *tv) {
+    int c = liveClass(self, tv);
+    if (c == kAlreadySync) return 1;
+    if (c == TV_INSIDE) return plainAtSplit(self, tv);
     makePlain(tv, tv->sync);
     return 1;
 }
 
 int vtmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
-    rxRequireLive(self, tv->sync);
-    if (tv->mode & PR_SYNC) return 1;
-    int c = vnormalize(self, tv);
-    if (c == TV_INSIDE) {
-        RObj q = vsplit_time(self, tv->stream, tv->sync, tv->offset);
-        if (!q) return 0;
-        makePlain(tv, q);
-    } else if (c == TV_SHARED) {
-        makePlain(tv, sameTimeEdge(self, tv->stream, tv->sync, dir != 1));
-    } else {
-        makePlain(tv, tv->sync);
-    }
+    int c = liveClass(self, tv);
+    if (c == kAlreadySync) return 1;
+    if (c == TV_INSIDE) return plainAtSplit(self, tv);
+    if (!plainOnSync(self, tv, c, true, dir)) makePlain(tv, tv->sync);
     return 1;
 }
 
 int vtimept_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
-    rxRequireLive(self, tv->sync);
-    if (tv->mode & PR_SYNC) return 1;
-    int c = vnormalize(self, tv);
-    if (c == TV_INSIDE) return 1;
-    if (c == TV_SHARED) {
-        makePlain(tv, sameTimeEdge(self, tv->stream, tv->sync, dir != 1));
-        return 1;
-    }
-    if (c == TV_SINGLE) {
-        makePlain(tv, tv->sync);
-        return 1;
-    }
-    return 0;
+    int c = liveClass(self, tv);
+    if (c == kAlreadySync || c == TV_INSIDE) return 1;
+    return plainOnSync(self, tv, c, true, dir) ? 1 : 0;
 }
 
 int vctxt_tv(Rulix_This_Struct *self, PointerRegister *tv) {
-    rxRequireLive(self, tv->sync);
-    if (tv->mode & PR_SYNC) return 1;
-    int c = vnormalize(self, tv);
-    if (c == TV_INSIDE) return 1;
-    if (c == TV_SHARED || c == TV_SINGLE) {
-        makePlain(tv, tv->sync);
-        return 1;
-    }
-    return 0;
+    int c = liveClass(self, tv);
+    if (c == kAlreadySync || c == TV_INSIDE) return 1;
+    return plainOnSync(self, tv, c, false, 0) ? 1 : 0;
 }
 
 int vmove_tv(Rulix_This_Struct *self, PointerRegister *tv) {
-    rxRequireLive(self, tv->sync);
-    if (tv->mode & PR_SYNC) return 1;
-    vnormalize(self, tv);
-    makePlain(tv, tv->sync);
+    if (liveClass(self, tv) != kAlreadySync) makePlain(tv, tv->sync);
     return 1;
 }
 
 int vtstsnc_tv(Rulix_This_Struct *self, PointerRegister *tv) {
-    rxRequireLive(self, tv->sync);
-    if (tv->mode & PR_SYNC) return 0;
-    int c = vnormalize(self, tv);
-    if (c == TV_SHARED || c == TV_SINGLE) {
-        makePlain(tv, tv->sync);
-        return 0;
-    }
-    return 1;
+    int c = liveClass(self, tv);
+    if (c == kAlreadySync) return 0;
+    return plainOnSync(self, tv, c, false, 0) ? 0 : 1;
 }
 
 int vtsttmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
-    rxRequireLive(self, tv->sync);
-    if (tv->mode & PR_SYNC) return 0;
-    int c = vnormalize(self, tv);
-    if (c == TV_SHARED) {
-        makePlain(tv, sameTimeEdge(self, tv->stream, tv->sync, dir != 1));
-        return 0;
-    }
-    if (c == TV_SINGLE) {
-        makePlain(tv, tv->sync);
-        return 0;
-    }
-    return 1;
+    int c = liveClass(self, tv);
+    if (c == kAlreadySync) return 0;
+    return plainOnSync(self, tv, c, true, dir) ? 0 : 1;
 }
 
 int vtstctx_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
-    rxRequireLive(self, tv->sync);
-    if (tv->mode & PR_SYNC) return 0;
-    int c = vnormalize(self, tv);
+    int c = liveClass(self, tv);
+    if (c == kAlreadySync) return 0;
     if (c == TV_INSIDE) {
         // Inside a token: to its far end when dir looks the offset's way.
         int t = tv->stream;
@@ -448,11 +430,7 @@ int vtstctx_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
         }
         return 0;
     }
-    if (c == TV_SHARED || c == TV_SINGLE) {
-        makePlain(tv, tv->sync);
-        return 0;
-    }
-    return 1;
+    return plainOnSync(self, tv, c, false, 0) ? 0 : 1;
 }
 
 // ---- ranges ------------------------------------------------------------------

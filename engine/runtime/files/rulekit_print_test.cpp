@@ -18,6 +18,22 @@ int ch(char c) {
     return chartValueIndex(stm::inp, 0, name);
 }
 
+// "ni3" on inp with a and b around "ni"; the output file sprout writes
+// into out.
+class KitPrinting : public ::testing::Test {
+protected:
+    KitPrinting() {
+        c.output("sprout", &out);
+        auto syncs = c.fill(stm::inp, {ch('n'), ch('i'), ch('3')});
+        a.kind = b.kind = VK_POINTER;
+        a.value.p = rxAddr(syncs[0]);
+        b.value.p = rxAddr(syncs[2]);
+    }
+    IoChart c;
+    DynaBuf *out = nullptr;
+    VarStruct a{}, b{};
+};
+
 int printAll(Self *self, VarStruct *a_arg, VarStruct *b_arg, const char *file) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg);
@@ -28,15 +44,7 @@ int printAll(Self *self, VarStruct *a_arg, VarStruct *b_arg, const char *file) {
                       succeed()));
 }
 
-TEST(KitPrinting, TextAndTokensToTheNamedFile) {
-    IoChart c;
-    DynaBuf *out = nullptr;
-    c.output("sprout", &out);
-    auto syncs = c.fill(stm::inp, {ch('n'), ch('i'), ch('3')});
-    VarStruct a{}, b{};
-    a.kind = b.kind = VK_POINTER;
-    a.value.p = rxAddr(syncs[0]);
-    b.value.p = rxAddr(syncs[2]);
+TEST_F(KitPrinting, TextAndTokensToTheNamedFile) {
     EXPECT_EQ(printAll(c.rx, &a, &b, "sprout"), 0);
     EXPECT_EQ(IoChart::str(out), "<ni>");
     // No such file: the element fails and nothing is written.
@@ -57,15 +65,7 @@ int printByLiterals(Self *self, VarStruct *a_arg, VarStruct *b_arg, const Lit &f
                       succeed()));
 }
 
-TEST(KitPrinting, FilesNamedByLiterals) {
-    IoChart c;
-    DynaBuf *out = nullptr;
-    c.output("sprout", &out);
-    auto syncs = c.fill(stm::inp, {ch('n'), ch('i'), ch('3')});
-    VarStruct a{}, b{};
-    a.kind = b.kind = VK_POINTER;
-    a.value.p = rxAddr(syncs[0]);
-    b.value.p = rxAddr(syncs[2]);
+TEST_F(KitPrinting, FilesNamedByLiterals) {
     EXPECT_EQ(printByLiterals(c.rx, &a, &b, T::sprout), 0);
     // The run time takes the last separator back on the output itself
     // (a backspace and a blank).

@@ -2,6 +2,8 @@
 // word-class pass convention and dispatch by action number.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,13 +117,39 @@ std::string keysOf(RtInstance &t, int s) {
 
 }  // namespace
 
-TEST(ActionDictionaryProcedure, AReadingInPieces) {
+// The toy dictionary on an instance whose input holds "dog", with a and b
+// around it; the instance lets the tables go at the end.
+class ActionDictionaryProcedure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(t.rx, nullptr);
+        dict.emplace(t.rx);
+        type("dog");
+        a = ptrVar(t.L());
+        b = ptrVar(t.R());
+    }
+    void TearDown() override {
+        if (!t.rx) return;
+        t.rx->act_dict_table = nullptr;
+        t.rx->act_dict_list = nullptr;
+        t.rx->act_dict_count = 0;
+    }
+    // The word's letters on the input stream, from its last letter leftwards.
+    void type(const char *word) {
+        RObj x = t.R();
+        for (size_t i = std::strlen(word); i-- > 0;) x = t.insertLeftOf(stm::inp, x, code(word[i]));
+    }
+    // Another word in place of the input.
+    void retype(const char *word) {
+        vdel_2pt(t.rx, stm::inp, t.L(), t.R());
+        type(word);
+    }
     RtInstance t;
-    ASSERT_NE(t.rx, nullptr);
-    ToyDict dict(t.rx);
-    RObj x = t.R();
-    for (const char *c = "god"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
-    VarStruct a = ptrVar(t.L()), b = ptrVar(t.R());
+    std::optional<ToyDict> dict;
+    VarStruct a{}, b{};
+};
+
+TEST_F(ActionDictionaryProcedure, AReadingInPieces) {
     const unsigned char one[] = {199, static_cast<unsigned char>(code('c'))};
     const unsigned char two[] = {
         199, static_cast<unsigned char>(code('a')), static_cast<unsigned char>(code('t'))};
@@ -137,18 +165,9 @@ TEST(ActionDictionaryProcedure, AReadingInPieces) {
     // The key now spells cat, action 9, for which the tables name nothing.
     EXPECT_NE(toyPiecesProc(t.rx, &a, &b, none, second), 0);
     EXPECT_EQ(keysOf(t, stm::inp), want);
-    t.rx->act_dict_table = nullptr;
-    t.rx->act_dict_list = nullptr;
-    t.rx->act_dict_count = 0;
 }
 
-TEST(ActionDictionaryProcedure, TwoTablesNamingOneReading) {
-    RtInstance t;
-    ASSERT_NE(t.rx, nullptr);
-    ToyDict dict(t.rx);
-    RObj x = t.R();
-    for (const char *c = "god"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
-    VarStruct a = ptrVar(t.L()), b = ptrVar(t.R());
+TEST_F(ActionDictionaryProcedure, TwoTablesNamingOneReading) {
     static const unsigned char bytes[] = {199, 1};
     const Lit first{0, stm::inp, 1, bytes, 199}, second{0, stm::inp, 1, bytes, 199};
     // "dog" is action 7: the same literal, another with the same bytes, none.
@@ -162,18 +181,9 @@ TEST(ActionDictionaryProcedure, TwoTablesNamingOneReading) {
     const Lit *elsewhere[8] = {};
     elsewhere[6] = &first;
     EXPECT_NE(toySameProc(t.rx, &a, &b, named, elsewhere), 0);
-    t.rx->act_dict_table = nullptr;
-    t.rx->act_dict_list = nullptr;
-    t.rx->act_dict_count = 0;
 }
 
-TEST(ActionDictionaryProcedure, ValuesByActionNumberZeroIncluded) {
-    RtInstance t;
-    ASSERT_NE(t.rx, nullptr);
-    ToyDict dict(t.rx);
-    RObj x = t.R();
-    for (const char *c = "god"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
-    VarStruct a = ptrVar(t.L()), b = ptrVar(t.R());
+TEST_F(ActionDictionaryProcedure, ValuesByActionNumberZeroIncluded) {
     VarStruct v{};
     v.kind = VK_SHORT;
     v.sval = 5;
@@ -185,23 +195,12 @@ TEST(ActionDictionaryProcedure, ValuesByActionNumberZeroIncluded) {
     EXPECT_EQ(toyValueProc(t.rx, &a, &b, &v, negative), 0);
     EXPECT_EQ(v.sval, -2);
     // "cat" is action 9, beyond the table: v stays.
-    vdel_2pt(t.rx, stm::inp, t.L(), t.R());
-    x = t.R();
-    for (const char *c = "tac"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    retype("cat");
     EXPECT_EQ(toyValueProc(t.rx, &a, &b, &v, upTo7), 0);
     EXPECT_EQ(v.sval, -2);
-    t.rx->act_dict_table = nullptr;
-    t.rx->act_dict_list = nullptr;
-    t.rx->act_dict_count = 0;
 }
 
-TEST(ActionDictionaryProcedure, DispatchAndSecondEntryOfAFailingAction) {
-    RtInstance t;
-    ASSERT_NE(t.rx, nullptr);
-    ToyDict dict(t.rx);
-    RObj x = t.R();
-    for (const char *c = "god"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
-    VarStruct a = ptrVar(t.L()), b = ptrVar(t.R());
+TEST_F(ActionDictionaryProcedure, DispatchAndSecondEntryOfAFailingAction) {
     int runs = 0;
     // The failing action is entered a second time through the dispatch, then
     // the procedure fails.
@@ -213,16 +212,9 @@ TEST(ActionDictionaryProcedure, DispatchAndSecondEntryOfAFailingAction) {
     EXPECT_EQ(toyDictProc(t.rx, &a, &b, 1, &runs), 0);
     EXPECT_EQ(runs, 0);
     // A word that is not in the dictionary fails at the lookup.
-    vdel_2pt(t.rx, stm::inp, t.L(), t.R());
-    x = t.R();
-    for (const char *c = "tac"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    retype("cat");
     EXPECT_EQ(toyDictProc(t.rx, &a, &b, 0, &runs), 0);  // "cat": action 9 succeeds
-    vdel_2pt(t.rx, stm::inp, t.L(), t.R());
-    x = t.R();
-    for (const char *c = "wo"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    retype("ow");
     EXPECT_EQ(toyDictProc(t.rx, &a, &b, 0, &runs), 94);
     EXPECT_EQ(rulixErrorThrown(t.rx), 0);
-    t.rx->act_dict_table = nullptr;
-    t.rx->act_dict_list = nullptr;
-    t.rx->act_dict_count = 0;
 }

@@ -138,23 +138,12 @@ int for_loop_preamble(Rulix_This_Struct *self, int stmt_label, int loop_label, i
 }
 
 #define RULIX_FORALL(name, right, kind)                                                   \
-    int name(Rulix_This_Struct *self,                                                     \
-             int stmt_label,                                                              \
-             int loop_label,                                                              \
-             int body_label,                                                              \
-             int s,                                                                       \
-             VarStruct *v) {                                                              \
+    RULIX_FORALL_PROC(name) {                                                             \
         return chartStep(                                                                 \
             self, stmt_label, loop_label, body_label, s, v, nullptr, right, kind, false); \
     }
 #define RULIX_FORTO(name, right, kind)                                                          \
-    int name(Rulix_This_Struct *self,                                                           \
-             int stmt_label,                                                                    \
-             int loop_label,                                                                    \
-             int body_label,                                                                    \
-             int s,                                                                             \
-             VarStruct *v,                                                                      \
-             VarStruct *m) {                                                                    \
+    RULIX_FORTO_PROC(name) {                                                                    \
         return chartStep(self, stmt_label, loop_label, body_label, s, v, m, right, kind, true); \
     }
 RULIX_FORALL(forall_adv_r, true, STEP_ONE)

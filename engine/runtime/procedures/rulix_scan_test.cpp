@@ -520,34 +520,24 @@ TEST(RulixLoop, LoopStepsClearTheStackAndIgnoreFences) {
     EXPECT_EQ(syncOf(v), f.R());
 }
 
-VarStruct num(int16_t kind, double v) {
-    VarStruct x{};
-    x.kind = kind;
-    if (kind == VK_SHORT)
-        x.sval = static_cast<int16_t>(v);
-    else if (kind == VK_LONG)
-        x.value.l = static_cast<int32_t>(v);
-    else
-        x.value.d = v;
-    return x;
-}
-
 TEST(RulixLoop, NumericForLoopsCountUpAndDown) {
     Fixture f;
     f.rx->ccode->stmt_label = 40;
-    VarStruct v = num(VK_SHORT, 1), limit = num(VK_LONG, 3), step = num(VK_SHORT, 1);
+    VarStruct v = numberVar(VK_SHORT, 1), limit = numberVar(VK_LONG, 3),
+              step = numberVar(VK_SHORT, 1);
     EXPECT_EQ(for_test(f.rx, &v, &limit, &step), 0);
     std::vector<int> seen{v.sval};
     while (for_adv(f.rx, 40, 41, &v, &limit, &step) == 2) seen.push_back(v.sval);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(v.sval, 4);
     // A negative step counts down and stops below the limit.
-    VarStruct d = num(VK_DOUBLE, 2.5), low = num(VK_SHORT, 1), down = num(VK_SHORT, -1);
+    VarStruct d = numberVar(VK_DOUBLE, 2.5), low = numberVar(VK_SHORT, 1),
+              down = numberVar(VK_SHORT, -1);
     int passes = 1;
     while (for_adv(f.rx, 40, 41, &d, &low, &down) == 2) passes++;
     EXPECT_EQ(passes, 2);  // 2.5, 1.5
     // Already beyond the limit: the statement label becomes pending.
-    VarStruct big = num(VK_SHORT, 9);
+    VarStruct big = numberVar(VK_SHORT, 9);
     f.rx->pending_label = 0;
     EXPECT_EQ(for_test(f.rx, &big, &limit, &step), 2);
     EXPECT_EQ(f.rx->pending_label, 40);
@@ -567,7 +557,7 @@ TEST(RulixLoop, NumericForLoopsCountUpAndDown) {
 
 TEST(RulixScan, ValueTestsAndTokenCopies) {
     Fixture f;
-    VarStruct seven = num(VK_SHORT, 7), three = num(VK_SHORT, 3);
+    VarStruct seven = numberVar(VK_SHORT, 7), three = numberVar(VK_SHORT, 3);
     EXPECT_EQ(if_testlt_v_i(f.rx, &seven, 5), 0);  // 5 < 7
     EXPECT_EQ(if_testlt_v_i(f.rx, &three, 5), 1);
     EXPECT_EQ(if_testge_v_lng(f.rx, &three, 3), 0);
@@ -596,7 +586,7 @@ TEST(RulixScan, ValueTestsAndTokenCopies) {
               std::to_string(ch('a')) + " " + std::to_string(ch('b')) + " " +
                   std::to_string(ch('b')) + " " + std::to_string(ch('c')));
     // A short variable into the time stream: its value is the key.
-    VarStruct d = num(VK_SHORT, 25);
+    VarStruct d = numberVar(VK_SHORT, 25);
     lpta_rpta_loadp(f.rx, &l, &r);
     EXPECT_EQ(insert_2ptv(f.rx, stm::Ms, &d, 0), 0);
     EXPECT_EQ(f.text(stm::Ms), "| 25 |");

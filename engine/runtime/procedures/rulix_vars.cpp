@@ -463,25 +463,27 @@ void npush_vf(Rulix_This_Struct *self, VarStruct *var) {
     npush_v(self, var);
 }
 
-void npush_s(Rulix_This_Struct *self, uint8_t value) {
-    ValueRef r{&value, VK_SYM8, 0};
+// A literal goes on the stack as a value of its own kind.
+template <class T>
+static void npushLiteral(Rulix_This_Struct *self, T value, int16_t kind) {
+    ValueRef r{&value, kind, 0};
     vnspush(self, &r);
+}
+
+void npush_s(Rulix_This_Struct *self, uint8_t value) {
+    npushLiteral(self, value, VK_SYM8);
 }
 void npush_l(Rulix_This_Struct *self, uint16_t value) {
-    ValueRef r{&value, VK_SYM16, 0};
-    vnspush(self, &r);
+    npushLiteral(self, value, VK_SYM16);
 }
 void npush_lng(Rulix_This_Struct *self, int32_t value) {
-    ValueRef r{&value, VK_LONG, 0};
-    vnspush(self, &r);
+    npushLiteral(self, value, VK_LONG);
 }
 void npush_i(Rulix_This_Struct *self, int16_t value) {
-    ValueRef r{&value, VK_SHORT, 0};
-    vnspush(self, &r);
+    npushLiteral(self, value, VK_SHORT);
 }
 void npush_f(Rulix_This_Struct *self, double value) {
-    ValueRef r{&value, VK_DOUBLE, 0};
-    vnspush(self, &r);
+    npushLiteral(self, value, VK_DOUBLE);
 }
 
 int npush_fld(Rulix_This_Struct *self, int s, int field) {
@@ -603,7 +605,10 @@ namespace {
 
 enum Op { ADD, SUB, MUL, DIV };
 
-double dop(Op op, double a, double b) {
+// Integers divide as integers (b != 0; both within 32 bits, so no overflow
+// here), doubles as doubles.
+template <class T>
+T apply(Op op, T a, T b) {
     switch (op) {
     case ADD:
         return a + b;
@@ -613,19 +618,6 @@ double dop(Op op, double a, double b) {
         return a * b;
     default:
         return a / b;
-    }
-}
-
-int64_t iop(Op op, int64_t a, int64_t b) {
-    switch (op) {
-    case ADD:
-        return a + b;
-    case SUB:
-        return a - b;
-    case MUL:
-        return a * b;
-    default:
-        return a / b;  // b != 0; both within 32 bits, so no overflow here
     }
 }
 
@@ -643,28 +635,28 @@ void arith(Rulix_This_Struct *self, Op op, const ValueRef *target, const ValueRe
     void *t = target->address;
     switch (target->kind) {
     case VK_DOUBLE:
-        store<double>(t, dop(op, load<double>(t), sd));
+        store<double>(t, apply<double>(op, load<double>(t), sd));
         return;
     case VK_SHORT: {
         int16_t tv = load<int16_t>(t);
         if (sdouble) {
-            store<int16_t>(t, rulixDoubleToShort(dop(op, tv, sd)));
+            store<int16_t>(t, rulixDoubleToShort(apply<double>(op, tv, sd)));
         } else {
             int16_t s16 = wrap16(si);  // the source's low 16 bits
             if (op == DIV && s16 == 0) {
                 divzero(self);
                 rulixRaiseError(self, "division by zero");
             }
-            store<int16_t>(t, wrap16(iop(op, tv, s16)));
+            store<int16_t>(t, wrap16(apply<int64_t>(op, tv, s16)));
         }
         return;
     }
     default: {  // long
         int32_t tv = load<int32_t>(t);
         if (sdouble)
-            store<int32_t>(t, rulixDoubleToLong(dop(op, tv, sd)));
+            store<int32_t>(t, rulixDoubleToLong(apply<double>(op, tv, sd)));
         else
-            store<int32_t>(t, wrap32(iop(op, tv, si)));
+            store<int32_t>(t, wrap32(apply<int64_t>(op, tv, si)));
         return;
     }
     }

@@ -8,21 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "chart_test_util.h"
 #include "rulix_rt_test_util.h"
 
 namespace {
-
-VarStruct num(int16_t kind, double v) {
-    VarStruct x{};
-    x.kind = kind;
-    if (kind == VK_SHORT)
-        x.sval = static_cast<int16_t>(v);
-    else if (kind == VK_LONG)
-        x.value.l = static_cast<int32_t>(v);
-    else
-        x.value.d = v;
-    return x;
-}
 
 double numValue(const VarStruct &x) {
     if (x.kind == VK_SHORT) return x.sval;
@@ -64,8 +53,8 @@ TEST_F(Vars, CopyvarConversions) {
         {VK_DOUBLE, -2.9, VK_DOUBLE, -2.9},
     };
     for (const Case &c : cases) {
-        VarStruct src = num(c.from, c.value);
-        VarStruct dst = num(c.to, 0);
+        VarStruct src = numberVar(c.from, c.value);
+        VarStruct dst = numberVar(c.to, 0);
         copyvar(t.rx, &dst, &src);
         EXPECT_EQ(numValue(dst), c.expect) << c.from << " " << c.value << " -> " << c.to;
     }
@@ -78,16 +67,16 @@ TEST_F(Vars, AssignKeepsWithinTheTarget) {
     k.var.sval = -1;
     unsigned char *area = rxTokenVarArea(&k.var);
     std::memset(area, 0xAB, vstmtbl[stm::klatt].token_size);
-    VarStruct s = num(VK_SHORT, 0x0102);
+    VarStruct s = numberVar(VK_SHORT, 0x0102);
     copyvar(t.rx, &k.var, &s);
     EXPECT_EQ(area[0], 0x02);
     EXPECT_EQ(area[1], 0x01);
     EXPECT_EQ(area[2], 0xAB);
 
     // A long into a long copies its four bytes, nothing more.
-    VarStruct wide = num(VK_LONG, 0);
+    VarStruct wide = numberVar(VK_LONG, 0);
     wide.value.p = ~uintptr_t(0);
-    VarStruct seven = num(VK_LONG, 7);
+    VarStruct seven = numberVar(VK_LONG, 7);
     copyvar(t.rx, &wide, &seven);
     EXPECT_EQ(wide.value.l, 7);
     EXPECT_EQ(wide.value.p >> 32, 0xFFFFFFFFu);
@@ -97,7 +86,7 @@ TEST_F(Vars, AssignKeepsWithinTheTarget) {
     VarStruct q = ptrVar(nullptr);
     copyvar(t.rx, &q, &p);
     EXPECT_EQ(q.value.p, reinterpret_cast<uintptr_t>(t.R()));
-    VarStruct m1 = num(VK_LONG, -1);
+    VarStruct m1 = numberVar(VK_LONG, -1);
     copyvar(t.rx, &q, &m1);
     EXPECT_EQ(q.value.p, ~uintptr_t(0));
 
@@ -106,7 +95,7 @@ TEST_F(Vars, AssignKeepsWithinTheTarget) {
     ph.var.kind = stm::phone;
     settvar_s(t.rx, &ph.var, 5);
     ph.var.sval = fld::phone::duration;
-    VarStruct d = num(VK_DOUBLE, 81.7);
+    VarStruct d = numberVar(VK_DOUBLE, 81.7);
     copyvar(t.rx, &ph.var, &d);
     EXPECT_EQ(ph.var.sval, -1);
     EXPECT_EQ(rulixGetField(stm::phone, fld::phone::duration, rxTokenVarArea(&ph.var)), 81);
@@ -117,7 +106,7 @@ TEST_F(Vars, MovesAndTheirRefusals) {
     VarStruct p = ptrVar(t.R());
     move_i(t.rx, &p, -1);
     EXPECT_EQ(p.value.p, ~uintptr_t(0));
-    VarStruct s = num(VK_SHORT, 0);
+    VarStruct s = numberVar(VK_SHORT, 0);
     move_lng(t.rx, &s, 0x12345);
     EXPECT_EQ(s.sval, 0x2345);
     move_f(t.rx, &s, -3.99);
@@ -138,8 +127,8 @@ TEST_F(Vars, BacktrackRestoresExactly) {
     settvar_s(t.rx, &ph.var, 7);
     unsigned char before[RULIX_MAX_TOKEN_SIZE];
     std::memcpy(before, rxTokenVarArea(&ph.var), vstmtbl[stm::phone].token_size);
-    VarStruct l = num(VK_LONG, 11);
-    VarStruct sh = num(VK_SHORT, 3);
+    VarStruct l = numberVar(VK_LONG, 11);
+    VarStruct sh = numberVar(VK_SHORT, 3);
 
     rk::Proc p(t.rx, {});
     int r = p.run(rk::test(rk::run([&] {
@@ -163,8 +152,8 @@ TEST_F(Vars, SaveVarMakesTheReferenceRecord) {
     VarStruct vars[4]{};
     vars[0].kind = VK_POINTER;
     vars[0].value.p = 0x123456789abcULL;
-    vars[1] = num(VK_SHORT, -300);
-    vars[2] = num(VK_LONG, -70000);
+    vars[1] = numberVar(VK_SHORT, -300);
+    vars[2] = numberVar(VK_LONG, -70000);
     vars[3].kind = VK_DOUBLE;
     vars[3].value.d = -2.75;
     for (VarStruct &v : vars) {
@@ -200,7 +189,7 @@ TEST_F(Vars, SettvarTakesSymbolDefaults) {
         std::memcmp(
             rxTokenVarArea(&ph.var), rxTokenVarArea(&other.var), vstmtbl[stm::phone].token_size),
         0);
-    VarStruct sh = num(VK_SHORT, 0);
+    VarStruct sh = numberVar(VK_SHORT, 0);
     EXPECT_THROW(settvar_s(t.rx, &sh, 1), RulixError);
     catchRulixError(t.rx);
 }
@@ -210,7 +199,7 @@ TEST_F(Vars, ValueStackBounds) {
     EXPECT_THROW(npush_i(t.rx, 5), RulixError);
     EXPECT_EQ(t.rx->chart->value_stack_top, RULIX_VALUE_STACK_SIZE - 1);
     catchRulixError(t.rx);
-    VarStruct v = num(VK_LONG, 0);
+    VarStruct v = numberVar(VK_LONG, 0);
     for (int i = RULIX_VALUE_STACK_SIZE - 1; i >= 0; i--) {
         npop(t.rx, &v);
         EXPECT_EQ(v.value.l, i);
@@ -319,21 +308,21 @@ TEST_F(Vars, ArithmeticWrapsAndRefusesZero) {
         {vmult, VK_LONG, 10, VK_DOUBLE, -0.35, -3},
     };
     for (const Case &c : cases) {
-        VarStruct a = num(c.tk, c.tv), b = num(c.sk, c.sv);
+        VarStruct a = numberVar(c.tk, c.tv), b = numberVar(c.sk, c.sv);
         ValueRef ra, rb;
         vinitloc_new(t.rx, &ra, &a);
         vinitloc_new(t.rx, &rb, &b);
         c.op(t.rx, &ra, &rb);
         EXPECT_EQ(numValue(a), c.expect) << c.tv << " " << c.sv;
     }
-    VarStruct n = num(VK_LONG, -2147483647 - 1);
+    VarStruct n = numberVar(VK_LONG, -2147483647 - 1);
     ValueRef rn;
     vinitloc_new(t.rx, &rn, &n);
     EXPECT_TRUE(vnegative(t.rx, &rn));
     vnegate(t.rx, &rn);
     EXPECT_EQ(n.value.l, -2147483647 - 1);
     for (int16_t k : {VK_LONG, VK_SHORT, VK_DOUBLE}) {
-        VarStruct a = num(k, 5), z = num(VK_SHORT, 0);
+        VarStruct a = numberVar(k, 5), z = numberVar(VK_SHORT, 0);
         ValueRef ra, rz;
         vinitloc_new(t.rx, &ra, &a);
         vinitloc_new(t.rx, &rz, &z);
@@ -342,7 +331,7 @@ TEST_F(Vars, ArithmeticWrapsAndRefusesZero) {
         EXPECT_EQ(rulixErrorThrown(t.rx), 1);
         catchRulixError(t.rx);
     }
-    VarStruct s = num(VK_SHORT, 9), l = num(VK_LONG, 65536);  // low 16 bits are 0
+    VarStruct s = numberVar(VK_SHORT, 9), l = numberVar(VK_LONG, 65536);  // low 16 bits are 0
     ValueRef rs, rl;
     vinitloc_new(t.rx, &rs, &s);
     vinitloc_new(t.rx, &rl, &l);
@@ -362,16 +351,16 @@ int remainderFn(Rulix_This_Struct *, VarStruct *a, VarStruct *b, VarStruct *resu
 }
 
 TEST_F(Vars, NativeConversions) {
-    VarStruct a = num(VK_LONG, 7), b = num(VK_LONG, 3), res = num(VK_SHORT, 0);
+    VarStruct a = numberVar(VK_LONG, 7), b = numberVar(VK_LONG, 3), res = numberVar(VK_SHORT, 0);
     EXPECT_EQ(remainderFn(t.rx, &a, &b, &res), 0);
     EXPECT_EQ(res.sval, 1);
-    VarStruct lr = num(VK_LONG, 0);
+    VarStruct lr = numberVar(VK_LONG, 0);
     for (double d : {2.9, -2.9}) {
         setRulixCcodeReturnValue(&d, VK_DOUBLE, &lr);
         EXPECT_EQ(lr.value.l, d > 0 ? 2 : -2);
     }
     int32_t big = -2147483647;  // no marker translation here
-    VarStruct dr = num(VK_DOUBLE, 0);
+    VarStruct dr = numberVar(VK_DOUBLE, 0);
     setRulixCcodeReturnValue(&big, VK_LONG, &dr);
     EXPECT_EQ(dr.value.d, -2147483647.0);
     VarStruct pr = ptrVar(t.R());
@@ -380,7 +369,7 @@ TEST_F(Vars, NativeConversions) {
     int32_t untouched = 77;
     getRulixCcodeParm(&a, &untouched, VK_POINTER);
     EXPECT_EQ(untouched, 77);
-    VarStruct dd = num(VK_DOUBLE, 1e10);
+    VarStruct dd = numberVar(VK_DOUBLE, 1e10);
     int16_t sh = 0;
     getRulixCcodeParm(&dd, &sh, VK_SHORT);
     EXPECT_EQ(sh, -32768);

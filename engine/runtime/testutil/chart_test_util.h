@@ -107,4 +107,17 @@ struct TestChart {
     }
 };
 
+// A number variable of the kind: VK_SHORT, VK_LONG or else a double.
+inline VarStruct numberVar(int16_t kind, double v) {
+    VarStruct x{};
+    x.kind = kind;
+    if (kind == VK_SHORT)
+        x.sval = static_cast<int16_t>(v);
+    else if (kind == VK_LONG)
+        x.value.l = static_cast<int32_t>(v);
+    else
+        x.value.d = v;
+    return x;
+}
+
 #endif

@@ -18,9 +18,7 @@ struct Case {
 
 // The transcription of every line, the sentence's closing period dropped.
 std::vector<std::string> transcribe(const std::vector<std::string> &lines) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     std::vector<std::string> out;
     std::string err;
     EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;

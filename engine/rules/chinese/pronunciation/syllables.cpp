@@ -330,6 +330,19 @@ int chi_symbolic_rules(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
         action(service<svc::tone_sandhi>(w, w2), service<svc::multisyll_sandhi>(w, w2), succeed()));
 }
 
+namespace {
+
+// n := the syllable count of the word at w, past which the scan stands.
+auto wordSylls(VarStruct *w, VarStruct *n) {
+    return seq(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token());
+}
+// count += n.
+auto addTo(VarStruct *count, VarStruct *n) {
+    return run([count, n] { count->sval = static_cast<int16_t>(count->sval + n->sval); });
+}
+
+}  // namespace
+
 int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_arg) {
     Proc p(self, {kWord});
     Ptr w(p, r_arg), end(p, r2_arg), we(p), c(p);
@@ -344,34 +357,29 @@ int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_
                 alt(seq(scan_from(c, kInp), body),
                     seq(scan_from(c, kInp), pass_token(), scan_position(c), set_i(inRun, 0)))));
     };
-    return p.run(
-        action(settleOn(w, kWord)),
-        while_moves(
-            no(same_position(w, end, kWord)),
-            seq(scan_from(w, kWord),
-                read_field(kWord, fld::word::sylls, n),
-                pass_token(),
-                scan_position(we)),
-            // One tone digit per syllable of a Chinese word.
-            test(is_eq(n, 0),
-                 scan_from(w, kWord),
-                 no(field_is(kWord, fld::word::forgn, val::word_forgn::yes)),
-                 forLetters(seq(char_is(val::inp_character_type::digit),
-                                pass_token(),
-                                scan_position(c),
-                                bump(n)))),
-            // Else the runs of vowel letters.
-            test(is_eq(n, 0),
-                 forLetters(seq(vowelLetter(),
-                                pass_token(),
-                                scan_position(c),
-                                opt(is_eq(inRun, 0), bump(n)),
-                                set_i(inRun, 1)))),
-            test(opt(range(w, we), mark(kWord, fld::word::sylls, n.v())),
-                 run([&] { count.v()->sval = static_cast<int16_t>(count.value() + n.value()); }),
-                 set(w, we),
-                 settleOn(w, kWord))),
-        action(succeed()));
+    return p.run(action(settleOn(w, kWord)),
+                 while_moves(no(same_position(w, end, kWord)),
+                             seq(wordSylls(w, n), scan_position(we)),
+                             // One tone digit per syllable of a Chinese word.
+                             test(is_eq(n, 0),
+                                  scan_from(w, kWord),
+                                  no(field_is(kWord, fld::word::forgn, val::word_forgn::yes)),
+                                  forLetters(seq(char_is(val::inp_character_type::digit),
+                                                 pass_token(),
+                                                 scan_position(c),
+                                                 bump(n)))),
+                             // Else the runs of vowel letters.
+                             test(is_eq(n, 0),
+                                  forLetters(seq(vowelLetter(),
+                                                 pass_token(),
+                                                 scan_position(c),
+                                                 opt(is_eq(inRun, 0), bump(n)),
+                                                 set_i(inRun, 1)))),
+                             test(opt(range(w, we), mark(kWord, fld::word::sylls, n.v())),
+                                  addTo(count, n),
+                                  set(w, we),
+                                  settleOn(w, kWord))),
+                 action(succeed()));
 }
 
 int num_sylls_in_range(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_arg) {
@@ -381,13 +389,7 @@ int num_sylls_in_range(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count
     Short n(p);
     return p.run(
         action(settleOn(w, kWord)),
-        while_moves(
-            no(same_position(w, end, kWord)),
-            seq(scan_from(w, kWord),
-                read_field(kWord, fld::word::sylls, n),
-                pass_token(),
-                scan_position(w),
-                settleOn(w, kWord),
-                run([&] { count.v()->sval = static_cast<int16_t>(count.value() + n.value()); }))),
+        while_moves(no(same_position(w, end, kWord)),
+                    seq(wordSylls(w, n), scan_position(w), settleOn(w, kWord), addTo(count, n))),
         action(succeed()));
 }

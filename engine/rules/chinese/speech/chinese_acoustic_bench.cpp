@@ -15,12 +15,9 @@ namespace {
 
 constexpr int kTones[2][2] = {{1, 55}, {3, 214}};  // tone and pitch code of ma1 and ou3
 
-struct Chinese : Rig {
-    std::vector<int32_t> samples;
-    bool ok = false;
-    int copies;
+struct Chinese : Sentences {
     bool rules;
-    Chinese(int n, bool with_rules) : copies(n), rules(with_rules) {
+    Chinese(int n, bool with_rules) : Sentences(n, {"_m", "_a", "_O"}), rules(with_rules) {
         plugins.hook[hook::con_vals].chi = plug<&soundConVals>;
         if (rules) {
             plugins.hook[hook::nucleus_vals].chi = plug<&stanchi_vals>;
@@ -28,29 +25,7 @@ struct Chinese : Rig {
         } else {
             plugins.hook[hook::nucleus_vals].chi = plug<&soundNucleusVals>;
         }
-        univ::setShort(g().skip_synthesis_a, 0);
-        std::vector<acoustic_test::Phone> phones;
-        std::vector<acoustic_test::Span> spans, sylls;
-        for (int k = 0; k < copies; k++) {
-            for (acoustic_test::Phone p : {acoustic_test::Phone{"#", kPauseMs},
-                                           {"_m", kNasalMs},
-                                           {"_a", kVowelMs},
-                                           {"_O", kVowelMs}})
-                phones.push_back(p);
-            spans.push_back({"word", 4 * k + 1, 4 * k + 4, 1});
-            sylls.push_back({"syllable", 4 * k + 1, 4 * k + 3, 1});
-            sylls.push_back({"syllable", 4 * k + 3, 4 * k + 4, 1});
-        }
-        phones.push_back({"#", kFinalMs});
-        spans.insert(spans.end(), sylls.begin(), sylls.end());
-        ok = load(phones, spans);
-        ok = ok && setSynthToCallback(dlangOf(rx), &collect, &samples) == 1;
-        reserveRoom(samples, Sound::length(copies));
-        klattField(fld::klatt::sr, kRate);
-        doubleVar(g().synth_range_time, 10000);
-        shortVar(g().output_file_number, 1);
         RuleGlobals &r = g();
-        ptr(r.phrase_start, at[0]);
         ptr(r.f0_insert_ptr, at[0]);
         doubleVar(r.f0_insert_time, 0);
         doubleVar(r.f0_window, 400);
@@ -61,53 +36,20 @@ struct Chinese : Rig {
         shortVar(r.phrase_inton_class, r.phr_statement.sval);
         for (int k = 0; k < copies; k++)
             for (int s = 0; s < 2; s++) {
-                RObj o = rxRightOf(rx, at[4 * k + (s ? 3 : 1)], stm::syllable);
-                while (o && rxIsSync(o)) o = rxRightOf(rx, o, stm::syllable);
+                RObj o = acoustic_test::tokenRight(rx, at[4 * k + (s ? 3 : 1)], stm::syllable);
                 rulixPutField(stm::syllable, fld::syllable::tone, TFLDS(o), kTones[s][0]);
                 rulixPutField(stm::syllable, fld::syllable::f0level, TFLDS(o), kTones[s][1]);
             }
     }
     bool speak() {
         RuleGlobals &r = g();
-        if (!rules) {
-            VarStruct value{}, from{}, to{};
-            univ::setShort(value, 1100);
-            univ::setDouble(from, 0);
-            univ::setDouble(to, Sound::length(copies));
-            if (addStreamArraySsVal(rx, &r.track_F0, &value, &from, &to) != 0) return false;
-        }
-        double t = 0;
-        for (int k = 0; k < copies; k++) {
-            int b = 4 * k;
-            ptr(r.chart_start, at[b]);
-            ptr(r.sentence_start, at[b + 1]);
-            ptr(r.word_start, at[b + 1]);
-            ptr(r.word_end, at[b + 4]);
-            ptr(r.sentence_end, at[b + 4]);
-            ptr(r.phrase_end, at[b + 4]);
-            const int syll[2][3] = {{1, 2, 3}, {3, 3, 4}};  // start, nucleus start, end
-            t += kPauseMs;
-            for (int s = 0; s < 2; s++) {
-                ptr(r.syll_start, at[b + syll[s][0]]);
-                ptr(r.nucleus_start, at[b + syll[s][1]]);
-                ptr(r.acoustic_nuc_start, at[b + syll[s][1]]);
-                ptr(r.syll_end, at[b + syll[s][2]]);
-                ptr(r.nucleus_end, at[b + syll[s][2]]);
-                ptr(r.acoustic_nuc_end, at[b + syll[s][2]]);
-                shortVar(r.word_syll_count, s + 1);
-                shortVar(r.phrase_syll_count, s + 1);
-                shortVar(r.phrase_final_syll, s == 1 ? r.pf_syll_1.sval : 0);
-                double len = s == 0 ? kNasalMs + kVowelMs : kVowelMs;
-                doubleVar(r.syll_start_time, t);
-                doubleVar(r.syll_end_time, t + len);
-                t += len;
-                if (rules && generateScToneEntry(rx) != 0) return false;
-                if (generate_acoustic_vals(rx) != 0) return false;
-            }
-        }
-        shortVar(r.input_end_reached, 1);
-        VarStruct p = P(at[4 * copies]);
-        return handle_pause(rx, &p) == 0;
+        if (!rules && !flatF0(1100)) return false;
+        return speakSentences([&](int b) { ptr(r.phrase_end, at[b + 4]); },
+                              [&](int s) {
+                                  shortVar(r.phrase_syll_count, s + 1);
+                                  shortVar(r.phrase_final_syll, s == 1 ? r.pf_syll_1.sval : 0);
+                                  return !rules || generateScToneEntry(rx) == 0;
+                              });
     }
 };
 

@@ -9,12 +9,6 @@ using namespace acoustic_test;
 
 namespace {
 
-RObj tokenRight(Rulix_This_Struct *rx, RObj sync, int s) {
-    RObj o = rxRightOf(rx, sync, s);
-    while (o && rxIsSync(o)) o = rxRightOf(rx, o, s);
-    return o;
-}
-
 // A syllable whose nucleus is phone `vowel` (from 1): not phrase-final, a
 // statement, word stress 1, syllable stress 1, a male voice of tract 0.
 struct Nucleus : Rig {

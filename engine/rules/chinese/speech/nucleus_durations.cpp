@@ -5,22 +5,11 @@
 // Values in ms; the contexts are the K literals of chinese.lit.
 #include <rules_universal/plugins.h>
 
-#include "timing.h"
+#include "nucleus_names.h"
 
 using namespace rk;
 using namespace chitime;
-
-namespace {
-
-namespace L = chinese::L::durs;
-
-namespace mn = val::phone_manner_of_artic;
-namespace tr = val::phone_transition;
-namespace cat = val::word_category;
-constexpr int kManner = fld::phone::manner_of_artic, kClass = fld::phone::class_,
-              kTrans = fld::phone::transition;
-
-}  // namespace
+using namespace chinuc;
 
 int find_chi_nucleus(Rulix_This_Struct *self) {
     Proc p(self, {kSyll});

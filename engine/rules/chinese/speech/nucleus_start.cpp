@@ -3,20 +3,15 @@
 // vowel row of the table; each holds when its heading holds, having set
 // nucleus_dur (120 where none of its rules gives a value). Values in ms;
 // the contexts are the K literals of chinese.lit.
-#include "timing.h"
+#include "nucleus_names.h"
 
 using namespace rk;
 using namespace chitime;
+using namespace chinuc;
 
 namespace {
 
-namespace L = chinese::L::durs;
-namespace mn = val::phone_manner_of_artic;
-namespace tr = val::phone_transition;
-namespace cat = val::word_category;
 namespace pl = val::phone_place_of_artic;
-constexpr int kManner = fld::phone::manner_of_artic, kClass = fld::phone::class_,
-              kTrans = fld::phone::transition;
 
 // Positions around the nucleus (names as the rules use them).
 struct Around {

@@ -11,12 +11,6 @@ using namespace acoustic_test;
 
 namespace {
 
-RObj tokenRight(Rulix_This_Struct *rx, RObj sync, int s) {
-    RObj o = rxRightOf(rx, sync, s);
-    while (o && rxIsSync(o)) o = rxRightOf(rx, o, s);
-    return o;
-}
-
 // One syllable "_d a" of one word and one phrase: the nucleus is the vowel
 // (50 ms in, `vowel` ms long); a statement, the phrase's only syllable.
 struct Tone : Rig {

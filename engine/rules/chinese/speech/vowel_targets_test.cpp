@@ -16,12 +16,6 @@ struct Want {
 };
 constexpr int kWordTL = 10;
 
-RObj tokenRight(Rulix_This_Struct *rx, RObj sync, int s) {
-    RObj o = rxRightOf(rx, sync, s);
-    while (o && rxIsSync(o)) o = rxRightOf(rx, o, s);
-    return o;
-}
-
 // The segment of phone `vowel` (from 1) with the acoustic pass's defaults
 // (male voice, tract 0, word tilt 10 dB).
 struct Vowel : Rig {

@@ -39,6 +39,16 @@ struct Options {
     bool trace = false;
 };
 
+#ifdef MANDARIN_MODULE
+// The build's module, giving each line's phonetic notation.
+inline Options phonemeOptions() {
+    Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    return o;
+}
+#endif
+
 // ULXINI names a private ulx.ini holding the engine's settings (lines of
 // its section) while it lives; the old value comes back after.
 class PrivateIni {
@@ -252,6 +262,17 @@ inline bool run(const Options &o, const std::vector<std::string> &lines,
     if (o.samples) o.samples->swap(samples);
     return ok;
 }
+
+#ifdef MANDARIN_MODULE
+// The enhanced phonetic text of each phrase the build's module hands over
+// while it reads one text.
+inline bool enhancedOf(const std::string &text, std::vector<std::string> *lines, std::string *err) {
+    Options o;
+    o.module = MANDARIN_MODULE;
+    o.enhanced = true;
+    return run(o, {text}, lines, err);
+}
+#endif
 
 // Every sample of the lines spoken one after the other by one engine of
 // the module (for tests); false when the run failed, with err saying why.

@@ -63,6 +63,11 @@ struct Speech {
     }
 };
 
+// The samples as the signal measures read them.
+inline std::vector<double> asDouble(const Speech &s) {
+    return std::vector<double>(s.samples.begin(), s.samples.end());
+}
+
 // The build tree's ulx.ini unless ULXINI is set already (CTest sets it:
 // libulx reads the voices when it loads, the language sections when an
 // instance is made), and the emulated device.

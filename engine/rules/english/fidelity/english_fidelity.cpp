@@ -401,25 +401,6 @@ int runningTextContent(const std::string &module, const std::string &data, const
     return reached(f, hits, count) ? 0 : 1;
 }
 
-// The rows of a TSV file of data/english without comments or header.
-bool readRows(const std::string &path, std::vector<std::vector<std::string>> *rows) {
-    std::string text;
-    if (!readFile(path, &text)) return false;
-    std::istringstream in(text);
-    bool header = true;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        rows->emplace_back();
-        std::istringstream cols(line);
-        for (std::string c; std::getline(cols, c, '\t');) rows->back().push_back(c);
-    }
-    return true;
-}
-
 std::vector<std::string> words(const std::string &s) {
     std::istringstream in(s);
     std::vector<std::string> out;
@@ -436,7 +417,7 @@ std::vector<std::string> words(const std::string &s) {
 int lettersAndAcronyms(const std::string &module, const std::string &data, const Figure &f,
                        const Alphabet &a, bool show) {
     std::vector<std::vector<std::string>> letters, acronyms;
-    if (!readRows(data + "/letter_names.tsv", &letters) || letters.size() != 26)
+    if (!readTsv(data + "/letter_names.tsv", &letters) || letters.size() != 26)
         return loadError("cannot read " + data + "/letter_names.tsv");
     std::map<char, std::vector<std::string>> names;
     for (const auto &r : letters) {
@@ -446,7 +427,7 @@ int lettersAndAcronyms(const std::string &module, const std::string &data, const
     const bool acro = std::string(f.name) == "acronyms";
     std::vector<std::string> lines, labels, tokens;
     if (acro) {
-        if (!readRows(data + "/acronyms.tsv", &acronyms))
+        if (!readTsv(data + "/acronyms.tsv", &acronyms))
             return loadError("cannot read " + data + "/acronyms.tsv");
         for (const auto &r : acronyms) {
             if (r.size() != 4) return loadError("acronyms.tsv: a bad row");
@@ -570,7 +551,7 @@ int phraseStress(const std::string &module, const std::string &data, const Figur
     };
     static Counts counts;
     std::vector<std::vector<std::string>> rows;
-    if (!readRows(data + "/eval/phrase_stress.tsv", &rows) || rows.empty())
+    if (!readTsv(data + "/eval/phrase_stress.tsv", &rows) || rows.empty())
         return loadError("cannot read " + data + "/eval/phrase_stress.tsv");
     for (const auto &r : rows)
         if (r.size() != 3) return loadError("phrase_stress.tsv: a bad row");

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -962,6 +963,22 @@ std::string peerNotation(const std::string &mnemonics) {
         i += std::strlen(hit->peer);
     }
     return out;
+}
+
+bool readTsv(const std::string &path, std::vector<std::vector<std::string>> *rows, bool header) {
+    std::ifstream in(path);
+    if (!in) return false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        rows->emplace_back();
+        std::istringstream cols(line);
+        for (std::string c; std::getline(cols, c, '\t');) rows->back().push_back(c);
+    }
+    return true;
 }
 
 }  // namespace english_fidelity

@@ -46,9 +46,7 @@ TEST(CodePauses, EachGroupOfACodeIsSetOffByTheShortestPause) {
 // The 0 of a code, of point digits or of a ZIP code is written as the
 // letter o and must sound as the word "oh"; elsewhere it is zero.
 TEST(CodeZero, SoundsAsOhInACodeAndAsZeroElsewhere) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     auto phones = [&](const std::string &input) {
         std::vector<std::string> out;
         std::string err;

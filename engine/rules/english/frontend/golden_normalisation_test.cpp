@@ -91,9 +91,7 @@ TEST(GoldenNormalisation, EveryRowReadsAsTheTableSays) {
     // The first line switches the printing on; its own output is dropped.
     std::vector<std::string> lines{"`espr0 `etxt1"};
     for (const Row &r : rows) lines.push_back(windows1252(r.input));
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     std::vector<std::string> out;
     std::string err;
     ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
@@ -112,9 +110,7 @@ TEST(EnglishForms, EveryRowReadsAsTheTableSays) {
     ASSERT_FALSE(rows.empty()) << path;
     std::vector<std::string> lines;
     for (const Row &r : rows) lines.push_back(windows1252(r.input));
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     std::vector<std::string> out;
     std::string err;
     ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
@@ -144,9 +140,7 @@ TEST(EnglishForms, EveryWordIsReadAndTheNextTextToo) {
         lines.push_back(c.text);
         lines.push_back("yes.");
     }
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
     std::vector<std::string> out;
     std::string err;
     ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;

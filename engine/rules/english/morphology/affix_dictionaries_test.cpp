@@ -26,17 +26,6 @@ struct Letters : univ_test::TextRig {
     ~Letters() {
         for (VarStruct *v : {&g().dict_arg_ptr1, &g().dict_arg_ptr2}) univ::setPtr(rx, *v, nullptr);
     }
-    // The phone names between the positions after i and j letters.
-    std::string phones(int i, int j) {
-        std::string out;
-        RObj end = at(j);
-        for (RObj o = at(i); o && o != end; o = rxRightOf(rx, o, stm::phone)) {
-            if (rxIsSync(o)) continue;
-            const int v = rulixGetField(stm::phone, 0, TFLDS(o));
-            out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
-        }
-        return out;
-    }
     // Each morph token: name:type, and the letters it spans as i-j.
     std::string morphs(int n) {
         std::string out;

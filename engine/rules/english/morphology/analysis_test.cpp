@@ -35,17 +35,7 @@ struct Word : TextRig {
         for (VarStruct *v : {&g().word_start, &g().word_end, &g().root_start, &g().root_end})
             univ::setPtr(rx, *v, nullptr);
     }
-    // The phone names between the positions after i and j letters.
-    std::string phones(int i, int j) {
-        std::string out;
-        RObj end = at(j);
-        for (RObj o = at(i); o && o != end; o = rxRightOf(rx, o, stm::phone)) {
-            if (rxIsSync(o)) continue;
-            const int v = rulixGetField(stm::phone, 0, TFLDS(o));
-            out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
-        }
-        return out;
-    }
+    using TextRig::phones;
     std::string phones() { return phones(0, n); }
     // Each morph token: name and phonesAssigned, "root:dict suf:no".
     std::string morphs() {

@@ -30,20 +30,7 @@ using english_morphs::rootStarts;
 
 std::vector<std::vector<std::string>> rows(const std::string &path) {
     std::vector<std::vector<std::string>> out;
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << path;
-    bool header = true;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> c;
-        std::istringstream cols(line);
-        for (std::string f; std::getline(cols, f, '\t');) c.push_back(f);
-        out.push_back(c);
-    }
+    EXPECT_TRUE(english_fidelity::readTsv(path, &out)) << path;
     return out;
 }
 

@@ -108,7 +108,6 @@ struct StressRig : Fixture {
 };
 
 struct Case {
-    Handler handler;
     const char *text;
     const char *tags;
     std::vector<int> before;
@@ -118,119 +117,111 @@ struct Case {
     int found;  // the word found_word_ptr is left at
 };
 
-void check(const std::vector<Case> &cases) {
+// Runs one handler on each case.
+void check(Handler handler, const std::vector<Case> &cases) {
     for (const Case &c : cases) {
         StressRig r(c.text, c.tags, c.before);
-        EXPECT_EQ(r.run(c.handler, c.w), c.result) << c.text;
+        EXPECT_EQ(r.run(handler, c.w), c.result) << c.text;
         EXPECT_EQ(r.levels(), c.after) << c.text;
         EXPECT_EQ(r.found(), c.found) << c.text;
     }
 }
 
 TEST(AuxiliaryStress, NegatedModalsAndAuxiliarySequences) {
-    check({
-        // A negated modal right after its subject is stressed.
-        {modal_negat,
-         "i can't go",
-         "pro/subj aux/modal/-/negat verb",
-         {-1, -1, 2},
-         1,
-         0,
-         {-1, 1, 2},
-         0},
-        // After a noun subject it is left to the later handlers.
-        {modal_negat,
-         "john can't go",
-         "noun/proper aux/modal/-/negat verb",
-         {1, -1, 2},
-         1,
-         94,
-         {1, -1, 2},
-         1},
-        // The subject must stand before it inside the phrase.
-        {modal_negat, "can't go", "aux/modal/-/negat verb", {-1, 2}, 0, 94, {-1, 2}, 0},
-        // A subject-or-object pronoun opening the phrase after a conjunction.
-        {modal_negat,
-         "and you can't go",
-         "conj/coord pro/subj_obj aux/modal/-/negat verb",
-         {-2, -1, -1, 2},
-         2,
-         0,
-         {-2, -1, 1, 2},
-         0},
-        // ... but not after another word.
-        {modal_negat,
-         "tell you can't go",
-         "verb pro/subj_obj aux/modal/-/negat verb",
-         {1, -1, -1, 2},
-         2,
-         94,
-         {1, -1, -1, 2},
-         2},
-        // A positive modal is no case of it.
-        {modal_negat, "i can go", "pro/subj aux/modal verb", {-1, -1, 2}, 1, 94, {-1, -1, 2}, 1},
-        // Two modals: the first is stressed, whatever the second.
-        {aux_aux, "might could go", "aux/modal aux/modal verb", {-1, -1, 2}, 1, 0, {1, -1, 2}, 0},
-        // would have been: have and been leave the auxiliary before alone.
-        {aux_aux,
-         "it would have been nice",
-         "pro/subj aux/modal aux/hav aux/be adj",
-         {-2, -1, -2, -1, 2},
-         3,
-         94,
-         {-2, -1, -2, -1, 2},
-         3},
-        {aux_aux,
-         "it would have been nice",
-         "pro/subj aux/modal aux/hav aux/be adj",
-         {-2, -1, -2, -1, 2},
-         2,
-         94,
-         {-2, -1, -2, -1, 2},
-         2},
-        // Another auxiliary after a modal stresses the modal.
-        {aux_aux, "you must be", "pro/subj aux/modal aux/be", {-1, -1, -1}, 2, 94, {-1, -1, -1}, 2},
-        {aux_aux, "you must am", "pro/subj aux/modal aux/be", {-1, -1, -1}, 2, 0, {-1, 1, -1}, 1},
-        // be before -ing leaves be alone; before another auxiliary be is
-        // stressed.
-        {aux_aux, "is having", "aux/be aux/hav", {-1, -1}, 1, 94, {-1, -1}, 1},
-        {aux_aux, "was had", "aux/be aux/hav", {-1, -1}, 1, 0, {1, -1}, 0},
-        {aux_aux, "has had", "aux/hav aux/hav", {-1, -1}, 1, 0, {1, -1}, 0},
-    });
+    check(modal_negat,
+          {
+              // A negated modal right after its subject is stressed.
+              {"i can't go", "pro/subj aux/modal/-/negat verb", {-1, -1, 2}, 1, 0, {-1, 1, 2}, 0},
+              // After a noun subject it is left to the later handlers.
+              {"john can't go",
+               "noun/proper aux/modal/-/negat verb",
+               {1, -1, 2},
+               1,
+               94,
+               {1, -1, 2},
+               1},
+              // The subject must stand before it inside the phrase.
+              {"can't go", "aux/modal/-/negat verb", {-1, 2}, 0, 94, {-1, 2}, 0},
+              // A subject-or-object pronoun opening the phrase after a conjunction.
+              {"and you can't go",
+               "conj/coord pro/subj_obj aux/modal/-/negat verb",
+               {-2, -1, -1, 2},
+               2,
+               0,
+               {-2, -1, 1, 2},
+               0},
+              // ... but not after another word.
+              {"tell you can't go",
+               "verb pro/subj_obj aux/modal/-/negat verb",
+               {1, -1, -1, 2},
+               2,
+               94,
+               {1, -1, -1, 2},
+               2},
+              // A positive modal is no case of it.
+              {"i can go", "pro/subj aux/modal verb", {-1, -1, 2}, 1, 94, {-1, -1, 2}, 1},
+          });
+    check(aux_aux,
+          {
+              // Two modals: the first is stressed, whatever the second.
+              {"might could go", "aux/modal aux/modal verb", {-1, -1, 2}, 1, 0, {1, -1, 2}, 0},
+              // would have been: have and been leave the auxiliary before alone.
+              {"it would have been nice",
+               "pro/subj aux/modal aux/hav aux/be adj",
+               {-2, -1, -2, -1, 2},
+               3,
+               94,
+               {-2, -1, -2, -1, 2},
+               3},
+              {"it would have been nice",
+               "pro/subj aux/modal aux/hav aux/be adj",
+               {-2, -1, -2, -1, 2},
+               2,
+               94,
+               {-2, -1, -2, -1, 2},
+               2},
+              // Another auxiliary after a modal stresses the modal.
+              {"you must be", "pro/subj aux/modal aux/be", {-1, -1, -1}, 2, 94, {-1, -1, -1}, 2},
+              {"you must am", "pro/subj aux/modal aux/be", {-1, -1, -1}, 2, 0, {-1, 1, -1}, 1},
+              // be before -ing leaves be alone; before another auxiliary be is
+              // stressed.
+              {"is having", "aux/be aux/hav", {-1, -1}, 1, 94, {-1, -1}, 1},
+              {"was had", "aux/be aux/hav", {-1, -1}, 1, 0, {1, -1}, 0},
+              {"has had", "aux/hav aux/hav", {-1, -1}, 1, 0, {1, -1}, 0},
+          });
 }
 
 TEST(AuxiliaryStress, Get) {
-    check({
-        // Not a form of get: the later handlers are tried.
-        {get, "i gotta go", "pro/subj verb verb", {-1, 0, 2}, 1, 94, {-1, 0, 2}, 1},
-        // After the subject at the end of the phrase, over an object.
-        {get, "i got it", "pro/subj verb pro/subj_obj", {-1, 0, -2}, 1, 0, {-1, 1, -2}, 1},
-        {get, "we gotten", "pro/subj verb", {-1, 0}, 1, 0, {-1, 1}, 1},
-        // get to: stressed, not for a noun arriving after the.
-        {get,
-         "they got to go",
-         "pro/subj verb prep/inf verb",
-         {-1, 0, -2, 2},
-         1,
-         0,
-         {-1, 1, -2, 2},
-         1},
-        {get,
-         "the car got to the station",
-         "det/def noun verb prep det/def noun",
-         {-2, 1, 0, -2, -2, 2},
-         2,
-         0,
-         {-2, 1, 0, -2, -2, 2},
-         2},
-        // hard to get in: the preposition is stressed too; at keeps its level.
-        {get, "hard to get in", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, 1}, 2},
-        {get, "hard to get at", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, -2}, 2},
-        {get, "hard to get to", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, -2}, 2},
-        // The first word of the sentence, only in its plain form.
-        {get, "get lost", "verb adj", {0, 2}, 0, 0, {1, 2}, 0},
-        {get, "got lost", "verb adj", {0, 2}, 0, 0, {0, 2}, 0},
-    });
+    check(get,
+          {
+              // Not a form of get: the later handlers are tried.
+              {"i gotta go", "pro/subj verb verb", {-1, 0, 2}, 1, 94, {-1, 0, 2}, 1},
+              // After the subject at the end of the phrase, over an object.
+              {"i got it", "pro/subj verb pro/subj_obj", {-1, 0, -2}, 1, 0, {-1, 1, -2}, 1},
+              {"we gotten", "pro/subj verb", {-1, 0}, 1, 0, {-1, 1}, 1},
+              // get to: stressed, not for a noun arriving after the.
+              {"they got to go",
+               "pro/subj verb prep/inf verb",
+               {-1, 0, -2, 2},
+               1,
+               0,
+               {-1, 1, -2, 2},
+               1},
+              {"the car got to the station",
+               "det/def noun verb prep det/def noun",
+               {-2, 1, 0, -2, -2, 2},
+               2,
+               0,
+               {-2, 1, 0, -2, -2, 2},
+               2},
+              // hard to get in: the preposition is stressed too; at keeps its level.
+              {"hard to get in", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, 1}, 2},
+              {"hard to get at", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, -2}, 2},
+              {"hard to get to", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, -2}, 2},
+              // The first word of the sentence, only in its plain form.
+              {"get lost", "verb adj", {0, 2}, 0, 0, {1, 2}, 0},
+              {"got lost", "verb adj", {0, 2}, 0, 0, {0, 2}, 0},
+          });
 }
 
 TEST(AuxiliaryStress, TheWordsAfterAPhrasesEndAreNotItsOwn) {
@@ -244,231 +235,178 @@ TEST(AuxiliaryStress, TheWordsAfterAPhrasesEndAreNotItsOwn) {
 }
 
 TEST(QuantifierStress, SomeAndClauseFinalQuantifiers) {
-    check({
-        {quant, "i want it", "pro/subj verb pro", {-1, 2, -2}, 2, 94, {-1, 2, -2}, 2},
-        // Clause-final some keeps the stress; before its noun it is left.
-        {quant, "i want some", "pro/subj verb quant/some", {-1, 2, -2}, 2, 0, {-1, 2, 1}, 2},
-        {quant,
-         "i want some water",
-         "pro/subj verb quant/some noun",
-         {-1, 1, -2, 2},
-         2,
-         0,
-         {-1, 1, -2, 2},
-         2},
-        // some of the ...: stressed opening the phrase, else level 0.
-        {quant, "some of them", "quant/some prep/of pro", {-2, -2, -1}, 0, 0, {1, -2, -1}, 0},
-        {quant,
-         "take some of them",
-         "verb quant/some prep/of pro",
-         {2, -2, -2, -1},
-         1,
-         0,
-         {2, 0, -2, -1},
-         1},
-        // Another quantifier at the end, after a verb opening the phrase:
-        // it is reduced and nothing else changes.
-        {quant, "take any", "verb quant/any", {2, 0}, 1, 0, {2, -1}, 1},
-        // ... after do not have: have takes the stress, not is reduced.
-        {quant,
-         "i do not have any",
-         "pro/subj aux/does not verb/hav quant/any",
-         {-1, -1, 1, 1, 0},
-         4,
-         0,
-         {-1, -1, -1, 1, -1},
-         2},
-        // An existential: no change, the walk goes on at the word after there.
-        {quant,
-         "there are many people",
-         "there aux/be quant noun",
-         {-1, -1, 0, 2},
-         2,
-         0,
-         {-1, -1, 0, 2},
-         1},
-        // any after a negative contraction: no change.
-        {quant, "isn't any", "aux/be/-/negat quant/any", {1, 0}, 1, 0, {1, 0}, 1},
-        // No step: success, no change.
-        {quant, "few men came", "quant noun verb", {0, 1, 2}, 0, 0, {0, 1, 2}, 0},
-        {quant, "none came", "quant verb", {0, 2}, 0, 0, {1, 2}, 0},
-    });
+    check(quant,
+          {
+              {"i want it", "pro/subj verb pro", {-1, 2, -2}, 2, 94, {-1, 2, -2}, 2},
+              // Clause-final some keeps the stress; before its noun it is left.
+              {"i want some", "pro/subj verb quant/some", {-1, 2, -2}, 2, 0, {-1, 2, 1}, 2},
+              {"i want some water",
+               "pro/subj verb quant/some noun",
+               {-1, 1, -2, 2},
+               2,
+               0,
+               {-1, 1, -2, 2},
+               2},
+              // some of the ...: stressed opening the phrase, else level 0.
+              {"some of them", "quant/some prep/of pro", {-2, -2, -1}, 0, 0, {1, -2, -1}, 0},
+              {"take some of them",
+               "verb quant/some prep/of pro",
+               {2, -2, -2, -1},
+               1,
+               0,
+               {2, 0, -2, -1},
+               1},
+              // Another quantifier at the end, after a verb opening the phrase:
+              // it is reduced and nothing else changes.
+              {"take any", "verb quant/any", {2, 0}, 1, 0, {2, -1}, 1},
+              // ... after do not have: have takes the stress, not is reduced.
+              {"i do not have any",
+               "pro/subj aux/does not verb/hav quant/any",
+               {-1, -1, 1, 1, 0},
+               4,
+               0,
+               {-1, -1, -1, 1, -1},
+               2},
+              // An existential: no change, the walk goes on at the word after there.
+              {"there are many people",
+               "there aux/be quant noun",
+               {-1, -1, 0, 2},
+               2,
+               0,
+               {-1, -1, 0, 2},
+               1},
+              // any after a negative contraction: no change.
+              {"isn't any", "aux/be/-/negat quant/any", {1, 0}, 1, 0, {1, 0}, 1},
+              // No step: success, no change.
+              {"few men came", "quant noun verb", {0, 1, 2}, 0, 0, {0, 1, 2}, 0},
+              {"none came", "quant verb", {0, 2}, 0, 0, {1, 2}, 0},
+          });
 }
 
 TEST(DoStress, EntryAndInfinitive) {
-    check({
-        {do_words,
-         "i don't know",
-         "pro/subj aux/does/-/negat verb",
-         {-1, -1, 2},
-         1,
-         94,
-         {-1, -1, 2},
-         1},
-        {do_words, "so do i", "conj/so aux/does pro/subj", {1, -1, 1}, 1, 0, {1, -1, 1}, 0},
-        {do_words, "i do too", "pro/subj aux/does adv/too", {-1, -1, 1}, 1, 94, {-1, -1, 1}, 1},
-        // After to: level 0 before a stressed word, else 1; after nothing to
-        // it keeps its level.
-        {do_words,
-         "want to do more",
-         "verb prep/inf aux/does quant",
-         {1, -2, -1, 1},
-         2,
-         0,
-         {1, -2, 0, 1},
-         1},
-        {do_words,
-         "want to do it",
-         "verb prep/inf aux/does pro",
-         {1, -2, -1, -2},
-         2,
-         0,
-         {1, -2, 1, -2},
-         1},
-        {do_words,
-         "nothing to do it",
-         "pro2 prep/inf aux/does pro",
-         {1, -2, -1, -2},
-         2,
-         0,
-         {1, -2, -1, -2},
-         1},
-        // A question's auxiliary before its subject, and the clause-final do
-        // after a pronoun subject.
-        {do_words,
-         "do you like it",
-         "aux/does pro/subj_obj verb pro",
-         {-1, -1, 2, -2},
-         0,
-         0,
-         {0, -1, 2, -2},
-         0},
-        {do_words, "i do", "pro/subj aux/does", {-1, -1}, 1, 0, {-1, 1}, 1},
-        // Otherwise the main verb. After a noun, before a word that is
-        // neither conjunction nor verb, the short-verb rules then decide
-        // (here: do gives the stress up).
-        {do_words, "men do work", "noun aux/does noun", {1, -1, 1}, 1, 0, {1, 0, 1}, 1},
-        {do_words, "they do work", "pro/subj aux/does noun", {-1, -1, 1}, 1, 0, {-1, 1, 1}, 1},
-        {do_words, "men do say", "noun aux/does verb", {1, -1, 1}, 1, 0, {1, 1, 1}, 1},
-        {do_words, "men do and", "noun aux/does conj", {1, -1, -2}, 1, 0, {1, 0, -2}, 1},
-        // done as the main verb: a preposition after it goes to level 0
-        // from above, one already below 0 keeps its level.
-        {do_words,
-         "have you done with",
-         "aux/hav pro/subj_obj aux/does prep",
-         {-1, -1, -1, 1},
-         2,
-         0,
-         {-1, -1, 1, 0},
-         2},
-        {do_words,
-         "have you done with",
-         "aux/hav pro/subj_obj aux/does prep",
-         {-1, -1, -1, -2},
-         2,
-         0,
-         {-1, -1, 1, -2},
-         2},
-    });
+    check(
+        do_words,
+        {
+            {"i don't know", "pro/subj aux/does/-/negat verb", {-1, -1, 2}, 1, 94, {-1, -1, 2}, 1},
+            {"so do i", "conj/so aux/does pro/subj", {1, -1, 1}, 1, 0, {1, -1, 1}, 0},
+            {"i do too", "pro/subj aux/does adv/too", {-1, -1, 1}, 1, 94, {-1, -1, 1}, 1},
+            // After to: level 0 before a stressed word, else 1; after nothing to
+            // it keeps its level.
+            {"want to do more",
+             "verb prep/inf aux/does quant",
+             {1, -2, -1, 1},
+             2,
+             0,
+             {1, -2, 0, 1},
+             1},
+            {"want to do it",
+             "verb prep/inf aux/does pro",
+             {1, -2, -1, -2},
+             2,
+             0,
+             {1, -2, 1, -2},
+             1},
+            {"nothing to do it",
+             "pro2 prep/inf aux/does pro",
+             {1, -2, -1, -2},
+             2,
+             0,
+             {1, -2, -1, -2},
+             1},
+            // A question's auxiliary before its subject, and the clause-final do
+            // after a pronoun subject.
+            {"do you like it",
+             "aux/does pro/subj_obj verb pro",
+             {-1, -1, 2, -2},
+             0,
+             0,
+             {0, -1, 2, -2},
+             0},
+            {"i do", "pro/subj aux/does", {-1, -1}, 1, 0, {-1, 1}, 1},
+            // Otherwise the main verb. After a noun, before a word that is
+            // neither conjunction nor verb, the short-verb rules then decide
+            // (here: do gives the stress up).
+            {"men do work", "noun aux/does noun", {1, -1, 1}, 1, 0, {1, 0, 1}, 1},
+            {"they do work", "pro/subj aux/does noun", {-1, -1, 1}, 1, 0, {-1, 1, 1}, 1},
+            {"men do say", "noun aux/does verb", {1, -1, 1}, 1, 0, {1, 1, 1}, 1},
+            {"men do and", "noun aux/does conj", {1, -1, -2}, 1, 0, {1, 0, -2}, 1},
+            // done as the main verb: a preposition after it goes to level 0
+            // from above, one already below 0 keeps its level.
+            {"have you done with",
+             "aux/hav pro/subj_obj aux/does prep",
+             {-1, -1, -1, 1},
+             2,
+             0,
+             {-1, -1, 1, 0},
+             2},
+            {"have you done with",
+             "aux/hav pro/subj_obj aux/does prep",
+             {-1, -1, -1, -2},
+             2,
+             0,
+             {-1, -1, 1, -2},
+             2},
+        });
 }
 
 TEST(JustStress, TheAdverbAndThePronounPatterns) {
-    check({
-        {just, "a just man", "det adj noun", {-2, 0, 2}, 1, 0, {-2, 0, 2}, 1},
-        {just, "i was just", "pro/subj aux/be adv", {-1, -1, 0}, 2, 0, {-1, -1, 1}, 2},
-        {just, "just now", "adv adv", {0, 1}, 0, 0, {1, 1}, 0},
-        // just so: not at the phrase's start.
-        {just, "just so", "adv adv/so", {0, 0}, 0, 0, {0, 0}, 0},
-        {just, "it is just so", "pro aux/be adv adv/so", {-1, -1, 0, 0}, 2, 0, {-1, -1, 1, 0}, 2},
-        {just, "just in time", "adv prep noun", {0, -2, 2}, 0, 0, {1, -2, 2}, 0},
-        // After a wh word with a contracted be: just is stressed and the walk
-        // still takes the wh word next.
-        {just, "who's just left", "wh/-/-/auxil adv verb/ed", {-1, 0, 2}, 1, 0, {-1, 1, 2}, 1},
-        {just, "have just left", "aux/hav adv verb/ed", {-1, 0, 2}, 1, 0, {-1, 1, 2}, 0},
-        {just, "just walking", "adv verb/ing", {0, 1}, 0, 0, {1, 1}, 0},
-        {just, "just going", "adv verb/ing", {0, 1}, 0, 0, {0, 1}, 0},
-        // but me: the pronoun and but; with a preposition between, only
-        // the pronoun.
-        {just, "nobody but me", "pro2 conj pro/obj", {1, -2, -2}, 2, 0, {1, 1, 1}, 1},
-        {just,
-         "all but for me",
-         "quant conj prep pro/obj",
-         {1, -2, -2, -2},
-         3,
-         0,
-         {1, -2, -2, 1},
-         1},
-        {just, "not even that", "not adv dem", {1, 1, -1}, 2, 0, {1, 1, 1}, 0},
-        {just, "for me", "prep pro/obj", {-2, -2}, 1, 94, {-2, -2}, 1},
-    });
+    check(
+        just,
+        {
+            {"a just man", "det adj noun", {-2, 0, 2}, 1, 0, {-2, 0, 2}, 1},
+            {"i was just", "pro/subj aux/be adv", {-1, -1, 0}, 2, 0, {-1, -1, 1}, 2},
+            {"just now", "adv adv", {0, 1}, 0, 0, {1, 1}, 0},
+            // just so: not at the phrase's start.
+            {"just so", "adv adv/so", {0, 0}, 0, 0, {0, 0}, 0},
+            {"it is just so", "pro aux/be adv adv/so", {-1, -1, 0, 0}, 2, 0, {-1, -1, 1, 0}, 2},
+            {"just in time", "adv prep noun", {0, -2, 2}, 0, 0, {1, -2, 2}, 0},
+            // After a wh word with a contracted be: just is stressed and the walk
+            // still takes the wh word next.
+            {"who's just left", "wh/-/-/auxil adv verb/ed", {-1, 0, 2}, 1, 0, {-1, 1, 2}, 1},
+            {"have just left", "aux/hav adv verb/ed", {-1, 0, 2}, 1, 0, {-1, 1, 2}, 0},
+            {"just walking", "adv verb/ing", {0, 1}, 0, 0, {1, 1}, 0},
+            {"just going", "adv verb/ing", {0, 1}, 0, 0, {0, 1}, 0},
+            // but me: the pronoun and but; with a preposition between, only
+            // the pronoun.
+            {"nobody but me", "pro2 conj pro/obj", {1, -2, -2}, 2, 0, {1, 1, 1}, 1},
+            {"all but for me", "quant conj prep pro/obj", {1, -2, -2, -2}, 3, 0, {1, -2, -2, 1}, 1},
+            {"not even that", "not adv dem", {1, 1, -1}, 2, 0, {1, 1, 1}, 0},
+            {"for me", "prep pro/obj", {-2, -2}, 1, 94, {-2, -2}, 1},
+        });
 }
 
 TEST(HereAndThere, Cases) {
-    check({
-        {here_and_there, "it is", "pro aux/be", {-1, -1}, 1, 94, {-1, -1}, 1},
-        // The existential there opening the phrase stays as it is.
-        {here_and_there,
-         "there is a cat",
-         "there aux/be det noun",
-         {-1, -1, -2, 2},
-         0,
-         0,
-         {-1, -1, -2, 2},
-         0},
-        // there ending a phrase after a verb of putting and its object.
-        {here_and_there,
-         "put it there",
-         "verb pro/subj_obj there",
-         {2, -2, -1},
-         2,
-         0,
-         {2, -2, 1},
-         0},
-        // there is: be takes the stress; a not before it is reduced.
-        {here_and_there, "yes there is", "intj there aux/be", {1, -1, -1}, 1, 0, {1, 0, 1}, 1},
-        {here_and_there,
-         "so there not is",
-         "adv/so there not aux/be",
-         {1, -1, 1, -1},
-         1,
-         0,
-         {1, 0, -1, 1},
-         1},
-        // there is some ...: the later handlers are tried.
-        {here_and_there,
-         "there is some water",
-         "there aux/be quant/some noun",
-         {-1, -1, -2, 2},
-         0,
-         94,
-         {-1, -1, -2, 2},
-         0},
-        {here_and_there,
-         "there is some",
-         "there aux/be quant/some",
-         {-1, -1, -2},
-         0,
-         0,
-         {-1, 1, -2},
-         0},
-        // A place word before it: lowered before any case, and with nothing
-        // else the walk goes on before it.
-        {here_and_there, "go home there", "verb adv there", {1, 1, -1}, 2, 0, {1, 0, 0}, 1},
-        {here_and_there, "go over there", "verb prep there", {1, -2, -1}, 2, 0, {1, -2, 1}, 1},
-        {here_and_there, "hi there", "intj there", {1, -1}, 1, 0, {1, 0}, 0},
-        {here_and_there, "come in here", "verb prep there", {2, -2, -1}, 2, 0, {2, 1, -1}, 1},
-        {here_and_there, "near here", "prep there", {-2, -1}, 1, 0, {-1, 1}, 0},
-        // A coordinated pair is the pair handler's: both words stressed,
-        // the walk goes on before the first.
-        {here_and_there,
-         "here and there",
-         "there conj/coord there",
-         {-1, -2, -1},
-         2,
-         0,
-         {1, -2, 1},
-         0},
-    });
+    check(
+        here_and_there,
+        {
+            {"it is", "pro aux/be", {-1, -1}, 1, 94, {-1, -1}, 1},
+            // The existential there opening the phrase stays as it is.
+            {"there is a cat", "there aux/be det noun", {-1, -1, -2, 2}, 0, 0, {-1, -1, -2, 2}, 0},
+            // there ending a phrase after a verb of putting and its object.
+            {"put it there", "verb pro/subj_obj there", {2, -2, -1}, 2, 0, {2, -2, 1}, 0},
+            // there is: be takes the stress; a not before it is reduced.
+            {"yes there is", "intj there aux/be", {1, -1, -1}, 1, 0, {1, 0, 1}, 1},
+            {"so there not is", "adv/so there not aux/be", {1, -1, 1, -1}, 1, 0, {1, 0, -1, 1}, 1},
+            // there is some ...: the later handlers are tried.
+            {"there is some water",
+             "there aux/be quant/some noun",
+             {-1, -1, -2, 2},
+             0,
+             94,
+             {-1, -1, -2, 2},
+             0},
+            {"there is some", "there aux/be quant/some", {-1, -1, -2}, 0, 0, {-1, 1, -2}, 0},
+            // A place word before it: lowered before any case, and with nothing
+            // else the walk goes on before it.
+            {"go home there", "verb adv there", {1, 1, -1}, 2, 0, {1, 0, 0}, 1},
+            {"go over there", "verb prep there", {1, -2, -1}, 2, 0, {1, -2, 1}, 1},
+            {"hi there", "intj there", {1, -1}, 1, 0, {1, 0}, 0},
+            {"come in here", "verb prep there", {2, -2, -1}, 2, 0, {2, 1, -1}, 1},
+            {"near here", "prep there", {-2, -1}, 1, 0, {-1, 1}, 0},
+            // A coordinated pair is the pair handler's: both words stressed,
+            // the walk goes on before the first.
+            {"here and there", "there conj/coord there", {-1, -2, -1}, 2, 0, {1, -2, 1}, 0},
+        });
 }
 
 TEST(HereAndThere, RestOfThePhraseUnstressed) {
@@ -498,81 +436,47 @@ TEST(HereAndThere, AUsersStressMarkStays) {
 }
 
 TEST(PronounStress, CoordinationsAndLeadIns) {
-    check({
-        {stressed_pronouns,
-         "he or she",
-         "pro/subj conj/coord pro/subj",
-         {-1, -2, -1},
-         0,
-         0,
-         {0, -2, -1},
-         0},
-        {stressed_pronouns,
-         "he and she",
-         "pro/subj conj/coord pro/subj",
-         {-1, -2, -1},
-         0,
-         94,
-         {-1, -2, -1},
-         0},
-        // someone and me: lowered; with W-2 no pro2 word the handler fails
-        // but the walk goes on before the coordinator.
-        {stressed_pronouns,
-         "someone and me",
-         "pro2 conj/coord pro/obj",
-         {1, -2, 1},
-         2,
-         0,
-         {1, -2, 0},
-         1},
-        {stressed_pronouns,
-         "john and me",
-         "noun conj/coord pro/obj",
-         {1, -2, 1},
-         2,
-         94,
-         {1, -2, 1},
-         1},
-        // The coordination starts as the fifth word of the phrase: no case.
-        {stressed_pronouns,
-         "a b c d someone and me",
-         "det noun noun noun pro2 conj/coord pro/obj",
-         {-2, 1, 1, 1, 1, -2, 1},
-         6,
-         94,
-         {-2, 1, 1, 1, 1, -2, 1},
-         6},
-        {stressed_pronouns,
-         "all of them",
-         "quant prep/of pro/obj",
-         {1, -2, 1},
-         2,
-         0,
-         {1, -2, 0},
-         0},
-        {stressed_pronouns,
-         "all of us boys",
-         "quant prep/of pro/obj noun",
-         {1, -2, 1, 2},
-         2,
-         94,
-         {1, -2, 1, 2},
-         2},
-        // Indefinite pronouns: stressed opening the phrase, after or, after a
-        // verb ending the phrase; elsewhere no change, but success.
-        {pro2_cases, "something fell", "pro2 verb", {0, 2}, 0, 0, {1, 2}, 0},
-        {pro2_cases, "it or something", "pro conj pro2", {-1, -2, 0}, 2, 0, {-1, -2, 1}, 1},
-        {pro2_cases, "saw someone", "verb pro2", {2, 0}, 1, 0, {2, 1}, 0},
-        {pro2_cases, "nothing fell", "pro2 verb", {0, 2}, 0, 94, {0, 2}, 0},
-        {pro2_cases,
-         "the dog bit someone big",
-         "det noun verb pro2 adj",
-         {-2, 1, 1, 0, 2},
-         3,
-         0,
-         {-2, 1, 1, 0, 2},
-         3},
-    });
+    check(stressed_pronouns,
+          {
+              {"he or she", "pro/subj conj/coord pro/subj", {-1, -2, -1}, 0, 0, {0, -2, -1}, 0},
+              {"he and she", "pro/subj conj/coord pro/subj", {-1, -2, -1}, 0, 94, {-1, -2, -1}, 0},
+              // someone and me: lowered; with W-2 no pro2 word the handler fails
+              // but the walk goes on before the coordinator.
+              {"someone and me", "pro2 conj/coord pro/obj", {1, -2, 1}, 2, 0, {1, -2, 0}, 1},
+              {"john and me", "noun conj/coord pro/obj", {1, -2, 1}, 2, 94, {1, -2, 1}, 1},
+              // The coordination starts as the fifth word of the phrase: no case.
+              {"a b c d someone and me",
+               "det noun noun noun pro2 conj/coord pro/obj",
+               {-2, 1, 1, 1, 1, -2, 1},
+               6,
+               94,
+               {-2, 1, 1, 1, 1, -2, 1},
+               6},
+              {"all of them", "quant prep/of pro/obj", {1, -2, 1}, 2, 0, {1, -2, 0}, 0},
+              {"all of us boys",
+               "quant prep/of pro/obj noun",
+               {1, -2, 1, 2},
+               2,
+               94,
+               {1, -2, 1, 2},
+               2},
+          });
+    check(pro2_cases,
+          {
+              // Indefinite pronouns: stressed opening the phrase, after or, after a
+              // verb ending the phrase; elsewhere no change, but success.
+              {"something fell", "pro2 verb", {0, 2}, 0, 0, {1, 2}, 0},
+              {"it or something", "pro conj pro2", {-1, -2, 0}, 2, 0, {-1, -2, 1}, 1},
+              {"saw someone", "verb pro2", {2, 0}, 1, 0, {2, 1}, 0},
+              {"nothing fell", "pro2 verb", {0, 2}, 0, 94, {0, 2}, 0},
+              {"the dog bit someone big",
+               "det noun verb pro2 adj",
+               {-2, 1, 1, 0, 2},
+               3,
+               0,
+               {-2, 1, 1, 0, 2},
+               3},
+          });
 }
 
 TEST(PronounStress, AnEndingOfTheVerbBeforeLeavesTheWalkInsideIt) {

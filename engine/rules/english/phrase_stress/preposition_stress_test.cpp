@@ -126,144 +126,123 @@ struct Case {
     const char *tags;
     const char *levels;
     size_t w;
-    Apply run;
     int result;
     const char *after;  // every word's level afterwards
     long found;         // where the walk goes on
 };
 
-void check(const std::vector<Case> &cases) {
+// Runs one handler on each case.
+void check(const Apply &run, const std::vector<Case> &cases) {
     for (const Case &c : cases) {
         Stage s(c.text, c.tags, c.levels, c.w);
-        EXPECT_EQ(c.run(s), c.result) << c.text;
+        EXPECT_EQ(run(s), c.result) << c.text;
         EXPECT_EQ(s.levels(), c.after) << c.text;
         EXPECT_EQ(s.found(), c.found) << c.text;
     }
 }
 
 TEST(PrepositionHandlers, About) {
-    check({
-        // Alone after a verb: an adverb; after a verb of ABOUT_words a
-        // particle left as it is.
-        {"they ran about", "pro/subj verb prep", "-1 1 -2", 2, about, 0, "-1 1 1", 2},
-        {"they walk about", "pro/subj verb prep", "-1 1 -2", 2, about, 0, "-1 1 -2", 2},
-        // After a noun phrase the first case does not apply, nor any other.
-        {"a book about", "det noun prep", "-2 1 -2", 2, about, 0, "-2 1 -2", 2},
-        // The first word, before a conjunction: nothing before it to ask.
-        {"about and", "prep conj", "-2 -2", 0, about, 0, "1 -2", 0},
-        {"how about it", "wh prep pro/obj", "1 -2 -2", 1, about, 0, "1 1 -2", 1},
-        {"how about this one", "wh prep dem numb", "1 -2 1 1", 1, about, 0, "1 -2 1 1", 1},
-        {"can't do anything about it",
-         "aux/modal/-/negat aux/does/-/no pro2 prep pro/obj",
-         "1 -2 1 -2 -2",
-         3,
-         about,
-         0,
-         "1 -2 1 1 -2",
-         0},
-        {"they walk around", "pro/subj verb prep", "-1 1 -2", 2, about, 94, "-1 1 -2", 2},
-    });
+    check(about,
+          {
+              // Alone after a verb: an adverb; after a verb of ABOUT_words a
+              // particle left as it is.
+              {"they ran about", "pro/subj verb prep", "-1 1 -2", 2, 0, "-1 1 1", 2},
+              {"they walk about", "pro/subj verb prep", "-1 1 -2", 2, 0, "-1 1 -2", 2},
+              // After a noun phrase the first case does not apply, nor any other.
+              {"a book about", "det noun prep", "-2 1 -2", 2, 0, "-2 1 -2", 2},
+              // The first word, before a conjunction: nothing before it to ask.
+              {"about and", "prep conj", "-2 -2", 0, 0, "1 -2", 0},
+              {"how about it", "wh prep pro/obj", "1 -2 -2", 1, 0, "1 1 -2", 1},
+              {"how about this one", "wh prep dem numb", "1 -2 1 1", 1, 0, "1 -2 1 1", 1},
+              {"can't do anything about it",
+               "aux/modal/-/negat aux/does/-/no pro2 prep pro/obj",
+               "1 -2 1 -2 -2",
+               3,
+               0,
+               "1 -2 1 1 -2",
+               0},
+              {"they walk around", "pro/subj verb prep", "-1 1 -2", 2, 94, "-1 1 -2", 2},
+          });
 }
 
 TEST(PrepositionHandlers, On) {
-    check({
-        {"carry on", "verb prep", "1 -2", 1, on, 0, "1 1", 1},
-        // Before an unstressed word.
-        {"they carry on and", "pro/subj verb prep conj", "-1 1 -2 -2", 2, on, 0, "-1 1 1 -2", 2},
-        // and so on: the stress goes to so, the walk on before and.
-        {"and so on", "conj adv prep", "-2 0 -2", 2, on, 0, "-2 1 0", 0},
-        {"and so on then", "conj adv prep adv", "-2 0 -2 1", 2, on, 0, "-2 0 -2 1", 0},
-        // A verb opening the phrase, with or without its subject.
-        {"hold on", "verb prep", "1 -2", 1, on, 0, "1 1", 1},
-        {"the dog went on", "det noun verb prep", "-2 1 1 -2", 3, on, 0, "-2 1 1 1", 3},
-        {"they put it on", "pro/subj verb pro/obj prep", "-1 1 -2 -2", 3, on, 0, "-1 1 -2 1", 2},
-        // At the end of a clause from then on goes to the third case, which
-        // finds nothing; before its clause the fourth stresses on.
-        {"from then on", "prep adv prep", "-2 1 -2", 2, on, 0, "-2 1 -2", 2},
-        {"from then on we met",
-         "prep adv prep pro/subj verb",
-         "-2 1 -2 -1 1",
-         2,
-         on,
-         0,
-         "-2 1 1 -1 1",
-         2},
-        // A noun phrase before: a preposition (the lid on); before a noun
-        // the particle tests do not apply.
-        {"put the lid on", "verb det noun prep", "1 -2 1 -2", 3, on, 0, "1 -2 1 -2", 3},
-        {"on the table", "prep det noun", "-2 -2 1", 0, on, 0, "-2 -2 1", 0},
-    });
+    check(on,
+          {
+              {"carry on", "verb prep", "1 -2", 1, 0, "1 1", 1},
+              // Before an unstressed word.
+              {"they carry on and", "pro/subj verb prep conj", "-1 1 -2 -2", 2, 0, "-1 1 1 -2", 2},
+              // and so on: the stress goes to so, the walk on before and.
+              {"and so on", "conj adv prep", "-2 0 -2", 2, 0, "-2 1 0", 0},
+              {"and so on then", "conj adv prep adv", "-2 0 -2 1", 2, 0, "-2 0 -2 1", 0},
+              // A verb opening the phrase, with or without its subject.
+              {"hold on", "verb prep", "1 -2", 1, 0, "1 1", 1},
+              {"the dog went on", "det noun verb prep", "-2 1 1 -2", 3, 0, "-2 1 1 1", 3},
+              {"they put it on", "pro/subj verb pro/obj prep", "-1 1 -2 -2", 3, 0, "-1 1 -2 1", 2},
+              // At the end of a clause from then on goes to the third case, which
+              // finds nothing; before its clause the fourth stresses on.
+              {"from then on", "prep adv prep", "-2 1 -2", 2, 0, "-2 1 -2", 2},
+              {"from then on we met",
+               "prep adv prep pro/subj verb",
+               "-2 1 -2 -1 1",
+               2,
+               0,
+               "-2 1 1 -1 1",
+               2},
+              // A noun phrase before: a preposition (the lid on); before a noun
+              // the particle tests do not apply.
+              {"put the lid on", "verb det noun prep", "1 -2 1 -2", 3, 0, "1 -2 1 -2", 3},
+              {"on the table", "prep det noun", "-2 -2 1", 0, 0, "-2 -2 1", 0},
+          });
 }
 
 TEST(PrepositionHandlers, ByInWith) {
-    check({
-        // A verb of BY_words before a final by; not when a noun follows.
-        {"let it pass by",
-         "verb pro/obj verb prep",
-         "1 -2 1 -2",
-         3,
-         plain<handle_by>,
-         0,
-         "1 -2 1 1",
-         3},
-        {"they pass by the house",
-         "pro/subj verb prep det noun",
-         "-1 1 -2 -2 1",
-         2,
-         plain<handle_by>,
-         0,
-         "-1 1 -2 -2 1",
-         2},
-        // closer by, but not after do.
-        {"come closer by", "verb adj prep", "1 1 -2", 2, plain<handle_by>, 0, "1 1 1", 2},
-        {"they did close by",
-         "pro/subj aux/does verb prep",
-         "-1 -2 1 -2",
-         3,
-         plain<handle_by>,
-         0,
-         "-1 -2 1 -2",
-         3},
-        {"checked in", "verb prep", "1 -2", 1, plain<handle_in>, 0, "1 1", 1},
-        {"they give in", "pro/subj verb prep", "-1 1 -2", 2, plain<handle_in>, 0, "-1 1 1", 2},
-        {"let him in", "verb pro/obj prep", "1 -2 -2", 2, plain<handle_in>, 0, "1 -2 1", 1},
-        {"had it in me",
-         "verb/hav pro/obj prep pro/obj",
-         "1 -2 -2 -2",
-         2,
-         plain<handle_in>,
-         0,
-         "1 -2 1 -2",
-         0},
-        {"in came the guests",
-         "prep verb det noun",
-         "-2 1 -2 1",
-         0,
-         plain<handle_in>,
-         0,
-         "1 1 -2 1",
-         0},
-        {"in doing so", "prep verb/ing adv", "-2 1 1", 0, plain<handle_in>, 0, "-2 1 1", 0},
-        {"they sat in the car",
-         "pro/subj verb prep det noun",
-         "-1 1 -2 -2 1",
-         2,
-         plain<handle_in>,
-         0,
-         "-1 1 -2 -2 1",
-         2},
-        {"be with me", "aux/be prep pro/obj", "-2 -2 -2", 1, plain<handle_with>, 0, "-2 1 -2", 0},
-        // After the clitic of be the preposition stays.
-        {"she's with me",
-         "aux/be/-/auxil prep pro/obj",
-         "-2 -2 -2",
-         1,
-         plain<handle_with>,
-         0,
-         "-2 -2 -2",
-         1},
-        {"go with me", "verb prep pro/obj", "1 -2 -2", 1, plain<handle_by>, 94, "1 -2 -2", 1},
-    });
+    check(plain<handle_by>,
+          {
+              // A verb of BY_words before a final by; not when a noun follows.
+              {"let it pass by", "verb pro/obj verb prep", "1 -2 1 -2", 3, 0, "1 -2 1 1", 3},
+              {"they pass by the house",
+               "pro/subj verb prep det noun",
+               "-1 1 -2 -2 1",
+               2,
+               0,
+               "-1 1 -2 -2 1",
+               2},
+              // closer by, but not after do.
+              {"come closer by", "verb adj prep", "1 1 -2", 2, 0, "1 1 1", 2},
+              {"they did close by",
+               "pro/subj aux/does verb prep",
+               "-1 -2 1 -2",
+               3,
+               0,
+               "-1 -2 1 -2",
+               3},
+          });
+    check(plain<handle_in>,
+          {
+              {"checked in", "verb prep", "1 -2", 1, 0, "1 1", 1},
+              {"they give in", "pro/subj verb prep", "-1 1 -2", 2, 0, "-1 1 1", 2},
+              {"let him in", "verb pro/obj prep", "1 -2 -2", 2, 0, "1 -2 1", 1},
+              {"had it in me", "verb/hav pro/obj prep pro/obj", "1 -2 -2 -2", 2, 0, "1 -2 1 -2", 0},
+              {"in came the guests", "prep verb det noun", "-2 1 -2 1", 0, 0, "1 1 -2 1", 0},
+              {"in doing so", "prep verb/ing adv", "-2 1 1", 0, 0, "-2 1 1", 0},
+              {"they sat in the car",
+               "pro/subj verb prep det noun",
+               "-1 1 -2 -2 1",
+               2,
+               0,
+               "-1 1 -2 -2 1",
+               2},
+          });
+    check(plain<handle_with>,
+          {
+              {"be with me", "aux/be prep pro/obj", "-2 -2 -2", 1, 0, "-2 1 -2", 0},
+              // After the clitic of be the preposition stays.
+              {"she's with me", "aux/be/-/auxil prep pro/obj", "-2 -2 -2", 1, 0, "-2 -2 -2", 1},
+          });
+    check(plain<handle_by>,
+          {
+              {"go with me", "verb prep pro/obj", "1 -2 -2", 1, 94, "1 -2 -2", 1},
+          });
 }
 
 // close before a stressed by is the adjective: its phones and a single
@@ -283,225 +262,140 @@ TEST(PrepositionHandlers, CloseByTakesTheAdjectivesPhones) {
 }
 
 TEST(ParticleHandlers, UpDownOutAndPrepPrep) {
-    check({
-        // A verb of up_words: the particle goes with it, unstressed.
-        {"give up the fight",
-         "verb prep det noun",
-         "1 -2 -2 1",
-         1,
-         plain<handle_up_and_down>,
-         0,
-         "1 0 -2 1",
-         0},
-        // After its object the particle keeps the level it has.
-        {"they gave it up",
-         "pro/subj verb pro/obj prep",
-         "-1 1 -2 1",
-         3,
-         plain<handle_up_and_down>,
-         0,
-         "-1 1 -2 1",
-         3},
-        {"down the hill", "prep det noun", "1 -2 1", 0, plain<handle_up_and_down>, 0, "0 -2 1", 0},
-        // The first word before one of the three words: lowered; before
-        // another, left.
-        {"up to", "prep prep", "1 -2", 0, plain<handle_up_and_down>, 0, "0 -2", 0},
-        {"up there", "prep there", "1 1", 0, plain<handle_up_and_down>, 0, "1 1", 0},
-        {"up to date", "prep prep noun", "1 -2 1", 0, plain<handle_up_and_down>, 0, "1 -2 1", 0},
-        {"it is up to you",
-         "pro/subj aux/be prep prep pro/obj",
-         "-2 -1 1 -2 -2",
-         2,
-         plain<handle_up_and_down>,
-         0,
-         "-2 -1 1 -2 -2",
-         1},
-        {"came up to", "verb prep prep", "1 1 -2", 1, plain<handle_up_and_down>, 0, "1 0 -2", 1},
-        {"find out", "verb prep", "1 1", 1, plain<handle_out>, 0, "1 -1", 1},
-        {"ran out", "verb prep", "1 1", 1, plain<handle_out>, 0, "1 1", 1},
-        // out of: after an object it stays, after a verb it is lowered.
-        {"him out of it",
-         "pro/obj prep prep/of pro/obj",
-         "-2 1 -2 -2",
-         1,
-         plain<handle_out>,
-         0,
-         "-2 1 -2 -2",
-         1},
-        {"ran out of time",
-         "verb prep prep/of noun",
-         "1 1 -2 1",
-         1,
-         plain<handle_out>,
-         0,
-         "1 0 -2 1",
-         1},
-        {"along with", "prep/non prep", "-2 -2", 0, plain<handle_prep_prep>, 0, "1 -2", 0},
-        {"out of", "prep/non prep", "-2 -2", 0, plain<handle_prep_prep>, 0, "-2 -2", 0},
-        {"along to", "prep/non prep", "-2 -2", 0, plain<handle_prep_prep>, 0, "-2 -2", 0},
-        {"along the", "prep/non det", "-2 -2", 0, plain<handle_prep_prep>, 94, "-2 -2", 0},
-    });
+    check(plain<handle_up_and_down>,
+          {
+              // A verb of up_words: the particle goes with it, unstressed.
+              {"give up the fight", "verb prep det noun", "1 -2 -2 1", 1, 0, "1 0 -2 1", 0},
+              // After its object the particle keeps the level it has.
+              {"they gave it up", "pro/subj verb pro/obj prep", "-1 1 -2 1", 3, 0, "-1 1 -2 1", 3},
+              {"down the hill", "prep det noun", "1 -2 1", 0, 0, "0 -2 1", 0},
+              // The first word before one of the three words: lowered; before
+              // another, left.
+              {"up to", "prep prep", "1 -2", 0, 0, "0 -2", 0},
+              {"up there", "prep there", "1 1", 0, 0, "1 1", 0},
+              {"up to date", "prep prep noun", "1 -2 1", 0, 0, "1 -2 1", 0},
+              {"it is up to you",
+               "pro/subj aux/be prep prep pro/obj",
+               "-2 -1 1 -2 -2",
+               2,
+               0,
+               "-2 -1 1 -2 -2",
+               1},
+              {"came up to", "verb prep prep", "1 1 -2", 1, 0, "1 0 -2", 1},
+          });
+    check(
+        plain<handle_out>,
+        {
+            {"find out", "verb prep", "1 1", 1, 0, "1 -1", 1},
+            {"ran out", "verb prep", "1 1", 1, 0, "1 1", 1},
+            // out of: after an object it stays, after a verb it is lowered.
+            {"him out of it", "pro/obj prep prep/of pro/obj", "-2 1 -2 -2", 1, 0, "-2 1 -2 -2", 1},
+            {"ran out of time", "verb prep prep/of noun", "1 1 -2 1", 1, 0, "1 0 -2 1", 1},
+        });
+    check(plain<handle_prep_prep>,
+          {
+              {"along with", "prep/non prep", "-2 -2", 0, 0, "1 -2", 0},
+              {"out of", "prep/non prep", "-2 -2", 0, 0, "-2 -2", 0},
+              {"along to", "prep/non prep", "-2 -2", 0, 0, "-2 -2", 0},
+              {"along the", "prep/non det", "-2 -2", 0, 94, "-2 -2", 0},
+          });
 }
 
 TEST(ParticleHandlers, Like) {
-    check({
-        {"it looks like rain",
-         "pro/subj verb prep/lik noun",
-         "-2 1 -2 0",
-         2,
-         like,
-         0,
-         "-2 1 -2 1",
-         2},
-        {"it looks just like rain",
-         "pro/subj verb adv prep/lik noun",
-         "-2 1 1 -2 0",
-         3,
-         like,
-         0,
-         "-2 1 1 -2 1",
-         3},
-        // like after a subject: the verb.
-        {"they like it", "pro/subj prep/lik pro/obj", "-1 -2 -2", 1, like, 0, "-1 1 -2", 1},
-        // After a copula it stays.
-        {"she seems like", "pro/subj verb prep/lik", "-1 1 -2", 2, like, 0, "-1 1 -2", 2},
-        {"is like me", "aux/be prep/lik pro/obj", "-1 -2 -2", 1, like, 0, "-1 0 -2", 0},
-        {"walk like", "verb prep", "1 -2", 1, like, 94, "1 -2", 1},
-    });
+    check(like,
+          {
+              {"it looks like rain",
+               "pro/subj verb prep/lik noun",
+               "-2 1 -2 0",
+               2,
+               0,
+               "-2 1 -2 1",
+               2},
+              {"it looks just like rain",
+               "pro/subj verb adv prep/lik noun",
+               "-2 1 1 -2 0",
+               3,
+               0,
+               "-2 1 1 -2 1",
+               3},
+              // like after a subject: the verb.
+              {"they like it", "pro/subj prep/lik pro/obj", "-1 -2 -2", 1, 0, "-1 1 -2", 1},
+              // After a copula it stays.
+              {"she seems like", "pro/subj verb prep/lik", "-1 1 -2", 2, 0, "-1 1 -2", 2},
+              {"is like me", "aux/be prep/lik pro/obj", "-1 -2 -2", 1, 0, "-1 0 -2", 0},
+              {"walk like", "verb prep", "1 -2", 1, 94, "1 -2", 1},
+          });
 }
 
 TEST(ParticleHandlers, ThisAndThat) {
-    check({
-        {"here and there",
-         "there conj there",
-         "0 -2 0",
-         2,
-         plain<handle_this_and_that>,
-         0,
-         "1 -2 1",
-         0},
-        {"him and her",
-         "pro/obj conj pro/obj",
-         "-2 -2 -2",
-         2,
-         plain<handle_this_and_that>,
-         0,
-         "1 -2 1",
-         0},
-        // The same word twice is no contrast.
-        {"her and her",
-         "pro/obj conj pro/obj",
-         "-2 -2 -2",
-         2,
-         plain<handle_this_and_that>,
-         94,
-         "-2 -2 -2",
-         2},
-        {"he nor she",
-         "pro/subj conj pro/subj",
-         "-2 -2 -2",
-         2,
-         plain<handle_this_and_that>,
-         0,
-         "1 -2 1",
-         0},
-        {"his and hers",
-         "pro/poss conj pro",
-         "-2 -2 -2",
-         2,
-         plain<handle_this_and_that>,
-         0,
-         "1 -2 1",
-         0},
-        {"to and from",
-         "prep conj prep",
-         "-2 -2 -2",
-         2,
-         plain<handle_this_and_that>,
-         0,
-         "1 -2 1",
-         0},
-        // No W-2; a word between that is no coordinator.
-        {"and her", "conj pro/obj", "-2 -2", 1, plain<handle_this_and_that>, 94, "-2 -2", 1},
-        {"him but her",
-         "pro/obj conj pro/obj",
-         "-2 -2 -2",
-         2,
-         plain<handle_this_and_that>,
-         94,
-         "-2 -2 -2",
-         2},
-    });
+    check(plain<handle_this_and_that>,
+          {
+              {"here and there", "there conj there", "0 -2 0", 2, 0, "1 -2 1", 0},
+              {"him and her", "pro/obj conj pro/obj", "-2 -2 -2", 2, 0, "1 -2 1", 0},
+              // The same word twice is no contrast.
+              {"her and her", "pro/obj conj pro/obj", "-2 -2 -2", 2, 94, "-2 -2 -2", 2},
+              {"he nor she", "pro/subj conj pro/subj", "-2 -2 -2", 2, 0, "1 -2 1", 0},
+              {"his and hers", "pro/poss conj pro", "-2 -2 -2", 2, 0, "1 -2 1", 0},
+              {"to and from", "prep conj prep", "-2 -2 -2", 2, 0, "1 -2 1", 0},
+              // No W-2; a word between that is no coordinator.
+              {"and her", "conj pro/obj", "-2 -2", 1, 94, "-2 -2", 1},
+              {"him but her", "pro/obj conj pro/obj", "-2 -2 -2", 2, 94, "-2 -2 -2", 2},
+          });
 }
 
 TEST(ParticleHandlers, NonReduction) {
-    check({
-        // A stranded preposition: stressed, or of in its full form.
-        {"the man I spoke to",
-         "det noun pro/subj verb prep",
-         "-2 1 -1 1 -2",
-         4,
-         nonReduction,
-         0,
-         "-2 1 -1 1 1",
-         4},
-        {"what it is made of",
-         "wh pro/subj aux/be verb prep/of",
-         "1 -2 -1 1 -2",
-         4,
-         nonReduction,
-         0,
-         "1 -2 -1 1 -1",
-         4},
-        {"to and fro", "prep conj adv", "-2 -2 1", 0, nonReduction, 0, "-1 -2 1", 0},
-        {"of course", "prep/of adv", "-2 0", 0, nonReduction, 0, "-2 1", 0},
-        {"at the door", "prep det noun", "-2 -2 1", 0, nonReduction, 0, "-2 -2 1", 0},
-        // as: full before if, left reduced otherwise.
-        {"as if", "prep/as conj", "-2 -2", 0, nonReduction, 0, "-1 -2", 0},
-        {"as big", "conj/as adj", "-2 1", 0, nonReduction, 0, "-2 1", 0},
-        // The infinitive's to at the end keeps its level; an unreduced
-        // preposition is not this rule's.
-        {"I want to", "pro/subj verb prep/inf", "-1 1 -2", 2, nonReduction, 0, "-1 1 -2", 2},
-        {"spoke to", "verb prep", "1 -1", 1, nonReduction, 94, "1 -1", 1},
-        // into after a verb of into_words: the verb's, in full form.
-        {"look into it", "noun_verb prep pro/obj", "1 -2 -2", 1, nonReduction, 0, "1 -1 -2", 1},
-    });
+    check(nonReduction,
+          {
+              // A stranded preposition: stressed, or of in its full form.
+              {"the man I spoke to",
+               "det noun pro/subj verb prep",
+               "-2 1 -1 1 -2",
+               4,
+               0,
+               "-2 1 -1 1 1",
+               4},
+              {"what it is made of",
+               "wh pro/subj aux/be verb prep/of",
+               "1 -2 -1 1 -2",
+               4,
+               0,
+               "1 -2 -1 1 -1",
+               4},
+              {"to and fro", "prep conj adv", "-2 -2 1", 0, 0, "-1 -2 1", 0},
+              {"of course", "prep/of adv", "-2 0", 0, 0, "-2 1", 0},
+              {"at the door", "prep det noun", "-2 -2 1", 0, 0, "-2 -2 1", 0},
+              // as: full before if, left reduced otherwise.
+              {"as if", "prep/as conj", "-2 -2", 0, 0, "-1 -2", 0},
+              {"as big", "conj/as adj", "-2 1", 0, 0, "-2 1", 0},
+              // The infinitive's to at the end keeps its level; an unreduced
+              // preposition is not this rule's.
+              {"I want to", "pro/subj verb prep/inf", "-1 1 -2", 2, 0, "-1 1 -2", 2},
+              {"spoke to", "verb prep", "1 -1", 1, 94, "1 -1", 1},
+              // into after a verb of into_words: the verb's, in full form.
+              {"look into it", "noun_verb prep pro/obj", "1 -2 -2", 1, 0, "1 -1 -2", 1},
+          });
 }
 
 TEST(ParticleHandlers, PrepositionsVsParticles) {
-    check({
-        // A plain preposition: no case, no handler; its level stays.
-        {"she looked at the sky",
-         "pro/subj verb prep det noun",
-         "-1 1 -2 -2 1",
-         2,
-         particles,
-         94,
-         "-1 1 -2 -2 1",
-         2},
-        {"near the door", "prep det noun", "1 -2 1", 0, particles, 0, "0 -2 1", 0},
-        {"they came near", "pro/subj verb prep", "-1 1 1", 2, particles, 0, "-1 1 1", 2},
-        {"turn off the light", "verb prep det noun", "1 -2 -2 1", 1, particles, 0, "1 1 -2 1", 1},
-        {"turn off a light",
-         "verb prep det/indef noun",
-         "1 -2 -2 1",
-         1,
-         particles,
-         0,
-         "1 -2 -2 1",
-         1},
-        {"it is off", "pro/subj aux/be prep", "-2 -1 -2", 2, particles, 0, "-2 -1 1", 2},
-        {"a lot of", "det noun prep/of", "-2 1 -2", 2, particles, 0, "-2 1 -1", 2},
-        // Through the handlers: up after its object keeps the stress.
-        {"they gave it up",
-         "pro/subj verb pro/obj prep",
-         "-1 1 -2 1",
-         3,
-         particles,
-         0,
-         "-1 1 -2 1",
-         3},
-    });
+    check(particles,
+          {
+              // A plain preposition: no case, no handler; its level stays.
+              {"she looked at the sky",
+               "pro/subj verb prep det noun",
+               "-1 1 -2 -2 1",
+               2,
+               94,
+               "-1 1 -2 -2 1",
+               2},
+              {"near the door", "prep det noun", "1 -2 1", 0, 0, "0 -2 1", 0},
+              {"they came near", "pro/subj verb prep", "-1 1 1", 2, 0, "-1 1 1", 2},
+              {"turn off the light", "verb prep det noun", "1 -2 -2 1", 1, 0, "1 1 -2 1", 1},
+              {"turn off a light", "verb prep det/indef noun", "1 -2 -2 1", 1, 0, "1 -2 -2 1", 1},
+              {"it is off", "pro/subj aux/be prep", "-2 -1 -2", 2, 0, "-2 -1 1", 2},
+              {"a lot of", "det noun prep/of", "-2 1 -2", 2, 0, "-2 1 -1", 2},
+              // Through the handlers: up after its object keeps the stress.
+              {"they gave it up", "pro/subj verb pro/obj prep", "-1 1 -2 1", 3, 0, "-1 1 -2 1", 3},
+          });
 }
 
 }  // namespace

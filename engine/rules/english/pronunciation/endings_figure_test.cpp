@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include <english_fidelity/fidelity.h>
+
 #include "english_word_test_util.h"
 
 #ifndef ENGLISH_DATA
@@ -23,19 +25,7 @@ using english_test::Morph;
 
 std::vector<std::vector<std::string>> tsv(const std::string &path, bool header) {
     std::vector<std::vector<std::string>> out;
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << path;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> c;
-        std::istringstream cols(line);
-        for (std::string f; std::getline(cols, f, '\t');) c.push_back(f);
-        out.push_back(c);
-    }
+    EXPECT_TRUE(english_fidelity::readTsv(path, &out, header)) << path;
     return out;
 }
 

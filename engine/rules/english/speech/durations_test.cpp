@@ -22,11 +22,7 @@ struct Rig : acoustic_test::Rig {
     bool chart(const std::string &phones, const std::vector<Span> &given, bool pause = true) {
         std::vector<std::string> names;
         std::vector<int> stress;
-        std::istringstream in(phones);
-        for (std::string w; in >> w;) {
-            names.push_back(w.substr(0, 1));
-            stress.push_back(w.size() > 1 ? w[1] - '0' : -1);
-        }
+        splitPhones(phones, &names, &stress);
         int shift = pause ? 1 : 0;
         std::vector<acoustic_test::Phone> timed;
         if (pause) timed.push_back({"#", 0});
@@ -50,21 +46,8 @@ struct Rig : acoustic_test::Rig {
         ptr(r.word_end, at.back());
         univ::setDouble(r.word_speed, 100);
         univ::setDouble(r.next_word_speed, 100);
-        for (size_t i = 0; i < stress.size(); i++)
-            if (stress[i] >= 0)
-                rulixPutField(stm::phone,
-                              fld::phone::stress,
-                              TFLDS(rxRightOf(rx, at[i], stm::phone)),
-                              stress[i]);
+        putStresses(stress);
         return true;
-    }
-    // The Ms units of the chart (only the phones timed have any).
-    std::vector<int> units() {
-        std::vector<int> out;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::Ms); o;
-             o = rxRightOf(rx, o, stm::Ms))
-            if (!rxIsSync(o)) out.push_back(rulixTokenDuration(rx, stm::Ms, o));
-        return out;
     }
 };
 

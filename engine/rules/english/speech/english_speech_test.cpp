@@ -194,7 +194,9 @@ TEST(EnglishSpeech, EveryConsonantIsTimed) {
 
 namespace eng_vowel_speech {
 
+using pinyin_speech::asDouble;
 using pinyin_speech::Speech;
+using vowel_analysis::semitones;
 constexpr int kRate = 22050;
 
 // The male voice is standard voice 1; the female one standard voice 2
@@ -203,14 +205,6 @@ Speech speak(const std::string &text, bool female = false) {
     pinyin_speech::Speaker s(kRate, false, 4096, female ? 2 : 1);
     if (!s.ok()) return {};
     return s.say(text);
-}
-
-std::vector<double> asDouble(const Speech &s) {
-    return std::vector<double>(s.samples.begin(), s.samples.end());
-}
-
-double semitones(double from, double to) {
-    return 12 * std::log2(to / from);
 }
 
 std::string phoneList(const Speech &s) {
@@ -270,14 +264,7 @@ struct Tracks : acoustic_test::Rig {
     // A track's value at time t (linear between breakpoints, held past the
     // last).
     static int valueAt(const acoustic_test::Points &p, int t) {
-        for (size_t i = 0; i + 1 < p.size(); i++)
-            if (p[i].first <= t && t <= p[i + 1].first) {
-                double d = p[i + 1].first - p[i].first;
-                double w = d > 0 ? (t - p[i].first) / d : 0;
-                return static_cast<int>(
-                    std::lround(p[i].second + w * (p[i + 1].second - p[i].second)));
-            }
-        return p.empty() ? 0 : p.back().second;
+        return track_points::valueAt(p, t);
     }
 };
 

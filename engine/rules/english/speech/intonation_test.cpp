@@ -400,6 +400,16 @@ TEST(EnglishPhraseTones, InitialAndAfterTheNucleus) {
     }
 }
 
+namespace {
+// Two words, the last nuclear, its stressed syllable ending the phrase.
+struct NuclearLast : Phrase {
+    NuclearLast() : Phrase({{0, 1}, {1, 2}}, {1, 1}) {
+        nuclear(1);
+        at_syllable(1, 1, true);
+    }
+};
+}  // namespace
+
 TEST(EnglishPhraseTones, PhraseAndBoundaryTones) {
     namespace acc = val::word_acc_valu;
     struct Case {
@@ -435,20 +445,16 @@ TEST(EnglishPhraseTones, PhraseAndBoundaryTones) {
     }
     {
         // A question after any other nuclear accent ends at 150.
-        Phrase ph({{0, 1}, {1, 2}}, {1, 1});
+        NuclearLast ph;
         RuleGlobals &g = ph.g();
-        ph.nuclear(1);
-        ph.at_syllable(1, 1, true);
         univ::setShort(g.nuclear_tone_code, g.tone_low.sval);
         univ::setShort(g.phrase_inton_class, g.phr_interrogative.sval);
         EXPECT_EQ(run(ph, {eng_boundary_tone}), Points({{299, 150}}));
     }
     {
         // A high phrase tone after a nuclear L* on its stressed syllable.
-        Phrase ph({{0, 1}, {1, 2}}, {1, 1});
+        NuclearLast ph;
         RuleGlobals &g = ph.g();
-        ph.nuclear(1);
-        ph.at_syllable(1, 1, true);
         univ::setShort(g.nuclear_tone_code, g.tone_low.sval);
         univ::setShort(g.phrase_tone_code, g.tone_high.sval);
         EXPECT_EQ(run(ph, {eng_phrase_tone}), Points({{290, 100}}));
@@ -456,10 +462,8 @@ TEST(EnglishPhraseTones, PhraseAndBoundaryTones) {
     {
         // A continuation phrase: no phrase tone; the preset one at 70 % of
         // the nuclear stressed syllable that ends the phrase, at 25.
-        Phrase ph({{0, 1}, {1, 2}}, {1, 1});
+        NuclearLast ph;
         RuleGlobals &g = ph.g();
-        ph.nuclear(1);
-        ph.at_syllable(1, 1, true);
         univ::setShort(g.phrase_inton_class, g.phr_continuation.sval);
         EXPECT_EQ(eng_phrase_tone(ph.rx), 94);
         EXPECT_EQ(ptrOf(g.preset_tone_ptr), ph.at[2]);

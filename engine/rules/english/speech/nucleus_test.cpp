@@ -21,11 +21,7 @@ struct Rig : acoustic_test::Rig {
     bool chart(const std::string &phones, const std::vector<Span> &given) {
         std::vector<std::string> names;
         std::vector<int> stress;
-        std::istringstream in(phones);
-        for (std::string w; in >> w;) {
-            names.push_back(w.substr(0, 1));
-            stress.push_back(w.size() > 1 ? w[1] - '0' : -1);
-        }
+        splitPhones(phones, &names, &stress);
         std::vector<acoustic_test::Phone> timed{{"#", 0}};
         for (const std::string &n : names) timed.push_back({n.c_str(), 0});
         std::vector<Span> spans;
@@ -45,8 +41,7 @@ struct Rig : acoustic_test::Rig {
         univ::setDouble(r.word_speed, 100);
         univ::setDouble(r.next_word_speed, 100);
         univ::setShort(r.current_dialect, r.dialect_ga.sval);
-        for (size_t i = 0; i < stress.size(); i++)
-            if (stress[i] >= 0) field(i, fld::phone::stress, stress[i]);
+        putStresses(stress);
         return true;
     }
     void field(size_t phone, int f, int v) {
@@ -55,13 +50,6 @@ struct Rig : acoustic_test::Rig {
     void nucleus(int from, int to) {
         ptr(g().nucleus_start, at[from]);
         ptr(g().nucleus_end, at[to]);
-    }
-    std::vector<int> units() {
-        std::vector<int> out;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::Ms); o;
-             o = rxRightOf(rx, o, stm::Ms))
-            if (!rxIsSync(o)) out.push_back(rulixTokenDuration(rx, stm::Ms, o));
-        return out;
     }
 };
 

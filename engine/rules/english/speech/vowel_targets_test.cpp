@@ -56,11 +56,7 @@ struct Rig : acoustic_test::Rig {
                int seg, int tract = 0) {
         std::vector<std::string> names;
         std::vector<int> stress;
-        std::istringstream in(phones);
-        for (std::string w; in >> w;) {
-            names.push_back(w.substr(0, 1));
-            stress.push_back(w.size() > 1 ? w[1] - '0' : -1);
-        }
+        splitPhones(phones, &names, &stress);
         std::vector<acoustic_test::Phone> timed;
         for (size_t i = 0; i < names.size(); i++)
             timed.push_back({names[i].c_str(), i < ms.size() ? ms[i] : 100});
@@ -68,12 +64,7 @@ struct Rig : acoustic_test::Rig {
         for (const Span &s : spans) hasPhrase |= std::string(s.stream) == "inton_phr";
         if (!hasPhrase) spans.push_back(phrase(0, static_cast<int>(names.size())));
         if (!load(timed, spans)) return false;
-        for (size_t i = 0; i < stress.size(); i++)
-            if (stress[i] >= 0)
-                rulixPutField(stm::phone,
-                              fld::phone::stress,
-                              TFLDS(rxRightOf(rx, at[i], stm::phone)),
-                              stress[i]);
+        putStresses(stress);
         klattField(fld::klatt::vocal_tract, tract);
         klattField(fld::klatt::breathi, 50);
         set_klattparms(rx);

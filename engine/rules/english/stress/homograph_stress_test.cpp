@@ -7,9 +7,11 @@
 #include <mandarin_module/tables.h>
 #include <rules_universal/structure_procs.h>
 
-#include "../pronunciation/english_word_test_util.h"
+#include "module_stress_word.h"
 
 namespace {
+
+using univ_test::shortVar;
 
 using english_test::EnglishWord;
 using english_test::FixtureSet;
@@ -18,21 +20,8 @@ namespace C = val::word_category;
 namespace S = dict_no::set;
 
 // A word whose stress services are the module's, its category given.
-struct ClassWord : EnglishWord {
-    ClassWord(const std::vector<Morph> &ms, int category) : EnglishWord(ms, " z") {
-        for (int s : {svc::exceptional_stress_from_dict,
-                      svc::apply_spanish_stress,
-                      svc::penult_one_two_longalt,
-                      svc::final_one,
-                      svc::penult_one,
-                      svc::final_two,
-                      svc::antepenult_one,
-                      svc::penult_two,
-                      svc::special_cases,
-                      svc::default_stress,
-                      svc::two_stress_begin})
-            plugins.service[s] = modulePlugins()->service[s];
-        univ::setShort(g().syllable_count, 1);
+struct ClassWord : english_test::ModuleStressWord {
+    ClassWord(const std::vector<Morph> &ms, int category) : ModuleStressWord(ms) {
         rulixPutField(
             stm::word, fld::word::category, TFLDS(rxRightOf(rx, at(0), stm::word)), category);
     }
@@ -158,12 +147,6 @@ TEST(HomographStress, NotBeforeADerivation) {
     univ::setPtr(w.rx, w.g().root_start, w.at(0));
     univ::setPtr(w.rx, w.g().root_end, w.at(6));
     EXPECT_EQ(multi_stress(w.rx, &w.g().root_start, &w.g().root_end), 94);
-}
-
-VarStruct shortVar(int v) {
-    VarStruct x{};
-    univ::setShort(x, v);
-    return x;
 }
 
 // Each code's stores on a two-syllable root; a code beyond 4 stores

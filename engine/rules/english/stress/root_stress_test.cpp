@@ -7,30 +7,18 @@
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulix_dict.h>
 
-#include "../pronunciation/english_word_test_util.h"
+#include "module_stress_word.h"
 
 namespace {
+
+using univ_test::shortVar;
 
 using english_test::EnglishWord;
 using english_test::Morph;
 
 // A word whose root-stress entries are the module's.
-struct Rooted : EnglishWord {
-    explicit Rooted(const std::vector<Morph> &ms) : EnglishWord(ms, " z") {
-        for (int s : {svc::exceptional_stress_from_dict,
-                      svc::apply_spanish_stress,
-                      svc::penult_one_two_longalt,
-                      svc::final_one,
-                      svc::penult_one,
-                      svc::final_two,
-                      svc::antepenult_one,
-                      svc::penult_two,
-                      svc::special_cases,
-                      svc::default_stress,
-                      svc::two_stress_begin})
-            plugins.service[s] = modulePlugins()->service[s];
-        univ::setShort(g().syllable_count, 1);
-    }
+struct Rooted : english_test::ModuleStressWord {
+    using ModuleStressWord::ModuleStressWord;
     // Syllables, and the root between letters a and b as the driver
     // leaves it for the patterns.
     void prepare(int a, int b) {
@@ -50,12 +38,6 @@ struct Rooted : EnglishWord {
         return values();
     }
 };
-
-VarStruct shortVar(int v) {
-    VarStruct x{};
-    univ::setShort(x, v);
-    return x;
-}
 
 TEST(EnglishRootStress, Alternations) {
     struct Case {

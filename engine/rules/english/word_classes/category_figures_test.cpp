@@ -30,20 +30,10 @@ struct Token {
 // Sentence number -> its tokens in order.
 std::map<int, std::vector<Token>> taggedSample() {
     std::map<int, std::vector<Token>> out;
-    std::ifstream in(std::string(ENGLISH_DATA) + "/tagged_sample.tsv");
-    bool header = true;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> c;
-        std::istringstream cols(line);
-        for (std::string f; std::getline(cols, f, '\t');) c.push_back(f);
-        if (c.size() < 4) continue;
-        out[std::stoi(c[0])].push_back({c[2], c[3]});
-    }
+    std::vector<std::vector<std::string>> rows;
+    english_fidelity::readTsv(std::string(ENGLISH_DATA) + "/tagged_sample.tsv", &rows);
+    for (const std::vector<std::string> &c : rows)
+        if (c.size() >= 4) out[std::stoi(c[0])].push_back({c[2], c[3]});
     return out;
 }
 

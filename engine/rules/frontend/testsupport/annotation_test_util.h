@@ -13,8 +13,7 @@
 
 #include <rules_universal/phrasing_procs.h>
 #include "annotation_procs.h"
-#include "driver_test_util.h"
-#include "front_support.h"
+#include "front_test_util.h"
 
 namespace univ_test {
 
@@ -39,21 +38,6 @@ struct AnnoRecord {
 inline AnnoRecord *&annoRecord() {
     static thread_local AnnoRecord *r = nullptr;
     return r;
-}
-
-inline std::string inpBetween(Rulix_This_Struct *rx, RObj a, RObj b) {
-    std::string s;
-    RObj x = univ::settleRight(rx, a);
-    while (x && univ::leftOfPosition(rx, x, b)) {
-        RObj after = nullptr;
-        RObj t = univ::inpRight(rx, x, &after);
-        if (!t) break;
-        int c = univ::inpSymbol(t);
-        s += c == val::inp_name::separator ? std::string("_")
-                                           : vstmtbl[stm::inp].fields[0].values[c];
-        x = univ::settleRight(rx, after);
-    }
-    return s;
 }
 
 inline int annoRecordName(Rulix_This_Struct *rx, VarStruct *const *a) {

@@ -11,9 +11,8 @@
 
 #include <mandarin_module/tables.h>
 
-#include "driver_test_util.h"
 #include "front2_procs.h"
-#include "front_support.h"
+#include "front_test_util.h"
 
 namespace front2_test {
 
@@ -218,15 +217,7 @@ struct HandRig : ClassRig {
     ~HandRig() {
         for (VarStruct *v : {&a, &b, &c}) univ::setPtr(rx, *v, nullptr);
     }
-    RObj at(int k) {
-        RObj x = univ::settleRight(rx, univ::ptrOf(g().chart_first));
-        for (int i = 0; i < k && x; i++) {
-            RObj after = nullptr;
-            if (!univ::inpRight(rx, x, &after)) return nullptr;
-            x = univ::settleRight(rx, after);
-        }
-        return x;
-    }
+    RObj at(int k) { return inpAt(rx, k); }
     void range(int i, int j) {
         univ::setPtr(rx, a, at(i));
         univ::setPtr(rx, b, j < 0 ? nullptr : at(j));

@@ -6,6 +6,7 @@
 #define UNIVERSAL_ACOUSTIC_TEST_UTIL_H
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "driver_test_util.h"
 #include "speech_passes2.h"
+#include "track_points.h"
 
 namespace acoustic_test {
 
@@ -63,6 +65,13 @@ inline std::string chartScript(const std::vector<Phone> &phones, const std::vect
                s(sp.to) + "\n";
     }
     return out;
+}
+
+// The first token of stream s right of the sync.
+inline RObj tokenRight(Rulix_This_Struct *rx, RObj sync, int s) {
+    RObj o = rxRightOf(rx, sync, s);
+    while (o && rxIsSync(o)) o = rxRightOf(rx, o, s);
+    return o;
 }
 
 struct Rig : univ_test::Rig {
@@ -121,6 +130,33 @@ struct Rig : univ_test::Rig {
         ptr(r.chart_end, at.back());
         return true;
     }
+    // Phones written "name[stress]" separated by blanks ("b E1 d"): their
+    // names and stresses (-1: none given).
+    static void splitPhones(const std::string &phones, std::vector<std::string> *names,
+                            std::vector<int> *stress) {
+        std::istringstream in(phones);
+        for (std::string w; in >> w;) {
+            names->push_back(w.substr(0, 1));
+            stress->push_back(w.size() > 1 ? w[1] - '0' : -1);
+        }
+    }
+    // Each stress given on the phone after at[i].
+    void putStresses(const std::vector<int> &stress) {
+        for (size_t i = 0; i < stress.size(); i++)
+            if (stress[i] >= 0)
+                rulixPutField(stm::phone,
+                              fld::phone::stress,
+                              TFLDS(rxRightOf(rx, at[i], stm::phone)),
+                              stress[i]);
+    }
+    // The Ms units of the chart (only the phones timed have any).
+    std::vector<int> units() {
+        std::vector<int> out;
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::Ms); o;
+             o = rxRightOf(rx, o, stm::Ms))
+            if (!rxIsSync(o)) out.push_back(rulixTokenDuration(rx, stm::Ms, o));
+        return out;
+    }
     void ptr(VarStruct &v, RObj x) { univ::setPtr(rx, v, x); }
     VarStruct P(RObj x) {
         VarStruct v{};
@@ -143,14 +179,7 @@ struct Rig : univ_test::Rig {
         doubleVar(r.next_seg_end_time, next_end < 0 ? end : next_end);
     }
     // The breakpoints of a track, read out (the read consumes them).
-    Points track(int t) {
-        Points out;
-        int32_t time = 0, value = 0;
-        if (!arrayStreamFirstVal(dlangOf(rx), t, &time, &value)) return out;
-        do out.emplace_back(time, value);
-        while (arrayStreamNextVal(dlangOf(rx), t, &time, &value));
-        return out;
-    }
+    Points track(int t) { return track_points::readTrack(dlangOf(rx), t); }
 };
 
 }  // namespace acoustic_test

@@ -72,24 +72,22 @@ inline void reserveRoom(std::vector<int32_t> &samples, double ms) {
     samples.clear();
 }
 
-// The fixture sentence, or that many in a row (each with its leading
-// pause; the last pause of the input after them).
-struct Sound : Rig {
+// n sentences in a row of a pause and three phones, one word over the three
+// in two syllables (the first two phones, the third), each with its leading
+// pause and the last pause of the input after them; the samples collected.
+struct Sentences : Rig {
     std::vector<int32_t> samples;
     bool ok = false;
-    int f0;  // tenths of Hz
     int copies;
-    explicit Sound(bool female, int n = 1) : f0(female ? 2000 : 1100), copies(n) {
-        plugins.hook[hook::con_vals].chi = plug<&soundConVals>;
-        plugins.hook[hook::nucleus_vals].chi = plug<&soundNucleusVals>;
+    Sentences(int n, const char *const (&names)[3]) : copies(n) {
         univ::setShort(g().skip_synthesis_a, 0);
         std::vector<acoustic_test::Phone> phones;
         std::vector<acoustic_test::Span> words, sylls;
         for (int k = 0; k < copies; k++) {
             for (acoustic_test::Phone p : {acoustic_test::Phone{"#", kPauseMs},
-                                           {"m", kNasalMs},
-                                           {"e", kVowelMs},
-                                           {"o", kVowelMs}})
+                                           {names[0], kNasalMs},
+                                           {names[1], kVowelMs},
+                                           {names[2], kVowelMs}})
                 phones.push_back(p);
             words.push_back({"word", 4 * k + 1, 4 * k + 4, 1});
             sylls.push_back({"syllable", 4 * k + 1, 4 * k + 3, 1});
@@ -100,7 +98,6 @@ struct Sound : Rig {
         ok = load(phones, words);
         ok = ok && setSynthToCallback(dlangOf(rx), &collect, &samples) == 1;
         reserveSamples(copies);
-        klattField(fld::klatt::vocal_tract, female ? 1 : 0);
         klattField(fld::klatt::sr, kRate);
         doubleVar(g().synth_range_time, 10000);
         shortVar(g().output_file_number, 1);
@@ -109,15 +106,21 @@ struct Sound : Rig {
     // Milliseconds of speech.
     void reserveSamples(int n) { reserveRoom(samples, length(n)); }
     static double length(int n) { return n * (kPauseMs + kNasalMs + 2 * kVowelMs) + kFinalMs; }
-    // Speaks the sentences; false when a pass failed.
-    bool speak() {
-        RuleGlobals &r = g();
-        // The tone rules' stand-in: a flat F0 over the input.
+    // The tone rules' stand-in: a flat F0 (tenths of Hz) over the input.
+    bool flatF0(int f0) {
         VarStruct value{}, from{}, to{};
         univ::setShort(value, f0);
         univ::setDouble(from, 0);
         univ::setDouble(to, length(copies));
-        if (addStreamArraySsVal(rx, &r.track_F0, &value, &from, &to) != 0) return false;
+        return addStreamArraySsVal(rx, &g().track_F0, &value, &from, &to) == 0;
+    }
+    // The acoustic passes over the sentences as the sentence, word and
+    // syllable passes leave the globals; sentence(b) adds to a sentence's
+    // (b its first phone sync), syllable(s) to syllable s's before its
+    // values (false stops). False when a pass failed.
+    template <class Sentence, class Syllable>
+    bool speakSentences(Sentence sentence, Syllable syllable) {
+        RuleGlobals &r = g();
         double t = 0;
         for (int k = 0; k < copies; k++) {
             int b = 4 * k;
@@ -126,6 +129,7 @@ struct Sound : Rig {
             ptr(r.word_start, at[b + 1]);
             ptr(r.word_end, at[b + 4]);
             ptr(r.sentence_end, at[b + 4]);
+            sentence(b);
             const int syll[2][3] = {{1, 2, 3}, {3, 3, 4}};  // start, nucleus start, end
             t += kPauseMs;
             for (int s = 0; s < 2; s++) {
@@ -140,6 +144,7 @@ struct Sound : Rig {
                 doubleVar(r.syll_start_time, t);
                 doubleVar(r.syll_end_time, t + len);
                 t += len;
+                if (!syllable(s)) return false;
                 if (generate_acoustic_vals(rx) != 0) return false;
             }
         }
@@ -148,6 +153,21 @@ struct Sound : Rig {
         shortVar(r.input_end_reached, 1);
         VarStruct p = P(at[4 * copies]);
         return handle_pause(rx, &p) == 0;
+    }
+};
+
+// The fixture sentence, or that many in a row.
+struct Sound : Sentences {
+    int f0;  // tenths of Hz
+    explicit Sound(bool female, int n = 1)
+        : Sentences(n, {"m", "e", "o"}), f0(female ? 2000 : 1100) {
+        plugins.hook[hook::con_vals].chi = plug<&soundConVals>;
+        plugins.hook[hook::nucleus_vals].chi = plug<&soundNucleusVals>;
+        klattField(fld::klatt::vocal_tract, female ? 1 : 0);
+    }
+    // Speaks the sentences; false when a pass failed.
+    bool speak() {
+        return flatF0(f0) && speakSentences([](int) {}, [](int) { return true; });
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include "driver_test_util.h"
 #include "speech_passes.h"
+#include "track_points.h"
 
 namespace speech_test {
 
@@ -158,12 +159,7 @@ struct Speech : univ_test::Rig {
     }
     // The breakpoints of a track, read out (the read consumes them).
     std::vector<std::pair<int, int>> track(int t) {
-        std::vector<std::pair<int, int>> out;
-        int32_t time = 0, value = 0;
-        if (!arrayStreamFirstVal(dlangOf(rx), t, &time, &value)) return out;
-        do out.emplace_back(time, value);
-        while (arrayStreamNextVal(dlangOf(rx), t, &time, &value));
-        return out;
+        return track_points::readTrack(dlangOf(rx), t);
     }
 };
 

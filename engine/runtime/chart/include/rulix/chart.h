@@ -178,33 +178,21 @@ inline void rxRequireLive(Rulix_This_Struct *self, const void *sync) {
     if (sync && rxDeleted(sync)) rulixRaiseError(self, "a deleted sync is named");
 }
 
-inline bool NONSEQ(RObj sync) {
-    return (sync[W_SEQ] & 2) != 0;
-}
-inline void SETNONSEQ(RObj sync) {
-    sync[W_SEQ] |= 2;
-}
-inline void CLRNONSEQ(RObj sync) {
-    sync[W_SEQ] &= ~RWord(2);
-}
-inline bool ONESTM(RObj sync) {
-    return (sync[W_SPINEL] & 1) != 0;
-}
-inline void SETONESTM(RObj sync) {
-    sync[W_SPINEL] |= 1;
-}
-inline void CLRONESTM(RObj sync) {
-    sync[W_SPINEL] &= ~RWord(1);
-}
-inline bool ALLNSQ(RObj sync) {
-    return (sync[W_SPINEL] & 2) != 0;
-}
-inline void SETALLNSQ(RObj sync) {
-    sync[W_SPINEL] |= 2;
-}
-inline void CLRALLNSQ(RObj sync) {
-    sync[W_SPINEL] &= ~RWord(2);
-}
+// A flag bit of a sync's word: NAME reads it, SETNAME and CLRNAME set and clear it.
+#define RX_SYNC_FLAG(NAME, WORD, BIT)     \
+    inline bool NAME(RObj sync) {         \
+        return (sync[WORD] & (BIT)) != 0; \
+    }                                     \
+    inline void SET##NAME(RObj sync) {    \
+        sync[WORD] |= (BIT);              \
+    }                                     \
+    inline void CLR##NAME(RObj sync) {    \
+        sync[WORD] &= ~RWord(BIT);        \
+    }
+RX_SYNC_FLAG(NONSEQ, W_SEQ, 2)
+RX_SYNC_FLAG(ONESTM, W_SPINEL, 1)
+RX_SYNC_FLAG(ALLNSQ, W_SPINEL, 2)
+#undef RX_SYNC_FLAG
 inline RObj SPINEL(RObj sync) {
     return rxPtr(sync[W_SPINEL]);
 }

@@ -192,14 +192,15 @@ int forall_cont_from(Rulix_This_Struct *self, int stmt_label, int loop_label, in
                      VarStruct *v, VarStruct *start);
 int for_loop_preamble(Rulix_This_Struct *self, int stmt_label, int loop_label, int s, VarStruct *v);
 
-#define RULIX_FORALL(name)            \
+// The loop steps over a stream: a procedure each way and kind of step.
+#define RULIX_FORALL_PROC(name)       \
     int name(Rulix_This_Struct *self, \
              int stmt_label,          \
              int loop_label,          \
              int body_label,          \
              int s,                   \
              VarStruct *v)
-#define RULIX_FORTO(name)             \
+#define RULIX_FORTO_PROC(name)        \
     int name(Rulix_This_Struct *self, \
              int stmt_label,          \
              int loop_label,          \
@@ -207,19 +208,17 @@ int for_loop_preamble(Rulix_This_Struct *self, int stmt_label, int loop_label, i
              int s,                   \
              VarStruct *v,            \
              VarStruct *m)
-RULIX_FORALL(forall_adv_r);
-RULIX_FORALL(forall_adv_l);
-RULIX_FORALL(forall_adv_over_r);
-RULIX_FORALL(forall_adv_over_l);
-RULIX_FORALL(forall_adv_upto_r);
-RULIX_FORALL(forall_adv_upto_l);
-RULIX_FORTO(forto_adv_r);
-RULIX_FORTO(forto_adv_l);
-RULIX_FORTO(forto_adv_over_r);
-RULIX_FORTO(forto_adv_over_l);
-RULIX_FORTO(forto_adv_upto_r);
-RULIX_FORTO(forto_adv_upto_l);
-#undef RULIX_FORALL
-#undef RULIX_FORTO
+RULIX_FORALL_PROC(forall_adv_r);
+RULIX_FORALL_PROC(forall_adv_l);
+RULIX_FORALL_PROC(forall_adv_over_r);
+RULIX_FORALL_PROC(forall_adv_over_l);
+RULIX_FORALL_PROC(forall_adv_upto_r);
+RULIX_FORALL_PROC(forall_adv_upto_l);
+RULIX_FORTO_PROC(forto_adv_r);
+RULIX_FORTO_PROC(forto_adv_l);
+RULIX_FORTO_PROC(forto_adv_over_r);
+RULIX_FORTO_PROC(forto_adv_over_l);
+RULIX_FORTO_PROC(forto_adv_upto_r);
+RULIX_FORTO_PROC(forto_adv_upto_l);
 
 #endif

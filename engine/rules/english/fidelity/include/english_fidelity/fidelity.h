@@ -223,6 +223,12 @@ bool readsAsWhole(const std::vector<std::string> &pron, const std::string &group
 // Symbols the table lacks are dropped.
 std::string peerNotation(const std::string &mnemonics);
 
+// The rows of a TSV file of data/english, split at tabs: blank and comment
+// lines passed over, the header (the first other line) with them when
+// header. False when the file cannot be read.
+bool readTsv(const std::string &path, std::vector<std::vector<std::string>> *rows,
+             bool header = true);
+
 }  // namespace english_fidelity
 
 #endif
