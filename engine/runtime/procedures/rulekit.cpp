@@ -214,8 +214,10 @@ __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_s
     const int n = sh.n;
     const int32_t *labels = sh.labels;
     const uint8_t *tests = sh.tests;
+    // Without explicit labels (no index) statement i answers to kAutoLabel + i.
+    const bool numbered = sh.index != nullptr;
     auto labelOf = [&](int i) -> int32_t {
-        return i < n && labels[i] ? labels[i] : kAutoLabel + i;
+        return numbered && i < n && labels[i] ? labels[i] : kAutoLabel + i;
     };
     TestStart startTest;
     int pc = 0;
@@ -226,12 +228,14 @@ __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_s
         }
         Res r;
         if (tests[pc]) {
-            startTest(m_self, labelOf(pc + 1));
+            const int32_t next = labelOf(pc + 1);
+            startTest(m_self, next);
             unsigned char *mark = rulixStackTop(m_self);
             r = sh.entries[pc](*this, sh.stmts[pc]);
-            if (r == kDone) {
-                // Completed: its bindings stay; only its continuation is kept.
-                rulixCutTo(m_self, mark);
+            // Completed: its bindings stay; only its continuation is kept.
+            // Failed: its own choice point answered, the next statement runs.
+            if (r == kDone) rulixCutTo(m_self, mark);
+            if (r == kDone || r == next) {
                 pc++;
                 continue;
             }

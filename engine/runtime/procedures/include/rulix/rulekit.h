@@ -655,8 +655,13 @@ template <class E>
 RK_GLUE bool passOver(Self *self, const E &e) {
     return !self->pending_label && !rulixErrorThrown(self) && !e.quick(self);
 }
+// Backtracking took the alternative's choice point: its begin record is on
+// top.
 inline void popAlternative(Proc &p) {
-    bspop_boa(p.self());
+    RulixChartState *cs = p.self()->chart;
+    if (*cs->stack_top != RSK_BOA) return bspop_boa(p.self());
+    cs->stack_top += RULIX_REC_BOA;
+    cs->stack_free += RULIX_REC_BOA;
 }
 unsigned char *negationEnter(Proc &p, int32_t label);
 Res negationHeld(Proc &p, unsigned char *mark);

@@ -130,7 +130,7 @@ void rulixClearBack(Rulix_This_Struct *self);
 // replaying them / replaying them as vback does.
 inline void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark) {
     RulixChartState *cs = self->chart;
-    if (!mark || mark < cs->stack_top) return;
+    if (!mark || mark <= cs->stack_top) return;
     // Nothing is replayed, but a bottom marker set above the mark goes back
     // to the one it covered. Only a marker that lies among the dropped
     // records can be one: most cuts drop none and need no walk.
