@@ -159,9 +159,19 @@ private:
 // starts with one is passed over when the check fails, without the choice
 // point pushed and backtracked to: most alternatives of a rule list fail
 // at their first check.
+//
+// An element whose kFlat is true also has
+//   bool holds(Self *self) const;
+// and its run is exactly holds() ? k() : p.back(), where holds() never
+// puts a record on the run-time stack (a test or a scan, no backtrackable
+// assignment, no choice point). A test statement that starts with flat
+// elements runs them before its choice point: when one fails the statement
+// fails there, with no choice point pushed and nothing to backtrack, as
+// most test statements fail.
 struct Elem {
     static constexpr bool kQuick = false;
     static constexpr bool kExact = false;
+    static constexpr bool kFlat = false;
 };
 template <class E>
 constexpr bool kIsElem = std::is_base_of_v<Elem, std::decay_t<E>>;
@@ -198,6 +208,7 @@ private:
 
 template <class Body>
 struct Stmt {
+    using BodyType = Body;
     int32_t label;  // 0: automatic; kZeroLabel: label(0, ...), refused
     bool test;      // opens a test statement
     Body body;
@@ -265,13 +276,25 @@ RK_GLUE OwnStmt<S> ownStmt(const S &s) {
 }
 }  // namespace detail
 
+template <class... Es>
+struct Seq;
+
 namespace detail {
-// One entry point per statement of a list (a tuple of statements), run
-// with a continuation that ends the statement; one static table per shape.
+// How many elements of a statement's body are flat from its first (Elem).
+template <class B>
+constexpr size_t kFlatPrefixOf = 0;
+template <class... Es>
+constexpr size_t kFlatPrefixOf<Seq<Es...>> = Seq<Es...>::kFlatPrefix;
+// Runs a statement with a continuation that ends it (after Proc; in line in
+// the entry points: a call of its own would cost every statement).
+template <class S>
+inline Res runStatement(Proc &p, const S &st);
+
+// One entry point per statement of a list (a tuple of statements); one
+// static table per shape.
 template <class Tup, size_t I>
 RK_GLUE Res stmtEntry(Proc &p, const void *t) {
-    auto done = []() RK_GLUE -> Res { return kDone; };
-    return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
+    return runStatement(p, std::get<I>(*static_cast<const Tup *>(t)));
 }
 template <class Tup, size_t... I>
 Res (*const *stmtEntries(std::index_sequence<I...>))(Proc &, const void *) {
@@ -282,8 +305,7 @@ Res (*const *stmtEntries(std::index_sequence<I...>))(Proc &, const void *) {
 // statement type: a long list costs its length, not its square.
 template <class S>
 RK_GLUE Res ownEntry(Proc &p, const void *s) {
-    auto done = []() RK_GLUE -> Res { return kDone; };
-    return static_cast<const S *>(s)->body.run(p, done);
+    return runStatement(p, *static_cast<const S *>(s));
 }
 template <class... S>
 Res (*const *ownEntries())(Proc &, const void *) {
@@ -549,8 +571,9 @@ private:
 
 // A run-time test or action: fn(self, args...). A result of 0 holds, any
 // other value fails; an operation without a result always holds.
-template <class Fn, class... Args>
-struct TCall : Elem {
+template <bool Flat, class Fn, class... Args>
+struct TCallOf : Elem {
+    static constexpr bool kFlat = Flat;
     Fn fn;
     detail::Tuple<Args...> args;
     // The call apart from the continuation: generated once per call shape
@@ -587,18 +610,33 @@ using ArgOf = std::decay_t<decltype(argOf(std::declval<A &>()))>;
 }  // namespace detail
 
 template <class Fn, class... Args>
+using TCall = TCallOf<false, Fn, Args...>;
+
+template <class Fn, class... Args>
 TCall<std::decay_t<Fn>, detail::ArgOf<std::remove_reference_t<Args>>...> T(Fn fn, Args &&...args) {
     return {{}, fn, {detail::argOf(args)...}};
 }
+namespace detail {
+// T() of an entry point that never puts a record on the run-time stack (a
+// register load, a scan's start or step, a test): a flat element. Only the
+// kit's named elements say so, for the entry points they wrap.
+template <class Fn, class... Args>
+TCallOf<true, std::decay_t<Fn>, ArgOf<std::remove_reference_t<Args>>...> flatT(Fn fn,
+                                                                               Args &&...args) {
+    return {{}, fn, {argOf(args)...}};
+}
+}  // namespace detail
 
 // A condition in C++: holds when the callable answers true.
 template <class F>
 struct When : Elem {
+    static constexpr bool kFlat = true;
     F f;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         return f() ? k() : p.back();
     }
+    RK_GLUE bool holds(Self *) const { return f(); }
 };
 template <class F>
 When<F> when(F f) {
@@ -625,6 +663,14 @@ template <class... Es>
 struct Seq : Elem {
     static constexpr bool kQuick = detail::kFirstQuick<Es...>;
     static constexpr bool kExact = sizeof...(Es) == 1 && detail::kFirstExact<Es...>;
+    static constexpr bool kFlat = (Es::kFlat && ...);
+    // How many elements from the first are flat.
+    static constexpr size_t kFlatPrefix = [] {
+        size_t n = 0;
+        bool flat = true;
+        ((flat = flat && Es::kFlat, n += flat), ...);
+        return n;
+    }();
     detail::Tuple<Es...> es;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
@@ -632,6 +678,16 @@ struct Seq : Elem {
     }
     // The sequence cannot hold when its first element cannot.
     RK_GLUE bool quick(Self *self) const { return detail::get<0>(es).quick(self); }
+    RK_GLUE bool holds(Self *self) const { return holdsUpTo<sizeof...(Es)>(self); }
+    // The first N elements hold, tried in order (N flat ones).
+    template <size_t N>
+    RK_GLUE bool holdsUpTo(Self *self) const {
+        return holdsFrom(self, std::make_index_sequence<N>{});
+    }
+    template <size_t... I>
+    RK_GLUE bool holdsFrom([[maybe_unused]] Self *self, std::index_sequence<I...>) const {
+        return (detail::get<I>(es).holds(self) && ...);
+    }
     template <size_t I, class K>
     RK_GLUE Res from(Proc &p, K &k) const {
         if constexpr (I == sizeof...(Es)) {
@@ -648,6 +704,23 @@ Seq<Es...> seq(Es... es) {
 }
 
 namespace detail {
+template <class S>
+RK_GLUE __attribute__((always_inline)) inline Res runStatement(Proc &p, const S &st) {
+    auto done = []() RK_GLUE -> Res { return kDone; };
+    constexpr size_t flat = kFlatPrefixOf<typename S::BodyType>;
+    if constexpr (flat > 0) {
+        // The flat elements first (each runs as holds() ? k() : p.back()).
+        // When one fails in a test, the statement's own choice point, which
+        // its start pushed, is on top: it answers, as backtracking would.
+        Self *self = p.self();
+        if (!st.body.template holdsUpTo<flat>(self))
+            return st.test ? rulixBackToTop(self) : p.back();
+        return st.body.template from<flat>(p, done);
+    } else {
+        return st.body.run(p, done);
+    }
+}
+
 // A choice point with a scan restore: an alternative that read tokens
 // before failing leaves the next one to start where the first did.
 void pushAlternative(Proc &p, int32_t label);
@@ -806,8 +879,11 @@ template <class E>
 struct No : Elem {
     static constexpr bool kQuick = E::kExact;
     static constexpr bool kExact = E::kExact;
+    // Of a flat element nothing is on the stack to undo.
+    static constexpr bool kFlat = E::kFlat;
     E e;
     RK_GLUE bool quick(Self *self) const { return !e.quick(self); }
+    RK_GLUE bool holds(Self *self) const { return !e.holds(self); }
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         int32_t l = p.new_label();

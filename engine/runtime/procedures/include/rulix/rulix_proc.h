@@ -123,6 +123,17 @@ int back(Rulix_This_Struct *self);
 int back_nboa(Rulix_This_Struct *self);
 // The label to resume at, or -1 (rule error pending, or no choice left).
 int vback(Rulix_This_Struct *self, int skip);
+// vback(self, 0) where the top record is most likely a choice point (a test
+// statement that failed before it pushed anything): that one taken in line.
+inline int rulixBackToTop(Rulix_This_Struct *self) {
+    RulixChartState *cs = self->chart;
+    unsigned char *top = cs->stack_top;
+    if (!top || *top != RSK_CHOICE || self->pending_label || rulixErrorThrown(self))
+        return vback(self, 0);
+    cs->stack_top = top + RULIX_REC_CHOICE;
+    cs->stack_free += RULIX_REC_CHOICE;
+    return reinterpret_cast<RulixChoiceRec *>(top)->label;
+}
 // Clears the stack back to the bottom marker, or to the current frame record
 // when the marker is the stack's own bottom.
 void rulixClearBack(Rulix_This_Struct *self);
