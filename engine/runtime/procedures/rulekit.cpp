@@ -15,14 +15,29 @@ namespace rk {
 
 Proc::Proc(Self *self, std::initializer_list<int> fences, const void *id) : m_self(self) {
     if (!self || !self->ccode || !self->chart || self->stream_count > kMaxStreams) return;
-    if (ventproc(self, &m_frame, m_fenceIndex, m_fenceList, m_passFlags) != 0) return;
+    // Most procedures fence nothing: the instance's own arrays say that for
+    // them (every stream's index the stream count; their pass flags are
+    // read only for fenced streams), and nothing is filled.
+    const bool unfenced = fences.size() == 0 && self->default_fence_index;
+    uint8_t *index = m_fenceIndex, *list = m_fenceList, *pass = m_passFlags;
+    if (unfenced) {
+        index = self->default_fence_index;
+        list = self->default_fence_list;
+        pass = self->default_pass_flags;
+    }
+    if (ventproc(self, &m_frame, index, list, pass) != 0) return;
     m_entered = true;
     self->ccode->current_proc = id;
     if (RulixRuleTrace *t = self->ccode->rule_trace) t->depth++;
+    if (unfenced) {
+        self->ccode->fence_count = 0;
+        return;
+    }
     // fence() on the frame's own arrays (ventproc installed them): their
     // size is known, so the index is filled whole in a fixed-size store
     // (entries past the streams are never read).
     const int count = self->stream_count;
+    std::memset(m_passFlags, 0, sizeof m_passFlags);
     std::memset(m_fenceIndex, count, sizeof m_fenceIndex);
     const int n = std::min(static_cast<int>(fences.size()), count);
     int k = 0;

@@ -275,6 +275,53 @@ TEST(RuleKitScan, ForAndWhileLoops) {
     EXPECT_EQ(passes, 3);
 }
 
+// How many inp tokens a scan from `from` passes (a procedure fencing the
+// word stream stops at the word sync s4; one fencing nothing reaches R),
+// before and after calling the other kind, `calls` deep. A procedure that
+// fences nothing runs on the instance's fence arrays, one that fences on
+// its own: each sees its own fences, also after the other returned.
+int fencedPasses(Rulix_This_Struct *self, VarStruct *from, std::vector<int> *seen, int calls);
+int unfencedPasses(Rulix_This_Struct *self, VarStruct *from, std::vector<int> *seen, int calls);
+template <class Other>
+int passesAndCall(Proc &p, VarStruct *from, std::vector<int> *seen, int calls, Other other) {
+    Self *self = p.self();
+    int n = 0;
+    auto count = seq(run([&n] { n = 0; }),
+                     scan_from(from, stm::inp),
+                     while_(pass_token(), action(run([&n] { ++n; }))),
+                     run([&] { seen->push_back(n); }));
+    return p.run(test(count,
+                      run([=] {
+                          if (calls > 0) other(self, from, seen, calls - 1);
+                      }),
+                      count,
+                      succeed()));
+}
+int fencedPasses(Rulix_This_Struct *self, VarStruct *from, std::vector<int> *seen, int calls) {
+    Proc p(self, {stm::word});
+    return passesAndCall(p, from, seen, calls, unfencedPasses);
+}
+int unfencedPasses(Rulix_This_Struct *self, VarStruct *from, std::vector<int> *seen, int calls) {
+    Proc p(self, {});
+    return passesAndCall(p, from, seen, calls, fencedPasses);
+}
+
+TEST(RuleKitScan, FencesAreEachProceduresOwnAcrossCalls) {
+    Kit k;
+    VarStruct from{};
+    from.kind = VK_POINTER;
+    from.value.p = rxAddr(k.L());
+    std::vector<int> seen;
+    EXPECT_EQ(fencedPasses(k.rx, &from, &seen, 3), 0);
+    EXPECT_EQ(seen, (std::vector<int>{4, 6, 4, 6, 6, 4, 6, 4}));
+    seen.clear();
+    EXPECT_EQ(unfencedPasses(k.rx, &from, &seen, 1), 0);
+    EXPECT_EQ(seen, (std::vector<int>{6, 4, 4, 6}));
+    EXPECT_EQ(k.rx->fence_index, k.rx->default_fence_index);
+    EXPECT_EQ(k.rx->ccode->fence_count, 0);
+    EXPECT_TRUE(emptyRulixStack(k.rx));
+}
+
 // A loop inside an alternative of a pattern: the loop clears the stack back
 // on every pass, yet the alternative after it survives.
 TEST(RuleKitScan, LoopInsideAPatternKeepsTheStatementsAlternatives) {

@@ -438,11 +438,12 @@ private:
     bool m_entered = false;
     bool m_refused = false;
     // Filled by ventproc, fence() and give_back() before use: not cleared
-    // on entry, which every call would pay for.
+    // on entry, which every call would pay for. The fence arrays serve only
+    // a procedure that fences a stream.
     ProcFrameStruct m_frame;
     uint8_t m_fenceIndex[kMaxStreams];
     uint8_t m_fenceList[kMaxStreams];
-    uint8_t m_passFlags[kMaxStreams + 1] = {};
+    uint8_t m_passFlags[kMaxStreams + 1];
     int32_t m_nextInner = kInnerLabel;
     int m_backCount = 0;
     VarStruct *m_backs[kMaxGiveBacks][2];

@@ -266,7 +266,17 @@ inline int ventproc(Rulix_This_Struct *self, ProcFrameStruct *frame, uint8_t *fe
     frame->comparison = cc->comparison;
     frame->value_stack_top = cs->value_stack_top;
 
-    auto *rec = static_cast<RulixFrameRec *>(rxPushStack(self, cs->rec_frame));
+    // The record is written whole (its room was checked above): only the
+    // kind's word and what a longer configured record has past it are
+    // cleared first.
+    const int32_t size = (cs->rec_frame + 7) & ~7;
+    unsigned char *at = cs->stack_top - size;
+    cs->stack_top = at;
+    cs->stack_free -= size;
+    constexpr int32_t whole = static_cast<int32_t>(sizeof(RulixFrameRec));
+    if (size > whole) std::memset(at + whole, 0, static_cast<size_t>(size - whole));
+    std::memset(at, 0, offsetof(RulixFrameRec, frame));
+    auto *rec = reinterpret_cast<RulixFrameRec *>(at);
     rec->kind = RSK_FRAME;
     rec->frame = frame;
     rec->fence_index = self->fence_index;
