@@ -537,7 +537,9 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
         }
         Res b = runPass(p, body, startTest);
         if (b != kDone) return b == kBreak ? leftLoop(self, mark, self->ccode->backtrackable) : b;
-        while_iterate(self, exit, head, 0);
+        // while_iterate's labels; its clearing is the condition's start.
+        self->ccode->stmt_label = exit;
+        self->ccode->loop_label = head;
     }
 }
 
