@@ -312,6 +312,10 @@ void pushAlternative(Proc &p, int32_t label) {
     bspush_ca_scan_boa(p.self(), label);
 }
 
+void pushAlternativeFrom(Proc &p, int32_t label, const ScanState &scan) {
+    rulixPushAlternative(p.self(), label, scan);
+}
+
 unsigned char *negationEnter(Proc &p, int32_t label) {
     unsigned char *mark = rulixStackTop(p.self());
     bspush_ca(p.self(), label);

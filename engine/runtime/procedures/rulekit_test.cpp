@@ -282,23 +282,6 @@ FlatEnd flatHead(RtInstance &t, FlatCase c) {
 }
 
 TEST_F(Kit, FlatHeadsEndAsBehindAChoicePoint) {
-    for (FlatCase c : {FlatCase::First,
-                       FlatCase::Later,
-                       FlatCase::AfterHeld,
-                       FlatCase::Alternative,
-                       FlatCase::Completes,
-                       FlatCase::Pending,
-                       FlatCase::RuleError,
-                       FlatCase::InLoop}) {
-        SCOPED_TRACE(static_cast<int>(c));
-        const FlatEnd flat = flatHead<true>(t, c), reference = flatHead<false>(t, c);
-        EXPECT_EQ(flat.answer, reference.answer);
-        EXPECT_EQ(flat.trail, reference.trail);
-        EXPECT_EQ(flat.scan, reference.scan);
-        EXPECT_EQ(flat.top, reference.top);
-        EXPECT_TRUE(emptyRulixStack(t.rx));
-        EXPECT_EQ(rulixErrorThrown(t.rx), 0);
-    }
     // What the reference ends with, so that a case cannot pass by doing
     // nothing alike twice.
     struct Want {
@@ -317,9 +300,12 @@ TEST_F(Kit, FlatHeadsEndAsBehindAChoicePoint) {
     };
     for (const Want &w : wants) {
         SCOPED_TRACE(static_cast<int>(w.c));
-        const FlatEnd flat = flatHead<true>(t, w.c);
+        const FlatEnd flat = flatHead<true>(t, w.c), reference = flatHead<false>(t, w.c);
         EXPECT_EQ(flat.answer, w.answer);
         EXPECT_EQ(flat.trail, w.trail);
+        EXPECT_TRUE(flat == reference);
+        EXPECT_TRUE(emptyRulixStack(t.rx));
+        EXPECT_EQ(rulixErrorThrown(t.rx), 0);
     }
     // The scan stays where the flat step left it: past the left boundary.
     EXPECT_NE(flatHead<true>(t, FlatCase::Later).scan, t.L());

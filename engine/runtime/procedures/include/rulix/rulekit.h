@@ -280,11 +280,34 @@ template <class... Es>
 struct Seq;
 
 namespace detail {
-// How many elements of a statement's body are flat from its first (Elem).
+// An element's flat head: how much of it is flat from its first element
+// (n; a flat element is its own head), that part asked without a
+// continuation, and the rest run after it.
+template <class E>
+struct FlatHead {
+    static constexpr size_t n = E::kFlat ? 1 : 0;
+    RK_GLUE static bool holds(const E &e, Self *self) { return e.holds(self); }
+    template <class K>
+    RK_GLUE static Res rest(const E &, Proc &, K &k) {
+        return k();
+    }
+};
+template <class... Es>
+struct FlatHead<Seq<Es...>> {
+    static constexpr size_t n = Seq<Es...>::kFlatPrefix;
+    RK_GLUE static bool holds(const Seq<Es...> &e, Self *self) {
+        return e.template holdsUpTo<n>(self);
+    }
+    template <class K>
+    RK_GLUE static Res rest(const Seq<Es...> &e, Proc &p, K &k) {
+        return e.template from<n>(p, k);
+    }
+};
+// A statement's body is a sequence, or an element given as a statement.
 template <class B>
 constexpr size_t kFlatPrefixOf = 0;
 template <class... Es>
-constexpr size_t kFlatPrefixOf<Seq<Es...>> = Seq<Es...>::kFlatPrefix;
+constexpr size_t kFlatPrefixOf<Seq<Es...>> = FlatHead<Seq<Es...>>::n;
 // Runs a statement with a continuation that ends it (after Proc; in line in
 // the entry points: a call of its own would cost every statement).
 template <class S>
@@ -708,15 +731,14 @@ namespace detail {
 template <class S>
 RK_GLUE __attribute__((always_inline)) inline Res runStatement(Proc &p, const S &st) {
     auto done = []() RK_GLUE -> Res { return kDone; };
-    constexpr size_t flat = kFlatPrefixOf<typename S::BodyType>;
-    if constexpr (flat > 0) {
+    using Head = FlatHead<typename S::BodyType>;
+    if constexpr (kFlatPrefixOf < typename S::BodyType >> 0) {
         // The flat elements first (each runs as holds() ? k() : p.back()).
         // When one fails in a test, the statement's own choice point, which
         // its start pushed, is on top: it answers, as backtracking would.
         Self *self = p.self();
-        if (!st.body.template holdsUpTo<flat>(self))
-            return st.test ? rulixBackToTop(self) : p.back();
-        return st.body.template from<flat>(p, done);
+        if (!Head::holds(st.body, self)) return st.test ? rulixBackToTop(self) : p.back();
+        return Head::rest(st.body, p, done);
     } else {
         return st.body.run(p, done);
     }
@@ -725,6 +747,8 @@ RK_GLUE __attribute__((always_inline)) inline Res runStatement(Proc &p, const S 
 // A choice point with a scan restore: an alternative that read tokens
 // before failing leaves the next one to start where the first did.
 void pushAlternative(Proc &p, int32_t label);
+// The same, the scan restored being the one the alternative began with.
+void pushAlternativeFrom(Proc &p, int32_t label, const ScanState &scan);
 template <class E>
 RK_GLUE bool passOver(Self *self, const E &e) {
     return !self->pending_label && !rulixErrorThrown(self) && !e.quick(self);
@@ -769,14 +793,35 @@ struct Alt : Elem {
             return detail::get<I>(es).run(p, k);
         } else {
             using E = std::tuple_element_t<I, std::tuple<Es...>>;
-            // Backtracking from its failed check would answer our own
-            // label and leave everything as it is now (a pending label or
-            // rule error aside, which it answers first).
-            if constexpr (E::kQuick)
-                if (detail::passOver(p.self(), detail::get<I>(es))) return from<I + 1>(p, k);
-            int32_t l = p.new_label();
-            detail::pushAlternative(p, l);
-            Res r = detail::get<I>(es).run(p, k);
+            using Head = detail::FlatHead<E>;
+            const E &e = detail::get<I>(es);
+            Res r;
+            int32_t l;
+            if constexpr (Head::n > 0) {
+                // Its flat head first: when that fails, backtracking to the
+                // alternative's records would only put the scan back (a
+                // pending label or a rule error aside, which it answers);
+                // they are pushed when it holds, as it found the scan.
+                Self *self = p.self();
+                const ScanState scan = self->ccode->scan;
+                const bool held = Head::holds(e, self);
+                if (!held && !self->pending_label && !rulixErrorThrown(self)) {
+                    self->ccode->scan = scan;
+                    return from<I + 1>(p, k);
+                }
+                l = p.new_label();
+                detail::pushAlternativeFrom(p, l, scan);
+                r = held ? Head::rest(e, p, k) : p.back();
+            } else {
+                // Backtracking from its failed check would answer our own
+                // label and leave everything as it is now (a pending label
+                // or rule error aside, which it answers first).
+                if constexpr (E::kQuick)
+                    if (detail::passOver(p.self(), e)) return from<I + 1>(p, k);
+                l = p.new_label();
+                detail::pushAlternative(p, l);
+                r = e.run(p, k);
+            }
             if (r != l) return r;
             // Backtracking took our choice point; the begin record is on top.
             detail::popAlternative(p);

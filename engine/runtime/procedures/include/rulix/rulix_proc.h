@@ -93,24 +93,33 @@ void bspush_nboa(Rulix_This_Struct *self);
 void bspush_ca_boa(Rulix_This_Struct *self, int32_t label);
 // Every alternative pushes a begin record, a choice point and a scan restore
 // (the scan restore on top): in one push when they fit, one at a time
-// otherwise (an overflow leaves what fitted, as always).
-inline void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
+// otherwise (an overflow leaves what fitted, as always). The scan restored
+// is `scan`: the current one, or the one an alternative began with when it
+// pushes its records only once its first elements held (they push
+// nothing).
+inline void rulixPushAlternative(Rulix_This_Struct *self, int32_t label, const ScanState &scan) {
     RulixChartState *cs = self->chart;
     constexpr int32_t size = RULIX_REC_BOA + RULIX_REC_CHOICE + RULIX_REC_SCAN;
     if (!cs->stack_seg || size > cs->stack_free) {
+        const ScanState now = self->ccode->scan;
+        self->ccode->scan = scan;
         bspush_boa(self);
         bspush_ca_scan(self, label);
+        self->ccode->scan = now;
         return;
     }
     unsigned char *top = static_cast<unsigned char *>(rxPushStack(self, size));
-    auto *scan = reinterpret_cast<RulixScanRec *>(top);
+    auto *restore = reinterpret_cast<RulixScanRec *>(top);
     auto *choice = reinterpret_cast<RulixChoiceRec *>(top + RULIX_REC_SCAN);
     auto *boa = reinterpret_cast<RulixBoaRec *>(top + RULIX_REC_SCAN + RULIX_REC_CHOICE);
     boa->kind = RSK_BOA;
     choice->kind = RSK_CHOICE;
     choice->label = label;
-    scan->kind = RSK_SCAN;
-    scan->scan = self->ccode->scan;
+    restore->kind = RSK_SCAN;
+    restore->scan = scan;
+}
+inline void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
+    rulixPushAlternative(self, label, self->ccode->scan);
 }
 // Never pops the frame boundary or the stack bottom.
 inline void bspop_boa(Rulix_This_Struct *self) {
