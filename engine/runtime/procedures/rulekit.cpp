@@ -149,25 +149,18 @@ int findLabel(const Proc::Shape &sh, Res label) {
 // point pushed) for a dispatcher that starts many: the place the stack is
 // cleared back to (this frame's record, or a bottom marker above it) stays
 // the same from one statement to the next, so it is worked out only when
-// the frame, the marker or the stack's segment differ from the last time.
-// The records and the stack's top are those starttest leaves.
+// the marker differs from the last time (an action may leave one; the frame
+// is the dispatcher's own at every start, callees put it back, and the
+// stack's segment is the instance's). The records and the stack's top are
+// those starttest leaves; the answer is the choice point's place.
 namespace {
 class TestStart {
 public:
-    __attribute__((always_inline)) void operator()(Self *self, int32_t label) {
+    __attribute__((always_inline)) unsigned char *operator()(Self *self, int32_t label) {
         RulixChartState *cs = self->chart;
         RulixCcodeState *cc = self->ccode;
-        if (__builtin_expect(!m_to, 0)) {
-            if (!first(self)) {
-                start(self, label);
-                return;
-            }
-        } else if (__builtin_expect(
-                       cs->vbot != m_vbot || cc->current_frame != m_frame || cs->stack_seg != m_seg,
-                       0)) {
-            start(self, label);
-            return;
-        }
+        if (__builtin_expect(!m_to || cs->vbot != m_vbot, 0))
+            if (m_to || !first(self)) return start(self, label);
         cc->stmt_label = label;
         if (m_free < RULIX_REC_CHOICE) rulixRaiseError(self, "run-time stack overflow");
         unsigned char *top = m_to - RULIX_REC_CHOICE;
@@ -178,6 +171,7 @@ public:
         r->kind = RSK_CHOICE;
         r->label = label;
         cc->backtrackable = 1;
+        return top;
     }
 
 private:
@@ -194,25 +188,22 @@ private:
     }
     // starttest itself; then the place it cleared back to and what was free
     // there are kept when the stack had room.
-    __attribute__((noinline)) void start(Self *self, int32_t label) {
+    __attribute__((noinline)) unsigned char *start(Self *self, int32_t label) {
         RulixChartState *cs = self->chart;
         starttest(self, label);
+        unsigned char *choice = cs->stack_top;
         m_to = nullptr;
-        if (cs->stack_seg)
-            keep(self, cs->stack_top + RULIX_REC_CHOICE, cs->stack_free + RULIX_REC_CHOICE);
+        if (cs->stack_seg) keep(self, choice + RULIX_REC_CHOICE, cs->stack_free + RULIX_REC_CHOICE);
+        return choice;
     }
     void keep(Self *self, unsigned char *to, int32_t free) {
         m_to = to;
         m_free = free;
         m_vbot = self->chart->vbot;
-        m_frame = self->ccode->current_frame;
-        m_seg = self->chart->stack_seg;
     }
     unsigned char *m_to = nullptr;  // null until the first statement starts
     int32_t m_free;
     const unsigned char *m_vbot;
-    const unsigned char *m_frame;
-    const RulixSegment *m_seg;
 };
 }  // namespace
 
@@ -224,15 +215,15 @@ static inline void traceEnd(Self *self, int stmt, int stmts) {
     }
 }
 
-// In line in runShape, its one caller.
+// In line in runShape, its one caller; Numbered: the shape has explicit
+// labels (an index), else statement i answers to kAutoLabel + i.
+template <bool Numbered>
 __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_succeeds) {
     const int n = sh.n;
     const int32_t *labels = sh.labels;
     const uint8_t *tests = sh.tests;
-    // Without explicit labels (no index) statement i answers to kAutoLabel + i.
-    const bool numbered = sh.index != nullptr;
     auto labelOf = [&](int i) -> int32_t {
-        return numbered && i < n && labels[i] ? labels[i] : kAutoLabel + i;
+        return Numbered && i < n && labels[i] ? labels[i] : kAutoLabel + i;
     };
     TestStart startTest;
     int pc = 0;
@@ -244,8 +235,7 @@ __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_s
         Res r;
         if (tests[pc]) {
             const int32_t next = labelOf(pc + 1);
-            startTest(m_self, next);
-            unsigned char *mark = rulixStackTop(m_self);
+            unsigned char *mark = startTest(m_self, next);
             r = sh.entries[pc](*this, sh.stmts[pc]);
             // Completed: its bindings stay; only its continuation is kept.
             // Failed: its own choice point answered, the next statement runs.
@@ -276,7 +266,8 @@ int Proc::runShape(const Shape &shape, bool end_succeeds) {
         try {
             if (shape.index && shape.index->refused[0])
                 rulixRaiseError(m_self, shape.index->refused);
-            ok = exec(shape, end_succeeds) == kSucceed;
+            ok = (shape.index ? exec<true>(shape, end_succeeds)
+                              : exec<false>(shape, end_succeeds)) == kSucceed;
         } catch (const RulixError &) {
             ok = false;
         }
@@ -444,10 +435,7 @@ static Res runPass(Proc &p, const BodyShape &body, TestStart &startTest) {
     int pc = 0;
     while (pc < n) {
         unsigned char *mark = nullptr;
-        if ((body.tests >> pc) & 1) {
-            startTest(self, first + pc + 1);
-            mark = rulixStackTop(self);
-        }
+        if ((body.tests >> pc) & 1) mark = startTest(self, first + pc + 1);
         Res r = body.entries[pc](p, body.stmts);
         if (r == kDone) {
             if (mark) rulixCutTo(self, mark);
@@ -532,8 +520,7 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
         if (held == until) return kDone;
         if (step) {
             // The step is a test statement of the pass.
-            stepStart(self, stuck);
-            unsigned char *moved = rulixStackTop(self);
+            unsigned char *moved = stepStart(self, stuck);
             held = false;
             r = step->run(p, stop);
             if (!held) return r == stuck ? leftLoop(self, mark, self->ccode->backtrackable) : r;

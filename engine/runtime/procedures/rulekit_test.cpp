@@ -354,6 +354,23 @@ TEST_F(Kit, CompletedStatementRestoresBottomMarker) {
     EXPECT_EQ(r, 0);
 }
 
+// A bottom marker an action leaves is where the next test statements clear
+// back to: the choice point below it survives them, and backtracking past
+// the marker puts the one it covered back.
+TEST_F(Kit, TestsClearBackToTheMarkerAnActionLeft) {
+    Proc p(t.rx, {});
+    std::vector<int> trail;
+    auto mark = [&trail](int i) { return run([&trail, i] { trail.push_back(i); }); };
+    int r = p.run(test(mark(1)),
+                  action(mark(2), T(bspush_vbot)),
+                  test(mark(3), backtrack()),
+                  action(mark(4), backtrack()),
+                  action(succeed()));
+    EXPECT_EQ(r, 94);
+    EXPECT_EQ(trail, (std::vector<int>{1, 2, 3, 4, 2, 3, 4}));
+    EXPECT_TRUE(emptyRulixStack(t.rx));
+}
+
 // Falling off the end fails; end_succeeds makes it a success.
 TEST_F(Kit, EndOfProcedure) {
     {

@@ -454,6 +454,7 @@ private:
         }
     };
     int runShape(const Shape &shape, bool end_succeeds);
+    template <bool Numbered>
     Res exec(const Shape &shape, bool end_succeeds);
     int leave(bool success);
 
