@@ -424,9 +424,10 @@ static Res leftLoop(Self *self, unsigned char *mark, uint8_t backtrackable) {
     return kDone;
 }
 
-// A pass of a loop's body; startTest lives as long as the loop, whose
-// passes clear back to the same place.
-static Res runPass(Proc &p, const BodyShape &body, TestStart &startTest) {
+// A pass of a loop's body, in line in each driver; startTest lives as long
+// as the loop, whose passes clear back to the same place.
+__attribute__((always_inline)) static inline Res runPass(Proc &p, const BodyShape &body,
+                                                         TestStart &startTest) {
     Self *self = p.self();
     const int n = body.n;
     // One action statement: nothing to dispatch.
