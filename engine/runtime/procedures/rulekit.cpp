@@ -72,9 +72,8 @@ void Proc::give_back(VarStruct *local, VarStruct *arg) {
     m_backCount++;
 }
 
-// In line in runShape, its one caller, with vretproc in line in it: every
-// call returns through here.
-__attribute__((always_inline, flatten)) inline int Proc::leave(bool success) {
+// In line in runShape, its one caller: every call returns through here.
+__attribute__((always_inline)) inline int Proc::leave(bool success) {
     m_entered = false;
     if (RulixRuleTrace *t = m_self->ccode->rule_trace) t->depth--;
     // A give-back that names a deleted sync (restored by backtracking after a

@@ -164,10 +164,10 @@ private:
 //   bool holds(Self *self) const;
 // and its run is exactly holds() ? k() : p.back(), where holds() never
 // puts a record on the run-time stack (a test or a scan, no backtrackable
-// assignment, no choice point). A test statement that starts with flat
-// elements runs them before its choice point: when one fails the statement
-// fails there, with no choice point pushed and nothing to backtrack, as
-// most test statements fail.
+// assignment, no choice point). A test statement or an alternative that
+// starts with flat elements asks them without a continuation: when one
+// fails, the statement's own choice point is taken in line, and an
+// alternative's records are never pushed; most fail there.
 struct Elem {
     static constexpr bool kQuick = false;
     static constexpr bool kExact = false;
@@ -733,7 +733,8 @@ template <class S>
 RK_GLUE __attribute__((always_inline)) inline Res runStatement(Proc &p, const S &st) {
     auto done = []() RK_GLUE -> Res { return kDone; };
     using Head = FlatHead<typename S::BodyType>;
-    if constexpr (kFlatPrefixOf < typename S::BodyType >> 0) {
+    constexpr size_t flat = kFlatPrefixOf<typename S::BodyType>;
+    if constexpr (flat > 0) {
         // The flat elements first (each runs as holds() ? k() : p.back()).
         // When one fails in a test, the statement's own choice point, which
         // its start pushed, is on top: it answers, as backtracking would.
