@@ -15,14 +15,29 @@ namespace rk {
 
 Proc::Proc(Self *self, std::initializer_list<int> fences, const void *id) : m_self(self) {
     if (!self || !self->ccode || !self->chart || self->stream_count > kMaxStreams) return;
-    if (ventproc(self, &m_frame, m_fenceIndex, m_fenceList, m_passFlags) != 0) return;
+    // Most procedures fence nothing: the instance's own arrays say that for
+    // them (every stream's index the stream count; their pass flags are
+    // read only for fenced streams), and nothing is filled.
+    const bool unfenced = fences.size() == 0 && self->default_fence_index;
+    uint8_t *index = m_fenceIndex, *list = m_fenceList, *pass = m_passFlags;
+    if (unfenced) {
+        index = self->default_fence_index;
+        list = self->default_fence_list;
+        pass = self->default_pass_flags;
+    }
+    if (ventproc(self, &m_frame, index, list, pass) != 0) return;
     m_entered = true;
     self->ccode->current_proc = id;
     if (RulixRuleTrace *t = self->ccode->rule_trace) t->depth++;
+    if (unfenced) {
+        self->ccode->fence_count = 0;
+        return;
+    }
     // fence() on the frame's own arrays (ventproc installed them): their
     // size is known, so the index is filled whole in a fixed-size store
     // (entries past the streams are never read).
     const int count = self->stream_count;
+    std::memset(m_passFlags, 0, sizeof m_passFlags);
     std::memset(m_fenceIndex, count, sizeof m_fenceIndex);
     const int n = std::min(static_cast<int>(fences.size()), count);
     int k = 0;
@@ -57,7 +72,8 @@ void Proc::give_back(VarStruct *local, VarStruct *arg) {
     m_backCount++;
 }
 
-int Proc::leave(bool success) {
+// In line in runShape, its one caller: every call returns through here.
+__attribute__((always_inline)) inline int Proc::leave(bool success) {
     m_entered = false;
     if (RulixRuleTrace *t = m_self->ccode->rule_trace) t->depth--;
     // A give-back that names a deleted sync (restored by backtracking after a
@@ -134,25 +150,18 @@ int findLabel(const Proc::Shape &sh, Res label) {
 // point pushed) for a dispatcher that starts many: the place the stack is
 // cleared back to (this frame's record, or a bottom marker above it) stays
 // the same from one statement to the next, so it is worked out only when
-// the frame, the marker or the stack's segment differ from the last time.
-// The records and the stack's top are those starttest leaves.
+// the marker differs from the last time (an action may leave one; the frame
+// is the dispatcher's own at every start, callees put it back, and the
+// stack's segment is the instance's). The records and the stack's top are
+// those starttest leaves; the answer is the choice point's place.
 namespace {
 class TestStart {
 public:
-    __attribute__((always_inline)) void operator()(Self *self, int32_t label) {
+    __attribute__((always_inline)) unsigned char *operator()(Self *self, int32_t label) {
         RulixChartState *cs = self->chart;
         RulixCcodeState *cc = self->ccode;
-        if (__builtin_expect(!m_to, 0)) {
-            if (!first(self)) {
-                start(self, label);
-                return;
-            }
-        } else if (__builtin_expect(
-                       cs->vbot != m_vbot || cc->current_frame != m_frame || cs->stack_seg != m_seg,
-                       0)) {
-            start(self, label);
-            return;
-        }
+        if (__builtin_expect(!m_to || cs->vbot != m_vbot, 0))
+            if (m_to || !first(self)) return start(self, label);
         cc->stmt_label = label;
         if (m_free < RULIX_REC_CHOICE) rulixRaiseError(self, "run-time stack overflow");
         unsigned char *top = m_to - RULIX_REC_CHOICE;
@@ -163,6 +172,7 @@ public:
         r->kind = RSK_CHOICE;
         r->label = label;
         cc->backtrackable = 1;
+        return top;
     }
 
 private:
@@ -179,25 +189,22 @@ private:
     }
     // starttest itself; then the place it cleared back to and what was free
     // there are kept when the stack had room.
-    __attribute__((noinline)) void start(Self *self, int32_t label) {
+    __attribute__((noinline)) unsigned char *start(Self *self, int32_t label) {
         RulixChartState *cs = self->chart;
         starttest(self, label);
+        unsigned char *choice = cs->stack_top;
         m_to = nullptr;
-        if (cs->stack_seg)
-            keep(self, cs->stack_top + RULIX_REC_CHOICE, cs->stack_free + RULIX_REC_CHOICE);
+        if (cs->stack_seg) keep(self, choice + RULIX_REC_CHOICE, cs->stack_free + RULIX_REC_CHOICE);
+        return choice;
     }
     void keep(Self *self, unsigned char *to, int32_t free) {
         m_to = to;
         m_free = free;
         m_vbot = self->chart->vbot;
-        m_frame = self->ccode->current_frame;
-        m_seg = self->chart->stack_seg;
     }
     unsigned char *m_to = nullptr;  // null until the first statement starts
     int32_t m_free;
     const unsigned char *m_vbot;
-    const unsigned char *m_frame;
-    const RulixSegment *m_seg;
 };
 }  // namespace
 
@@ -209,13 +216,15 @@ static inline void traceEnd(Self *self, int stmt, int stmts) {
     }
 }
 
-// In line in runShape, its one caller.
+// In line in runShape, its one caller; Numbered: the shape has explicit
+// labels (an index), else statement i answers to kAutoLabel + i.
+template <bool Numbered>
 __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_succeeds) {
     const int n = sh.n;
     const int32_t *labels = sh.labels;
     const uint8_t *tests = sh.tests;
     auto labelOf = [&](int i) -> int32_t {
-        return i < n && labels[i] ? labels[i] : kAutoLabel + i;
+        return Numbered && i < n && labels[i] ? labels[i] : kAutoLabel + i;
     };
     TestStart startTest;
     int pc = 0;
@@ -226,12 +235,13 @@ __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_s
         }
         Res r;
         if (tests[pc]) {
-            startTest(m_self, labelOf(pc + 1));
-            unsigned char *mark = rulixStackTop(m_self);
+            const int32_t next = labelOf(pc + 1);
+            unsigned char *mark = startTest(m_self, next);
             r = sh.entries[pc](*this, sh.stmts[pc]);
-            if (r == kDone) {
-                // Completed: its bindings stay; only its continuation is kept.
-                rulixCutTo(m_self, mark);
+            // Completed: its bindings stay; only its continuation is kept.
+            // Failed: its own choice point answered, the next statement runs.
+            if (r == kDone) rulixCutTo(m_self, mark);
+            if (r == kDone || r == next) {
                 pc++;
                 continue;
             }
@@ -257,7 +267,8 @@ int Proc::runShape(const Shape &shape, bool end_succeeds) {
         try {
             if (shape.index && shape.index->refused[0])
                 rulixRaiseError(m_self, shape.index->refused);
-            ok = exec(shape, end_succeeds) == kSucceed;
+            ok = (shape.index ? exec<true>(shape, end_succeeds)
+                              : exec<false>(shape, end_succeeds)) == kSucceed;
         } catch (const RulixError &) {
             ok = false;
         }
@@ -291,6 +302,10 @@ bool keepObject(Self *self, const void *key, void *object, void (*release)(void 
 
 void pushAlternative(Proc &p, int32_t label) {
     bspush_ca_scan_boa(p.self(), label);
+}
+
+void pushAlternativeFrom(Proc &p, int32_t label, const ScanState &scan) {
+    rulixPushAlternative(p.self(), label, scan);
 }
 
 unsigned char *negationEnter(Proc &p, int32_t label) {
@@ -408,9 +423,10 @@ static Res leftLoop(Self *self, unsigned char *mark, uint8_t backtrackable) {
     return kDone;
 }
 
-// A pass of a loop's body; startTest lives as long as the loop, whose
-// passes clear back to the same place.
-static Res runPass(Proc &p, const BodyShape &body, TestStart &startTest) {
+// A pass of a loop's body, in line in each driver; startTest lives as long
+// as the loop, whose passes clear back to the same place.
+__attribute__((always_inline)) static inline Res runPass(Proc &p, const BodyShape &body,
+                                                         TestStart &startTest) {
     Self *self = p.self();
     const int n = body.n;
     // One action statement: nothing to dispatch.
@@ -421,10 +437,7 @@ static Res runPass(Proc &p, const BodyShape &body, TestStart &startTest) {
     int pc = 0;
     while (pc < n) {
         unsigned char *mark = nullptr;
-        if ((body.tests >> pc) & 1) {
-            startTest(self, first + pc + 1);
-            mark = rulixStackTop(self);
-        }
+        if ((body.tests >> pc) & 1) mark = startTest(self, first + pc + 1);
         Res r = body.entries[pc](p, body.stmts);
         if (r == kDone) {
             if (mark) rulixCutTo(self, mark);
@@ -509,8 +522,7 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
         if (held == until) return kDone;
         if (step) {
             // The step is a test statement of the pass.
-            stepStart(self, stuck);
-            unsigned char *moved = rulixStackTop(self);
+            unsigned char *moved = stepStart(self, stuck);
             held = false;
             r = step->run(p, stop);
             if (!held) return r == stuck ? leftLoop(self, mark, self->ccode->backtrackable) : r;
@@ -518,7 +530,9 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
         }
         Res b = runPass(p, body, startTest);
         if (b != kDone) return b == kBreak ? leftLoop(self, mark, self->ccode->backtrackable) : b;
-        while_iterate(self, exit, head, 0);
+        // while_iterate's labels; its clearing is the condition's start.
+        self->ccode->stmt_label = exit;
+        self->ccode->loop_label = head;
     }
 }
 

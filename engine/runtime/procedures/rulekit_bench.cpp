@@ -148,10 +148,16 @@ void BM_NumbersHand(benchmark::State &s) {
     numbers<numbersHand>(s);
 }
 
+// The reference forms put the same comparison behind run(), which is not
+// flat: it is run as a continuation and its failure backtracks.
+auto behind(int32_t) {
+    return run([] {});
+}
+
 // A rule list of eight alternatives, each starting with a comparison, of
-// which the last holds: the kit passes over the failed checks; the
-// reference is the same list with each check behind a choice point
-// (when(), a check the kit cannot see into).
+// which the last holds: the kit passes over the failed checks (a flat
+// head); the reference is the same list with each check behind a choice
+// point.
 constexpr int16_t kListLength = 8;
 template <size_t... I>
 int listQuick(Self *self, VarStruct *v, int *hit, std::index_sequence<I...>) {
@@ -163,8 +169,9 @@ int listQuick(Self *self, VarStruct *v, int *hit, std::index_sequence<I...>) {
 template <size_t... I>
 int listChoice(Self *self, VarStruct *v, int *hit, std::index_sequence<I...>) {
     Proc p(self, {});
-    return p.run(test(alt(seq(when([v] { return v->sval == static_cast<int16_t>(I); }),
-                              run([hit] { *hit = static_cast<int>(I); }))...),
+    return p.run(test(alt(seq(behind(I), is_eq(v, static_cast<int32_t>(I)), run([hit] {
+                                  *hit = static_cast<int>(I);
+                              }))...),
                       succeed()));
 }
 template <bool Quick>
@@ -184,6 +191,75 @@ void BM_RuleListQuick(benchmark::State &s) {
 }
 void BM_RuleListChoice(benchmark::State &s) {
     ruleList<false>(s);
+}
+
+// A procedure of test statements, each starting with a comparison, of
+// which the one v names holds: 1, 10 or 100 statements run. The kit's
+// statements fail at their flat head without backtracking; the reference
+// forms are the same statements behind a choice point (their check not
+// flat: each failure backtracks) and the run-time calls by hand.
+constexpr size_t kStatements = 100;
+template <size_t... I>
+int statementsFlat(Self *self, VarStruct *v, int *hit, std::index_sequence<I...>) {
+    Proc p(self, {});
+    return p.run(test(is_eq(v, static_cast<int32_t>(I)),
+                      run([hit] { *hit = static_cast<int>(I); }),
+                      succeed())...);
+}
+template <size_t... I>
+int statementsChoice(Self *self, VarStruct *v, int *hit, std::index_sequence<I...>) {
+    Proc p(self, {});
+    return p.run(test(behind(I),
+                      is_eq(v, static_cast<int32_t>(I)),
+                      run([hit] { *hit = static_cast<int>(I); }),
+                      succeed())...);
+}
+int statementsHand(Self *self, VarStruct *v, int *hit) {
+    HandFrame f;
+    if (!f.enter(self)) return RULIX_FAILED;
+    bool ok = false;
+    try {
+        for (int16_t i = 0; i < static_cast<int16_t>(kStatements) && !ok; i++) {
+            starttest(self, kAutoLabel + i + 1);
+            npush_v(self, v);
+            npush_lng(self, i);
+            ncompare(self);
+            if (testeq(self) == 0) {
+                *hit = i;
+                ok = true;
+            } else {
+                vback(self, 0);
+            }
+        }
+    } catch (const RulixError &) {
+        ok = false;
+    }
+    return f.leave(self, ok);
+}
+enum class StatementsForm { Flat, Choice, Hand };
+template <StatementsForm F>
+void statements(benchmark::State &s) {
+    VarStruct v{};
+    v.kind = VK_SHORT;
+    v.sval = static_cast<int16_t>(s.range(0) - 1);
+    int hit = -1;
+    perCall(s, [&](Chart &c) {
+        constexpr auto ix = std::make_index_sequence<kStatements>{};
+        if constexpr (F == StatementsForm::Flat) return statementsFlat(c.rx, &v, &hit, ix);
+        if constexpr (F == StatementsForm::Choice) return statementsChoice(c.rx, &v, &hit, ix);
+        return statementsHand(c.rx, &v, &hit);
+    });
+    if (hit != v.sval) s.SkipWithError("wrong statement");
+    s.counters["statements"] = static_cast<double>(s.range(0));
+}
+void BM_StatementsFlat(benchmark::State &s) {
+    statements<StatementsForm::Flat>(s);
+}
+void BM_StatementsChoice(benchmark::State &s) {
+    statements<StatementsForm::Choice>(s);
+}
+void BM_StatementsHand(benchmark::State &s) {
+    statements<StatementsForm::Hand>(s);
 }
 
 // A variable saved for backtracking (a pointer, a short, a double), the
@@ -243,6 +319,9 @@ BENCHMARK(BM_NumbersKit);
 BENCHMARK(BM_NumbersHand);
 BENCHMARK(BM_RuleListQuick);
 BENCHMARK(BM_RuleListChoice);
+BENCHMARK(BM_StatementsFlat)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_StatementsChoice)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_StatementsHand)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_SaveVarPlain);
 BENCHMARK(BM_SaveVarReference);
 

@@ -173,6 +173,41 @@ TEST(RuleKitLoops, WhileMovesAsTheFlagLoop) {
     }
 }
 
+// Each pass's condition of a while, until and while_moves loop starts with
+// the stack cleared back to where the loop began, whatever the pass before
+// left (a completed test's choice point and an assignment saved inside it,
+// an alternative still open, a count saved in an action), and the loop ends
+// with nothing of its passes left.
+TEST(RuleKitLoops, EveryConditionStartsClearedBack) {
+    Kit k;
+    for (int kind = 0; kind < 3; kind++) {
+        SCOPED_TRACE(kind);
+        Proc p(k.rx, {});
+        Short i(p), x(p);
+        std::vector<unsigned char *> tops;
+        unsigned char *before = nullptr, *after = nullptr;
+        auto top = run([&] { tops.push_back(rulixStackTop(k.rx)); });
+        auto leaves = test(set_i(x, 1), alt(seq(), seq()));
+        auto count = action(add_i(i, 1));
+        auto first = action(run([&] { before = rulixStackTop(k.rx); }));
+        auto last = action(run([&] { after = rulixStackTop(k.rx); }), succeed());
+        int r = kind == 0   ? p.run(first, while_(seq(top, is_lt(i, 3)), leaves, count), last)
+                : kind == 1 ? p.run(first, until_(seq(top, is_ge(i, 3)), leaves, count), last)
+                            : p.run(first,
+                                    while_moves(seq(top, is_lt(i, 3)),
+                                                seq(set_i(x, 2), alt(seq(), seq())),
+                                                leaves,
+                                                count),
+                                    last);
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(i.value(), 3);
+        ASSERT_EQ(tops.size(), 4u);
+        // Each condition runs above its own choice point only.
+        for (unsigned char *t : tops) EXPECT_EQ(t + RULIX_REC_CHOICE, before);
+        EXPECT_EQ(after, before);
+    }
+}
+
 // break_loop leaves only the innermost loop, of every kind, as holding: the
 // statement after it runs; until_ runs until its condition holds.
 TEST(RuleKitLoops, BreakLeavesTheInnermostLoop) {

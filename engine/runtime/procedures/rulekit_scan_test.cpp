@@ -121,6 +121,140 @@ TEST(RuleKitScan, LiteralAlternativesRestartFromTheSameScan) {
     EXPECT_EQ(syncOf(&end), k.in[4]);
 }
 
+// An alternative that starts with flat elements (literals, comparisons,
+// conditions) asks them before it pushes its records; when they hold, the
+// records go on with the scan as the alternative found it. Each case runs
+// twice, the second time with every alternative behind run(), which is not
+// flat: both must end alike (answer, what ran in which order, where the
+// scan stood at the probes and at the end, the stack's height there). The
+// cases: the head fails at its first element, and at a later one after a
+// literal moved the scan; a failure after the head held, inside the
+// alternative and after the whole choice, comes back for the next
+// alternative from where the scan stood before the head; a pending label
+// and a rule error raised by a failing head element are answered first.
+enum class AltCase { First, Later, AfterHead, AfterChoice, Pending, RuleError };
+
+struct AltEnd {
+    int answer;
+    std::vector<int> trail;
+    std::vector<RObj> scans;
+    std::vector<unsigned char *> tops;
+};
+
+template <bool Flat>
+AltEnd flatAlternatives(Kit &k, AltCase c) {
+    VarStruct start{};
+    start.kind = VK_POINTER;
+    start.value.p = rxAddr(k.L());
+    Proc p(k.rx, {});
+    Ptr s(p, &start);
+    Self *self = k.rx;
+    AltEnd end{0, {}, {}, {}};
+    auto mark = [&end, self](int i) {
+        return run([&end, self, i] {
+            end.trail.push_back(i);
+            end.scans.push_back(self->ccode->scan.sync);
+            end.tops.push_back(rulixStackTop(self));
+        });
+    };
+    // An alternative: its elements, flat ones first or behind run().
+    auto way = [](auto... es) {
+        if constexpr (Flat)
+            return seq(es...);
+        else
+            return seq(run([] {}), es...);
+    };
+    auto a = lit(L::toy::a), b = lit(L::toy::b);
+    switch (c) {
+    case AltCase::First:
+        end.answer = p.run(test(scan_from(s, stm::inp),
+                                alt(way(b, mark(1)), way(a, a, mark(2)), way(a, mark(3))),
+                                mark(4),
+                                succeed()));
+        break;
+    case AltCase::Later:
+        end.answer = p.run(test(scan_from(s, stm::inp),
+                                alt(way(a, b, mark(1)), way(a, a, a, b, mark(2)), way(a, mark(3))),
+                                mark(4),
+                                succeed()));
+        break;
+    case AltCase::AfterHead:
+        end.answer =
+            p.run(test(scan_from(s, stm::inp),
+                       alt(way(a, mark(1), a, b), way(a, a, mark(2), backtrack()), way(a, mark(3))),
+                       mark(4),
+                       succeed()));
+        break;
+    case AltCase::AfterChoice:
+        end.answer = p.run(test(scan_from(s, stm::inp),
+                                alt(way(a, mark(1)), way(a, a, mark(2)), way(a, a, a, mark(3))),
+                                b,
+                                mark(4),
+                                succeed()));
+        break;
+    case AltCase::Pending:
+        end.answer = p.run(test(scan_from(s, stm::inp),
+                                alt(way(a,
+                                        when([self] {
+                                            self->pending_label = 7;
+                                            return false;
+                                        }),
+                                        mark(1)),
+                                    way(a, mark(2)))),
+                           action(succeed()),
+                           label(7, action(mark(7), succeed())));
+        break;
+    case AltCase::RuleError:
+        end.answer = p.run(test(scan_from(s, stm::inp),
+                                alt(way(a,
+                                        when([self] {
+                                            throwRulixErrorNow(self);
+                                            return false;
+                                        }),
+                                        mark(1)),
+                                    way(a, mark(2)))),
+                           action(mark(5), succeed()));
+        catchRulixError(self);
+        break;
+    }
+    return end;
+}
+
+TEST(RuleKitScan, FlatAlternativeHeadsEndAsBehindAChoicePoint) {
+    Kit k;
+    struct Want {
+        AltCase c;
+        int answer;
+        std::vector<int> trail;
+    } wants[] = {
+        {AltCase::First, 0, {2, 4}},
+        {AltCase::Later, 0, {2, 4}},
+        {AltCase::AfterHead, 0, {1, 2, 3, 4}},
+        {AltCase::AfterChoice, 0, {1, 2, 3, 4}},
+        {AltCase::Pending, 0, {7}},
+        {AltCase::RuleError, 94, {}},
+    };
+    for (const Want &w : wants) {
+        SCOPED_TRACE(static_cast<int>(w.c));
+        const AltEnd flat = flatAlternatives<true>(k, w.c),
+                     reference = flatAlternatives<false>(k, w.c);
+        EXPECT_EQ(flat.answer, w.answer);
+        EXPECT_EQ(flat.trail, w.trail);
+        EXPECT_EQ(flat.answer, reference.answer);
+        EXPECT_EQ(flat.trail, reference.trail);
+        EXPECT_EQ(flat.scans, reference.scans);
+        EXPECT_EQ(flat.tops, reference.tops);
+        EXPECT_TRUE(emptyRulixStack(k.rx));
+        EXPECT_EQ(rulixErrorThrown(k.rx), 0);
+    }
+    // Where the scans stood: after "aa", after "a" each time the next
+    // alternative was tried from the left boundary, after "aaab".
+    EXPECT_EQ(flatAlternatives<true>(k, AltCase::Later).scans,
+              (std::vector<RObj>{k.in[4], k.in[4]}));
+    EXPECT_EQ(flatAlternatives<true>(k, AltCase::AfterHead).scans,
+              (std::vector<RObj>{k.in[1], k.in[2], k.in[1], k.in[1]}));
+}
+
 // ---- repeated runs --------------------------------------------------------
 
 int aThenAb(Rulix_This_Struct *self, VarStruct *start_arg, bool longest, int min) {
@@ -273,6 +407,53 @@ TEST(RuleKitScan, ForAndWhileLoops) {
                   test(lit(L::toy::b), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(passes, 3);
+}
+
+// How many inp tokens a scan from `from` passes (a procedure fencing the
+// word stream stops at the word sync s4; one fencing nothing reaches R),
+// before and after calling the other kind, `calls` deep. A procedure that
+// fences nothing runs on the instance's fence arrays, one that fences on
+// its own: each sees its own fences, also after the other returned.
+int fencedPasses(Rulix_This_Struct *self, VarStruct *from, std::vector<int> *seen, int calls);
+int unfencedPasses(Rulix_This_Struct *self, VarStruct *from, std::vector<int> *seen, int calls);
+template <class Other>
+int passesAndCall(Proc &p, VarStruct *from, std::vector<int> *seen, int calls, Other other) {
+    Self *self = p.self();
+    int n = 0;
+    auto count = seq(run([&n] { n = 0; }),
+                     scan_from(from, stm::inp),
+                     while_(pass_token(), action(run([&n] { ++n; }))),
+                     run([&] { seen->push_back(n); }));
+    return p.run(test(count,
+                      run([=] {
+                          if (calls > 0) other(self, from, seen, calls - 1);
+                      }),
+                      count,
+                      succeed()));
+}
+int fencedPasses(Rulix_This_Struct *self, VarStruct *from, std::vector<int> *seen, int calls) {
+    Proc p(self, {stm::word});
+    return passesAndCall(p, from, seen, calls, unfencedPasses);
+}
+int unfencedPasses(Rulix_This_Struct *self, VarStruct *from, std::vector<int> *seen, int calls) {
+    Proc p(self, {});
+    return passesAndCall(p, from, seen, calls, fencedPasses);
+}
+
+TEST(RuleKitScan, FencesAreEachProceduresOwnAcrossCalls) {
+    Kit k;
+    VarStruct from{};
+    from.kind = VK_POINTER;
+    from.value.p = rxAddr(k.L());
+    std::vector<int> seen;
+    EXPECT_EQ(fencedPasses(k.rx, &from, &seen, 3), 0);
+    EXPECT_EQ(seen, (std::vector<int>{4, 6, 4, 6, 6, 4, 6, 4}));
+    seen.clear();
+    EXPECT_EQ(unfencedPasses(k.rx, &from, &seen, 1), 0);
+    EXPECT_EQ(seen, (std::vector<int>{6, 4, 4, 6}));
+    EXPECT_EQ(k.rx->fence_index, k.rx->default_fence_index);
+    EXPECT_EQ(k.rx->ccode->fence_count, 0);
+    EXPECT_TRUE(emptyRulixStack(k.rx));
 }
 
 // A loop inside an alternative of a pattern: the loop clears the stack back

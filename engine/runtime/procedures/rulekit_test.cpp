@@ -162,6 +162,155 @@ TEST_F(Kit, FailedFirstChecksArePassedOverAsBehindAChoicePoint) {
     }
 }
 
+// A test statement that starts with flat elements (comparisons, C++
+// conditions, scans' starts and steps) runs them without a continuation;
+// when one fails, its own choice point answers in line. Each case runs
+// twice, the second time behind run(), which is not flat, so that every
+// failure backtracks: both must end alike (answer, what ran in which
+// order, the scan, the stack's height at the next statement). The cases:
+// a failure at the first flat element and at a later one (the scan a flat
+// step moved stays moved, an action after the statement does not come
+// back to it), a failure after the flat elements held (what the statement
+// assigned is undone; its alternative is tried again), a completed
+// statement (a failing action after it comes back once), a pending label
+// and a rule error raised by a failing flat element (answered first), and
+// the same heads in a loop's body.
+enum class FlatCase { First, Later, AfterHeld, Alternative, Completes, Pending, RuleError, InLoop };
+
+// Which heads are flat: the named tests and scans the kit knows to put
+// nothing on the run-time stack; not T() of any entry point, an element
+// that assigns, or an alternative.
+static_assert(Seq<decltype(scan_from(nullptr, 0)), decltype(lit(std::declval<const Lit &>())),
+                  decltype(is_eq(nullptr, 0)), decltype(no(field_is(0, 0, 0))), Run<void (*)()>,
+                  FieldIs>::kFlatPrefix == 4);
+static_assert(Seq<decltype(T(advance_strm)), FieldIs>::kFlatPrefix == 0);
+static_assert(Seq<decltype(set_i(nullptr, 0)), FieldIs>::kFlatPrefix == 0);
+static_assert(Seq<decltype(alt(field_is(0, 0, 0), field_is(0, 0, 1)))>::kFlatPrefix == 0);
+
+struct FlatEnd {
+    int answer;
+    std::vector<int> trail;
+    RObj scan;
+    unsigned char *top;
+    bool operator==(const FlatEnd &o) const {
+        return answer == o.answer && trail == o.trail && scan == o.scan && top == o.top;
+    }
+};
+
+template <bool Flat>
+FlatEnd flatHead(RtInstance &t, FlatCase c) {
+    Proc p(t.rx, {});
+    Short n(p);
+    Ptr from(p);
+    from.v()->value.p = reinterpret_cast<uintptr_t>(t.L());
+    FlatEnd end{0, {}, nullptr, nullptr};
+    Self *self = t.rx;
+    auto mark = [&end](int i) { return run([&end, i] { end.trail.push_back(i); }); };
+    auto seen = run([&] {
+        end.trail.push_back(100 + n.value());
+        end.scan = self->ccode->scan.sync;
+        end.top = rulixStackTop(self);
+    });
+    // The statement under test: its elements, flat ones first or behind run().
+    auto stmt = [](auto... es) {
+        if constexpr (Flat)
+            return test(es...);
+        else
+            return test(run([] {}), es...);
+    };
+    auto yes = when([&end] {
+        end.trail.push_back(1);
+        return true;
+    });
+    auto no_ = when([&end] {
+        end.trail.push_back(2);
+        return false;
+    });
+    auto back = action(mark(3), backtrack());
+    switch (c) {
+    case FlatCase::First:
+        end.answer = p.run(stmt(is_eq(n, 5), yes, mark(9)), action(seen), back, action(succeed()));
+        break;
+    case FlatCase::Later:
+        end.answer = p.run(stmt(yes, scan_from(from, stm::word), advance(), no_, mark(9)),
+                           action(seen),
+                           back,
+                           action(succeed()));
+        break;
+    case FlatCase::AfterHeld:
+        end.answer = p.run(stmt(is_eq(n, 0), yes, set_i(n, 7), when([] { return false; })),
+                           action(seen, succeed()));
+        break;
+    case FlatCase::Alternative:
+        end.answer = p.run(stmt(yes,
+                                is_ne(n, 3),
+                                alt(seq(set_i(n, 1), mark(4)), seq(set_i(n, 2), mark(5))),
+                                when([&n] { return n.value() == 2; }),
+                                seen),
+                           action(succeed()));
+        break;
+    case FlatCase::Completes:
+        end.answer =
+            p.run(stmt(is_eq(n, 0), yes, mark(9)), action(seen, backtrack()), action(succeed()));
+        break;
+    case FlatCase::Pending:
+        end.answer = p.run(stmt(yes,
+                                when([self] {
+                                    self->pending_label = 2;
+                                    return false;
+                                }),
+                                mark(9)),
+                           action(succeed()),
+                           label(2, action(seen, succeed())));
+        break;
+    case FlatCase::RuleError:
+        end.answer = p.run(stmt(when([self] {
+                                    throwRulixErrorNow(self);
+                                    return false;
+                                }),
+                                mark(9)),
+                           action(seen, succeed()));
+        catchRulixError(self);
+        break;
+    case FlatCase::InLoop:
+        end.answer = p.run(
+            for_(n, 1, 3, 1, stmt(is_eq(n, 2), yes, mark(9)), action(seen), stmt(no_, mark(8))),
+            action(succeed()));
+        break;
+    }
+    return end;
+}
+
+TEST_F(Kit, FlatHeadsEndAsBehindAChoicePoint) {
+    // What the reference ends with, so that a case cannot pass by doing
+    // nothing alike twice.
+    struct Want {
+        FlatCase c;
+        int answer;
+        std::vector<int> trail;
+    } wants[] = {
+        {FlatCase::First, 94, {100, 3}},
+        {FlatCase::Later, 94, {1, 2, 100, 3}},
+        {FlatCase::AfterHeld, 0, {1, 100}},
+        {FlatCase::Alternative, 0, {1, 4, 5, 102}},
+        {FlatCase::Completes, 94, {1, 9, 100, 100}},
+        {FlatCase::Pending, 0, {1, 100}},
+        {FlatCase::RuleError, 94, {}},
+        {FlatCase::InLoop, 0, {101, 2, 1, 9, 102, 2, 103, 2}},
+    };
+    for (const Want &w : wants) {
+        SCOPED_TRACE(static_cast<int>(w.c));
+        const FlatEnd flat = flatHead<true>(t, w.c), reference = flatHead<false>(t, w.c);
+        EXPECT_EQ(flat.answer, w.answer);
+        EXPECT_EQ(flat.trail, w.trail);
+        EXPECT_TRUE(flat == reference);
+        EXPECT_TRUE(emptyRulixStack(t.rx));
+        EXPECT_EQ(rulixErrorThrown(t.rx), 0);
+    }
+    // The scan stays where the flat step left it: past the left boundary.
+    EXPECT_NE(flatHead<true>(t, FlatCase::Later).scan, t.L());
+}
+
 // A failing statement replays its saved assignments; the next one runs.
 TEST_F(Kit, FailedStatementRestoresAndGoesOn) {
     Proc p(t.rx, {});
@@ -203,6 +352,23 @@ TEST_F(Kit, CompletedStatementRestoresBottomMarker) {
     int r = p.run(test(T(bspush_vbot), T(bspush_vbot), when([] { return true; })),
                   test(when([&] { return t.rx->chart->vbot == vbot; }), succeed()));
     EXPECT_EQ(r, 0);
+}
+
+// A bottom marker an action leaves is where the next test statements clear
+// back to: the choice point below it survives them, and backtracking past
+// the marker puts the one it covered back.
+TEST_F(Kit, TestsClearBackToTheMarkerAnActionLeft) {
+    Proc p(t.rx, {});
+    std::vector<int> trail;
+    auto mark = [&trail](int i) { return run([&trail, i] { trail.push_back(i); }); };
+    int r = p.run(test(mark(1)),
+                  action(mark(2), T(bspush_vbot)),
+                  test(mark(3), backtrack()),
+                  action(mark(4), backtrack()),
+                  action(succeed()));
+    EXPECT_EQ(r, 94);
+    EXPECT_EQ(trail, (std::vector<int>{1, 2, 3, 4, 2, 3, 4}));
+    EXPECT_TRUE(emptyRulixStack(t.rx));
 }
 
 // Falling off the end fails; end_succeeds makes it a success.

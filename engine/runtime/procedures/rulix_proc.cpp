@@ -217,6 +217,20 @@ int vback(Rulix_This_Struct *self, int skip) {
         self->pending_label = 0;
         return l;
     }
+    // Most failures meet the choice point they go back to on top: a test
+    // statement's own, or an alternative's under its scan restore.
+    RulixChartState *cs = CS(self);
+    unsigned char *rec = cs->stack_top;
+    if (skip == 0 && rec) {
+        unsigned char *choice = *rec == RSK_SCAN ? rec + RULIX_REC_SCAN : rec;
+        if (*choice == RSK_CHOICE) {
+            if (choice != rec) self->ccode->scan = reinterpret_cast<RulixScanRec *>(rec)->scan;
+            unsigned char *below = choice + RULIX_REC_CHOICE;
+            cs->stack_free += static_cast<int32_t>(below - rec);
+            cs->stack_top = below;
+            return reinterpret_cast<RulixChoiceRec *>(choice)->label;
+        }
+    }
     const BackStop stop = popPlain(self, skip);
     return stop.label != kReplay ? stop.label : replayAndBack(self, stop.skip);
 }

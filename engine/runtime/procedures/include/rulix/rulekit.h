@@ -159,9 +159,19 @@ private:
 // starts with one is passed over when the check fails, without the choice
 // point pushed and backtracked to: most alternatives of a rule list fail
 // at their first check.
+//
+// An element whose kFlat is true also has
+//   bool holds(Self *self) const;
+// and its run is exactly holds() ? k() : p.back(), where holds() never
+// puts a record on the run-time stack (a test or a scan, no backtrackable
+// assignment, no choice point). A test statement or an alternative that
+// starts with flat elements asks them without a continuation: when one
+// fails, the statement's own choice point is taken in line, and an
+// alternative's records are never pushed; most fail there.
 struct Elem {
     static constexpr bool kQuick = false;
     static constexpr bool kExact = false;
+    static constexpr bool kFlat = false;
 };
 template <class E>
 constexpr bool kIsElem = std::is_base_of_v<Elem, std::decay_t<E>>;
@@ -198,6 +208,7 @@ private:
 
 template <class Body>
 struct Stmt {
+    using BodyType = Body;
     int32_t label;  // 0: automatic; kZeroLabel: label(0, ...), refused
     bool test;      // opens a test statement
     Body body;
@@ -265,13 +276,48 @@ RK_GLUE OwnStmt<S> ownStmt(const S &s) {
 }
 }  // namespace detail
 
+template <class... Es>
+struct Seq;
+
 namespace detail {
-// One entry point per statement of a list (a tuple of statements), run
-// with a continuation that ends the statement; one static table per shape.
+// An element's flat head: how much of it is flat from its first element
+// (n; a flat element is its own head), that part asked without a
+// continuation, and the rest run after it.
+template <class E>
+struct FlatHead {
+    static constexpr size_t n = E::kFlat ? 1 : 0;
+    RK_GLUE static bool holds(const E &e, Self *self) { return e.holds(self); }
+    template <class K>
+    RK_GLUE static Res rest(const E &, Proc &, K &k) {
+        return k();
+    }
+};
+template <class... Es>
+struct FlatHead<Seq<Es...>> {
+    static constexpr size_t n = Seq<Es...>::kFlatPrefix;
+    RK_GLUE static bool holds(const Seq<Es...> &e, Self *self) {
+        return e.template holdsUpTo<n>(self);
+    }
+    template <class K>
+    RK_GLUE static Res rest(const Seq<Es...> &e, Proc &p, K &k) {
+        return e.template from<n>(p, k);
+    }
+};
+// A statement's body is a sequence, or an element given as a statement.
+template <class B>
+constexpr size_t kFlatPrefixOf = 0;
+template <class... Es>
+constexpr size_t kFlatPrefixOf<Seq<Es...>> = FlatHead<Seq<Es...>>::n;
+// Runs a statement with a continuation that ends it (after Proc; in line in
+// the entry points: a call of its own would cost every statement).
+template <class S>
+inline Res runStatement(Proc &p, const S &st);
+
+// One entry point per statement of a list (a tuple of statements); one
+// static table per shape.
 template <class Tup, size_t I>
 RK_GLUE Res stmtEntry(Proc &p, const void *t) {
-    auto done = []() RK_GLUE -> Res { return kDone; };
-    return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
+    return runStatement(p, std::get<I>(*static_cast<const Tup *>(t)));
 }
 template <class Tup, size_t... I>
 Res (*const *stmtEntries(std::index_sequence<I...>))(Proc &, const void *) {
@@ -282,8 +328,7 @@ Res (*const *stmtEntries(std::index_sequence<I...>))(Proc &, const void *) {
 // statement type: a long list costs its length, not its square.
 template <class S>
 RK_GLUE Res ownEntry(Proc &p, const void *s) {
-    auto done = []() RK_GLUE -> Res { return kDone; };
-    return static_cast<const S *>(s)->body.run(p, done);
+    return runStatement(p, *static_cast<const S *>(s));
 }
 template <class... S>
 Res (*const *ownEntries())(Proc &, const void *) {
@@ -409,6 +454,7 @@ private:
         }
     };
     int runShape(const Shape &shape, bool end_succeeds);
+    template <bool Numbered>
     Res exec(const Shape &shape, bool end_succeeds);
     int leave(bool success);
 
@@ -416,11 +462,12 @@ private:
     bool m_entered = false;
     bool m_refused = false;
     // Filled by ventproc, fence() and give_back() before use: not cleared
-    // on entry, which every call would pay for.
+    // on entry, which every call would pay for. The fence arrays serve only
+    // a procedure that fences a stream.
     ProcFrameStruct m_frame;
     uint8_t m_fenceIndex[kMaxStreams];
     uint8_t m_fenceList[kMaxStreams];
-    uint8_t m_passFlags[kMaxStreams + 1] = {};
+    uint8_t m_passFlags[kMaxStreams + 1];
     int32_t m_nextInner = kInnerLabel;
     int m_backCount = 0;
     VarStruct *m_backs[kMaxGiveBacks][2];
@@ -549,8 +596,9 @@ private:
 
 // A run-time test or action: fn(self, args...). A result of 0 holds, any
 // other value fails; an operation without a result always holds.
-template <class Fn, class... Args>
-struct TCall : Elem {
+template <bool Flat, class Fn, class... Args>
+struct TCallOf : Elem {
+    static constexpr bool kFlat = Flat;
     Fn fn;
     detail::Tuple<Args...> args;
     // The call apart from the continuation: generated once per call shape
@@ -587,18 +635,33 @@ using ArgOf = std::decay_t<decltype(argOf(std::declval<A &>()))>;
 }  // namespace detail
 
 template <class Fn, class... Args>
+using TCall = TCallOf<false, Fn, Args...>;
+
+template <class Fn, class... Args>
 TCall<std::decay_t<Fn>, detail::ArgOf<std::remove_reference_t<Args>>...> T(Fn fn, Args &&...args) {
     return {{}, fn, {detail::argOf(args)...}};
 }
+namespace detail {
+// T() of an entry point that never puts a record on the run-time stack (a
+// register load, a scan's start or step, a test): a flat element. Only the
+// kit's named elements say so, for the entry points they wrap.
+template <class Fn, class... Args>
+TCallOf<true, std::decay_t<Fn>, ArgOf<std::remove_reference_t<Args>>...> flatT(Fn fn,
+                                                                               Args &&...args) {
+    return {{}, fn, {argOf(args)...}};
+}
+}  // namespace detail
 
 // A condition in C++: holds when the callable answers true.
 template <class F>
 struct When : Elem {
+    static constexpr bool kFlat = true;
     F f;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         return f() ? k() : p.back();
     }
+    RK_GLUE bool holds(Self *) const { return f(); }
 };
 template <class F>
 When<F> when(F f) {
@@ -625,6 +688,14 @@ template <class... Es>
 struct Seq : Elem {
     static constexpr bool kQuick = detail::kFirstQuick<Es...>;
     static constexpr bool kExact = sizeof...(Es) == 1 && detail::kFirstExact<Es...>;
+    static constexpr bool kFlat = (Es::kFlat && ...);
+    // How many elements from the first are flat.
+    static constexpr size_t kFlatPrefix = [] {
+        size_t n = 0;
+        bool flat = true;
+        ((flat = flat && Es::kFlat, n += flat), ...);
+        return n;
+    }();
     detail::Tuple<Es...> es;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
@@ -632,6 +703,16 @@ struct Seq : Elem {
     }
     // The sequence cannot hold when its first element cannot.
     RK_GLUE bool quick(Self *self) const { return detail::get<0>(es).quick(self); }
+    RK_GLUE bool holds(Self *self) const { return holdsUpTo<sizeof...(Es)>(self); }
+    // The first N elements hold, tried in order (N flat ones).
+    template <size_t N>
+    RK_GLUE bool holdsUpTo(Self *self) const {
+        return holdsFrom(self, std::make_index_sequence<N>{});
+    }
+    template <size_t... I>
+    RK_GLUE bool holdsFrom([[maybe_unused]] Self *self, std::index_sequence<I...>) const {
+        return (detail::get<I>(es).holds(self) && ...);
+    }
     template <size_t I, class K>
     RK_GLUE Res from(Proc &p, K &k) const {
         if constexpr (I == sizeof...(Es)) {
@@ -648,15 +729,39 @@ Seq<Es...> seq(Es... es) {
 }
 
 namespace detail {
+template <class S>
+RK_GLUE __attribute__((always_inline)) inline Res runStatement(Proc &p, const S &st) {
+    auto done = []() RK_GLUE -> Res { return kDone; };
+    using Head = FlatHead<typename S::BodyType>;
+    constexpr size_t flat = kFlatPrefixOf<typename S::BodyType>;
+    if constexpr (flat > 0) {
+        // The flat elements first (each runs as holds() ? k() : p.back()).
+        // When one fails in a test, the statement's own choice point, which
+        // its start pushed, is on top: it answers, as backtracking would.
+        Self *self = p.self();
+        if (!Head::holds(st.body, self)) return st.test ? rulixBackToTop(self) : p.back();
+        return Head::rest(st.body, p, done);
+    } else {
+        return st.body.run(p, done);
+    }
+}
+
 // A choice point with a scan restore: an alternative that read tokens
 // before failing leaves the next one to start where the first did.
 void pushAlternative(Proc &p, int32_t label);
+// The same, the scan restored being the one the alternative began with.
+void pushAlternativeFrom(Proc &p, int32_t label, const ScanState &scan);
 template <class E>
 RK_GLUE bool passOver(Self *self, const E &e) {
     return !self->pending_label && !rulixErrorThrown(self) && !e.quick(self);
 }
+// Backtracking took the alternative's choice point: its begin record is on
+// top.
 inline void popAlternative(Proc &p) {
-    bspop_boa(p.self());
+    RulixChartState *cs = p.self()->chart;
+    if (*cs->stack_top != RSK_BOA) return bspop_boa(p.self());
+    cs->stack_top += RULIX_REC_BOA;
+    cs->stack_free += RULIX_REC_BOA;
 }
 unsigned char *negationEnter(Proc &p, int32_t label);
 Res negationHeld(Proc &p, unsigned char *mark);
@@ -690,14 +795,35 @@ struct Alt : Elem {
             return detail::get<I>(es).run(p, k);
         } else {
             using E = std::tuple_element_t<I, std::tuple<Es...>>;
-            // Backtracking from its failed check would answer our own
-            // label and leave everything as it is now (a pending label or
-            // rule error aside, which it answers first).
-            if constexpr (E::kQuick)
-                if (detail::passOver(p.self(), detail::get<I>(es))) return from<I + 1>(p, k);
-            int32_t l = p.new_label();
-            detail::pushAlternative(p, l);
-            Res r = detail::get<I>(es).run(p, k);
+            using Head = detail::FlatHead<E>;
+            const E &e = detail::get<I>(es);
+            Res r;
+            int32_t l;
+            if constexpr (Head::n > 0) {
+                // Its flat head first: when that fails, backtracking to the
+                // alternative's records would only put the scan back (a
+                // pending label or a rule error aside, which it answers);
+                // they are pushed when it holds, as it found the scan.
+                Self *self = p.self();
+                const ScanState scan = self->ccode->scan;
+                const bool held = Head::holds(e, self);
+                if (!held && !self->pending_label && !rulixErrorThrown(self)) {
+                    self->ccode->scan = scan;
+                    return from<I + 1>(p, k);
+                }
+                l = p.new_label();
+                detail::pushAlternativeFrom(p, l, scan);
+                r = held ? Head::rest(e, p, k) : p.back();
+            } else {
+                // Backtracking from its failed check would answer our own
+                // label and leave everything as it is now (a pending label
+                // or rule error aside, which it answers first).
+                if constexpr (E::kQuick)
+                    if (detail::passOver(p.self(), e)) return from<I + 1>(p, k);
+                l = p.new_label();
+                detail::pushAlternative(p, l);
+                r = e.run(p, k);
+            }
             if (r != l) return r;
             // Backtracking took our choice point; the begin record is on top.
             detail::popAlternative(p);
@@ -801,8 +927,11 @@ template <class E>
 struct No : Elem {
     static constexpr bool kQuick = E::kExact;
     static constexpr bool kExact = E::kExact;
+    // Of a flat element nothing is on the stack to undo.
+    static constexpr bool kFlat = E::kFlat;
     E e;
     RK_GLUE bool quick(Self *self) const { return !e.quick(self); }
+    RK_GLUE bool holds(Self *self) const { return !e.holds(self); }
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         int32_t l = p.new_label();

@@ -85,13 +85,15 @@ inline GetField get_field(VarStruct *target, VarStruct *tok, int field) {
 
 // tok.field holds the value (a symbol's number, or a number).
 struct TokenFieldIs : Elem {
+    static constexpr bool kFlat = true;
     VarStruct *tok;
     int field;
     double value;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        return detail::fieldEquals(tok, field, value) ? k() : p.back();
+        return holds(p.self()) ? k() : p.back();
     }
+    RK_GLUE bool holds(Self *) const { return detail::fieldEquals(tok, field, value); }
 };
 inline TokenFieldIs token_field_is(VarStruct *tok, int field, double value) {
     return {{}, tok, field, value};
@@ -99,12 +101,14 @@ inline TokenFieldIs token_field_is(VarStruct *tok, int field, double value) {
 
 // Two token variables of one stream agree in every listed field.
 struct SameFields : Elem {
+    static constexpr bool kFlat = true;
     VarStruct *a, *b;
     detail::StreamList fields;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        return detail::sameFields(a, b, fields) ? k() : p.back();
+        return holds(p.self()) ? k() : p.back();
     }
+    RK_GLUE bool holds(Self *) const { return detail::sameFields(a, b, fields); }
 };
 inline SameFields same_fields(VarStruct *a, VarStruct *b, std::initializer_list<int> fields) {
     return {{}, a, b, detail::StreamList(fields)};

@@ -34,13 +34,13 @@ struct StreamList {
 
 // The left / right register at the sync a pointer names; both at once.
 inline auto left_at(VarStruct *ptr) {
-    return T(lpta_loadp, ptr);
+    return detail::flatT(lpta_loadp, ptr);
 }
 inline auto right_at(VarStruct *ptr) {
-    return T(rpta_loadp, ptr);
+    return detail::flatT(rpta_loadp, ptr);
 }
 inline auto range(VarStruct *left, VarStruct *right) {
-    return T(lpta_rpta_loadp, left, right);
+    return detail::flatT(lpta_rpta_loadp, left, right);
 }
 // The register at a time distance (a numeric variable) from where it stands,
 // along the time stream s.
@@ -109,39 +109,39 @@ inline auto registers_coincide() {
 // it stands at a sync of s. The _fenced forms check fences from the first
 // step on.
 inline auto scan_right(int s) {
-    return T(setscan_r, s);
+    return detail::flatT(setscan_r, s);
 }
 inline auto scan_left(int s) {
-    return T(setscan_l, s);
+    return detail::flatT(setscan_l, s);
 }
 inline auto scan_right_fenced(int s) {
-    return T(setscan_nof_r, s);
+    return detail::flatT(setscan_nof_r, s);
 }
 inline auto scan_left_fenced(int s) {
-    return T(setscan_nof_l, s);
+    return detail::flatT(setscan_nof_l, s);
 }
 // The scan starts rightward / leftward in s at the sync a pointer names.
 inline auto scan_from(VarStruct *ptr, int s) {
-    return seq(T(lpta_loadp, ptr), T(setscan_r, s));
+    return seq(detail::flatT(lpta_loadp, ptr), detail::flatT(setscan_r, s));
 }
 inline auto scan_left_from(VarStruct *ptr, int s) {
-    return seq(T(lpta_loadp, ptr), T(setscan_l, s));
+    return seq(detail::flatT(lpta_loadp, ptr), detail::flatT(setscan_l, s));
 }
 // The same, with the procedure's fences checked from the first step: a
 // pointer on a fence sees nothing beyond it.
 inline auto scan_from_fenced(VarStruct *ptr, int s) {
-    return seq(T(lpta_loadp, ptr), T(setscan_nof_r, s));
+    return seq(detail::flatT(lpta_loadp, ptr), detail::flatT(setscan_nof_r, s));
 }
 inline auto scan_left_from_fenced(VarStruct *ptr, int s) {
-    return seq(T(lpta_loadp, ptr), T(setscan_nof_l, s));
+    return seq(detail::flatT(lpta_loadp, ptr), detail::flatT(setscan_nof_l, s));
 }
 // One scan step to the next sync of the scan stream (not over a token) /
 // over the next token; fences stop both.
 inline auto advance() {
-    return T(advance_strm);
+    return detail::flatT(advance_strm);
 }
 inline auto pass_token() {
-    return T(advance_tok);
+    return detail::flatT(advance_tok);
 }
 // The scan moves on until it reaches the left register.
 inline auto scan_to_left() {
@@ -155,6 +155,7 @@ inline auto save_token(VarStruct *tok) {
 struct FieldIs : Elem {
     static constexpr bool kQuick = true;
     static constexpr bool kExact = true;
+    static constexpr bool kFlat = true;
     int s, field;
     uint8_t value;
     template <class K>
@@ -162,6 +163,7 @@ struct FieldIs : Elem {
         return quick(p.self()) ? k() : p.back();
     }
     RK_GLUE bool quick(Self *self) const { return testFldeq(self, s, field, value) == 0; }
+    RK_GLUE bool holds(Self *self) const { return quick(self); }
 };
 inline FieldIs field_is(int s, int field, int value) {
     return {{}, s, field, static_cast<uint8_t>(value)};
@@ -182,7 +184,7 @@ inline auto pass_without(int s, int field, int value) {
 // (test_string_s / test_string_i); lit(s, x) for a literal of numbers
 // tested in s.
 inline auto lit(int s, const Lit &l) {
-    return T(l.symbols() ? test_string_s : test_string_i, s, l.byte_len(), l.bytes());
+    return detail::flatT(l.symbols() ? test_string_s : test_string_i, s, l.byte_len(), l.bytes());
 }
 inline auto lit(const Lit &l) {
     return lit(l.stream, l);
@@ -192,7 +194,8 @@ inline auto lit(const Lit &l) {
 // symbol (test_string_s), for codes made at run time.
 template <size_t N>
 auto match(int stream, const uint8_t (&codes)[N]) {
-    return T(test_string_s, stream, static_cast<int>(N), static_cast<const uint8_t *>(codes));
+    return detail::flatT(
+        test_string_s, stream, static_cast<int>(N), static_cast<const uint8_t *>(codes));
 }
 
 namespace detail {
@@ -230,10 +233,10 @@ inline FirstMatchElem first_match(const FirstMatch &table, VarStruct *value = nu
 // Two values compare equal / unequal (numbers by value, pointers by sync,
 // tokens by their fields).
 inline auto equal(VarStruct *a, VarStruct *b) {
-    return T(testeq_tvars, a, b);
+    return detail::flatT(testeq_tvars, a, b);
 }
 inline auto not_equal(VarStruct *a, VarStruct *b) {
-    return T(testneq_tvars, a, b);
+    return detail::flatT(testneq_tvars, a, b);
 }
 // A numeric variable against a constant: v == c, v != c, v > c, v >= c,
 // v < c, v <= c. The constant is compared in v's kind: the run time leaves
@@ -251,6 +254,7 @@ template <detail::Rel R>
 struct CompareToConstant : Elem {
     static constexpr bool kQuick = true;
     static constexpr bool kExact = true;
+    static constexpr bool kFlat = true;
     VarStruct *v;
     int32_t c;
     template <class K>
@@ -258,6 +262,7 @@ struct CompareToConstant : Elem {
         return quick(p.self()) ? k() : p.back();
     }
     RK_GLUE bool quick(Self *self) const { return detail::compareToConstant<R>(self, v, c) == 0; }
+    RK_GLUE bool holds(Self *self) const { return quick(self); }
 };
 inline CompareToConstant<detail::Rel::eq> is_eq(VarStruct *v, int32_t c) {
     return {{}, v, c};

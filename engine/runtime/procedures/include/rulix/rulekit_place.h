@@ -46,8 +46,11 @@ void clearToken(VarStruct *tok, int s);
 }  // namespace detail
 
 // A condition computed out of line: holds when fn(self, args...) is true.
-template <class... A>
-struct Ask : Elem {
+// A flat one (FlatAsk) is a question only: fn puts nothing on the run-time
+// stack.
+template <bool Flat, class... A>
+struct AskOf : Elem {
+    static constexpr bool kFlat = Flat;
     bool (*fn)(Self *, A...);
     detail::Tuple<A...> args;
     // Apart from the continuation, as TCall's call.
@@ -55,11 +58,16 @@ struct Ask : Elem {
     RK_GLUE bool holds(Self *self, std::index_sequence<I...>) const {
         return fn(self, detail::get<I>(args)...);
     }
+    RK_GLUE bool holds(Self *self) const { return holds(self, std::index_sequence_for<A...>{}); }
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        return holds(p.self(), std::index_sequence_for<A...>{}) ? k() : p.back();
+        return holds(p.self()) ? k() : p.back();
     }
 };
+template <class... A>
+using Ask = AskOf<false, A...>;
+template <class... A>
+using FlatAsk = AskOf<true, A...>;
 
 namespace detail {
 inline bool noTokenBetweenVars(Self *self, int s, VarStruct *a, VarStruct *b) {
@@ -101,11 +109,11 @@ inline Ask<VarStruct *, int, VarStruct *> sync_before(VarStruct *p, int s, VarSt
 }
 
 // Two pointers name the same sync (both null included).
-inline Ask<VarStruct *, VarStruct *> same_sync(VarStruct *a, VarStruct *b) {
+inline FlatAsk<VarStruct *, VarStruct *> same_sync(VarStruct *a, VarStruct *b) {
     return {{}, detail::sameSync, {a, b}};
 }
 // The pointer's sync carries a fence of s.
-inline Ask<VarStruct *, int> fenced(VarStruct *p, int s) {
+inline FlatAsk<VarStruct *, int> fenced(VarStruct *p, int s) {
     return {{}, detail::isFenced, {p, s}};
 }
 // out := a new sync of s between the syncs of a and b (a left of b, no
@@ -128,10 +136,10 @@ inline auto put_l(VarStruct *v, int32_t value) {
 }
 
 // The pointer names no sync / names one.
-inline Ask<VarStruct *> is_null(VarStruct *p) {
+inline FlatAsk<VarStruct *> is_null(VarStruct *p) {
     return {{}, detail::isNull, {p}};
 }
-inline Ask<VarStruct *> not_null(VarStruct *p) {
+inline FlatAsk<VarStruct *> not_null(VarStruct *p) {
     return {{}, detail::notNull, {p}};
 }
 // p := null (direct, never undone).
@@ -145,12 +153,12 @@ inline Ask<VarStruct *, int, VarStruct *> next_sync(VarStruct *p, int s, VarStru
 }
 
 // The sync p names is a sync of s.
-inline Ask<VarStruct *, int> in_stream(VarStruct *p, int s) {
+inline FlatAsk<VarStruct *, int> in_stream(VarStruct *p, int s) {
     return {{}, detail::inStream, {p, s}};
 }
 
 // No token of s lies between the positions a and b.
-inline Ask<int, VarStruct *, VarStruct *> no_token_between(int s, VarStruct *a, VarStruct *b) {
+inline FlatAsk<int, VarStruct *, VarStruct *> no_token_between(int s, VarStruct *a, VarStruct *b) {
     return {{}, detail::noTokenBetweenVars, {s, a, b}};
 }
 

@@ -58,12 +58,14 @@ extern const uint8_t kEmptySequence[1];
 
 // The next token's key is in the set; the scan passes it.
 struct OneOf : Elem {
+    static constexpr bool kFlat = true;
     CharSet set;
     bool in;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        return detail::oneOf(p.self(), set, in) == 0 ? k() : p.back();
+        return holds(p.self()) ? k() : p.back();
     }
+    RK_GLUE bool holds(Self *self) const { return detail::oneOf(self, set, in) == 0; }
 };
 inline OneOf one_of(const CharSet &set) {
     return {{}, set, true};

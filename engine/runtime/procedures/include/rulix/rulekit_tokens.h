@@ -54,12 +54,14 @@ bool litBackwards(Self *self, const Lit &l);
 // symbol is the nearest (the letters before a position spell it). The
 // scan passes it. Along a rightward scan it reads the literal reversed.
 struct LitBack : Elem {
+    static constexpr bool kFlat = true;
     Lit l;
     template <class K>
     Res run(Proc &p, K &k) const {
-        if (!detail::litBackwards(p.self(), l)) return p.back();
+        if (!holds(p.self())) return p.back();
         return k();
     }
+    RK_GLUE bool holds(Self *self) const { return detail::litBackwards(self, l); }
 };
 inline LitBack lit_back(const Lit &l) {
     return {{}, l};
@@ -72,13 +74,15 @@ inline LitBack lit_back(const Lit &l) {
 // most as many tokens as the numeric variable holds, so that a search
 // repeated at every token stays linear in the text.
 struct Find : Elem {
+    static constexpr bool kFlat = true;
     Lit l;
     VarStruct *limit;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        if (!detail::findLiteral(p.self(), l, limit)) return p.back();
+        if (!holds(p.self())) return p.back();
         return k();
     }
+    RK_GLUE bool holds(Self *self) const { return detail::findLiteral(self, l, limit); }
 };
 inline Find find(const Lit &l) {
     return {{}, l, nullptr};
@@ -90,13 +94,15 @@ inline Find find_within(const Lit &l, VarStruct *limit) {
 // The next token of s along the scan is one of the symbols (a character of
 // inp by its value name): the scan passes it.
 struct SymbolIn : Elem {
+    static constexpr bool kFlat = true;
     int s;
     detail::SymbolSet codes;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        if (!detail::passSymbol(p.self(), s, codes)) return p.back();
+        if (!holds(p.self())) return p.back();
         return k();
     }
+    RK_GLUE bool holds(Self *self) const { return detail::passSymbol(self, s, codes); }
 };
 inline SymbolIn sym(int s, int code) {
     return {{}, s, {code}};
@@ -108,13 +114,15 @@ inline SymbolIn sym_in(int s, std::initializer_list<int> codes) {
 // The next token of s along the scan holds one of the values in the
 // (8-bit) field; the scan stays, as with field_is.
 struct FieldIn : Elem {
+    static constexpr bool kFlat = true;
     int s, field;
     detail::SymbolSet values;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        if (!detail::fieldIn(p.self(), s, field, values)) return p.back();
+        if (!holds(p.self())) return p.back();
         return k();
     }
+    RK_GLUE bool holds(Self *self) const { return detail::fieldIn(self, s, field, values); }
 };
 inline FieldIn field_in(int s, int field, std::initializer_list<int> values) {
     return {{}, s, field, detail::SymbolSet(values)};
@@ -125,7 +133,14 @@ inline FieldIn field_in(int s, int field, std::initializer_list<int> values) {
 // undone. (A negation alone leaves the scan where a failing e stopped.)
 template <class N>
 struct KeepScan : Elem {
+    static constexpr bool kFlat = N::kFlat;
     N n;
+    RK_GLUE bool holds(Self *self) const {
+        const ScanState saved = self->ccode->scan;
+        if (!n.holds(self)) return false;
+        self->ccode->scan = saved;
+        return true;
+    }
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         const ScanState saved = p.self()->ccode->scan;
@@ -147,13 +162,15 @@ KeepScan<No<E>> not_ahead(E e) {
 
 // The pointer's sync is a sync of s.
 struct MemberOf : Elem {
+    static constexpr bool kFlat = true;
     VarStruct *ptr;
     int s;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        if (!detail::isMember(p.self(), ptr, s)) return p.back();
+        if (!holds(p.self())) return p.back();
         return k();
     }
+    RK_GLUE bool holds(Self *self) const { return detail::isMember(self, ptr, s); }
 };
 inline MemberOf member_of(VarStruct *ptr, int s) {
     return {{}, ptr, s};
@@ -181,13 +198,15 @@ inline Nearest nearest_right(VarStruct *ptr, int s, VarStruct *out) {
 
 // a and b are one place of s: no token of s between them (either order).
 struct SamePlace : Elem {
+    static constexpr bool kFlat = true;
     int s;
     VarStruct *a, *b;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        if (!detail::samePlace(p.self(), s, a, b)) return p.back();
+        if (!holds(p.self())) return p.back();
         return k();
     }
+    RK_GLUE bool holds(Self *self) const { return detail::samePlace(self, s, a, b); }
 };
 inline SamePlace same_place(int s, VarStruct *a, VarStruct *b) {
     return {{}, s, a, b};

@@ -93,24 +93,33 @@ void bspush_nboa(Rulix_This_Struct *self);
 void bspush_ca_boa(Rulix_This_Struct *self, int32_t label);
 // Every alternative pushes a begin record, a choice point and a scan restore
 // (the scan restore on top): in one push when they fit, one at a time
-// otherwise (an overflow leaves what fitted, as always).
-inline void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
+// otherwise (an overflow leaves what fitted, as always). The scan restored
+// is `scan`: the current one, or the one an alternative began with when it
+// pushes its records only once its first elements held (they push
+// nothing).
+inline void rulixPushAlternative(Rulix_This_Struct *self, int32_t label, const ScanState &scan) {
     RulixChartState *cs = self->chart;
     constexpr int32_t size = RULIX_REC_BOA + RULIX_REC_CHOICE + RULIX_REC_SCAN;
     if (!cs->stack_seg || size > cs->stack_free) {
+        const ScanState now = self->ccode->scan;
+        self->ccode->scan = scan;
         bspush_boa(self);
         bspush_ca_scan(self, label);
+        self->ccode->scan = now;
         return;
     }
     unsigned char *top = static_cast<unsigned char *>(rxPushStack(self, size));
-    auto *scan = reinterpret_cast<RulixScanRec *>(top);
+    auto *restore = reinterpret_cast<RulixScanRec *>(top);
     auto *choice = reinterpret_cast<RulixChoiceRec *>(top + RULIX_REC_SCAN);
     auto *boa = reinterpret_cast<RulixBoaRec *>(top + RULIX_REC_SCAN + RULIX_REC_CHOICE);
     boa->kind = RSK_BOA;
     choice->kind = RSK_CHOICE;
     choice->label = label;
-    scan->kind = RSK_SCAN;
-    scan->scan = self->ccode->scan;
+    restore->kind = RSK_SCAN;
+    restore->scan = scan;
+}
+inline void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
+    rulixPushAlternative(self, label, self->ccode->scan);
 }
 // Never pops the frame boundary or the stack bottom.
 inline void bspop_boa(Rulix_This_Struct *self) {
@@ -123,6 +132,17 @@ int back(Rulix_This_Struct *self);
 int back_nboa(Rulix_This_Struct *self);
 // The label to resume at, or -1 (rule error pending, or no choice left).
 int vback(Rulix_This_Struct *self, int skip);
+// vback(self, 0) where the top record is most likely a choice point (a test
+// statement that failed before it pushed anything): that one taken in line.
+inline int rulixBackToTop(Rulix_This_Struct *self) {
+    RulixChartState *cs = self->chart;
+    unsigned char *top = cs->stack_top;
+    if (!top || *top != RSK_CHOICE || self->pending_label || rulixErrorThrown(self))
+        return vback(self, 0);
+    cs->stack_top = top + RULIX_REC_CHOICE;
+    cs->stack_free += RULIX_REC_CHOICE;
+    return reinterpret_cast<RulixChoiceRec *>(top)->label;
+}
 // Clears the stack back to the bottom marker, or to the current frame record
 // when the marker is the stack's own bottom.
 void rulixClearBack(Rulix_This_Struct *self);
@@ -130,7 +150,7 @@ void rulixClearBack(Rulix_This_Struct *self);
 // replaying them / replaying them as vback does.
 inline void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark) {
     RulixChartState *cs = self->chart;
-    if (!mark || mark < cs->stack_top) return;
+    if (!mark || mark <= cs->stack_top) return;
     // Nothing is replayed, but a bottom marker set above the mark goes back
     // to the one it covered. Only a marker that lies among the dropped
     // records can be one: most cuts drop none and need no walk.
@@ -255,7 +275,17 @@ inline int ventproc(Rulix_This_Struct *self, ProcFrameStruct *frame, uint8_t *fe
     frame->comparison = cc->comparison;
     frame->value_stack_top = cs->value_stack_top;
 
-    auto *rec = static_cast<RulixFrameRec *>(rxPushStack(self, cs->rec_frame));
+    // The record is written whole (its room was checked above): only the
+    // kind's word and what a longer configured record has past it are
+    // cleared first.
+    const int32_t size = (cs->rec_frame + 7) & ~7;
+    unsigned char *at = cs->stack_top - size;
+    cs->stack_top = at;
+    cs->stack_free -= size;
+    constexpr int32_t whole = static_cast<int32_t>(sizeof(RulixFrameRec));
+    if (size > whole) std::memset(at + whole, 0, static_cast<size_t>(size - whole));
+    std::memset(at, 0, offsetof(RulixFrameRec, frame));
+    auto *rec = reinterpret_cast<RulixFrameRec *>(at);
     rec->kind = RSK_FRAME;
     rec->frame = frame;
     rec->fence_index = self->fence_index;
