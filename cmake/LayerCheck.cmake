@@ -14,12 +14,20 @@
 #                  lowest first), no sub-folder's source or header (tests
 #                  excepted) includes a header of a later sub-folder, by a
 #                  "../folder/" path or by a name only that folder holds;
-#                  every sub-folder but include/, testdata/ and testsupport/
-#                  (test helpers, excepted as tests are) has a place
+#                  where the entry names a public folder of include/
+#                  ("<root>|<folders>|include/DIR"), its header NAME.h is
+#                  folder NAME's (a call upward needs its include) and one
+#                  named after no folder is the library's top, which no
+#                  folder may include; a folder's public header includes
+#                  none of a later folder; every sub-folder but include/,
+#                  testdata/ and testsupport/ (test helpers, excepted as
+#                  tests and *_test_util.h are) has a place
 #   rules.layers.catches_a_planted_violation
 #                  the same script over cmake/testdata/layers, a layer that
 #                  links and includes a language and a folder that includes
-#                  a later one: it must fail, naming each
+#                  a later one, by path, by name, through the later
+#                  folder's public header or the top's, and a public header
+#                  that includes a later one: it must fail, naming each
 #
 # Included at the end of the top-level CMakeLists.txt, after every library
 # is defined. The same file is the script the tests run (cmake -P).
@@ -51,7 +59,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
   # LIST: lines "layer|<name>|<source dir>|<binary dir>|<archive>|<links>"
   # and "upper|<name>|<source dir>|<binary dir>|<archive>" (a language or
   # the module), the layers in their order; <links> joined by ","; and
-  # "folders|<root>|<folder>,..." (a library's sub-folders, lowest first).
+  # "folders|<root>|<folder>,...[|include/DIR]" (a library's sub-folders,
+  # lowest first, and the folder of its public headers named by layer).
   # An archive that does not exist is not read (the fixture has none).
   file(STRINGS "${LIST}" lines)
   set(failures "")

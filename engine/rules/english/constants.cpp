@@ -1,6 +1,7 @@
 // The English rule constants and the resets of the English rule
 // variables: once at start, at every variable set-up (the engine start and
-// each emptied chart), and per word.
+// each emptied chart), and per word (the morph state's reset is the
+// morphology's, init_eng_morph_vars).
 #include <mandarin/engine_instance.h>
 #include <rules_english/morphology.h>
 #include <rules_english/procedures.h>

@@ -2,7 +2,7 @@
 // rewritten into the ones the letter rules spell with, the u of qu made
 // the consonant it sounds, and whether a word of capitals is spelled or
 // read (the clusters English allows at a word's ends decide what the
-// acronym sets do not).
+// acronym sets do not; the prefix strippers ask the initial ones too).
 #include <mandarin/dict_numbers.h>
 #include <rules_english/frontend.h>
 #include <rules_universal/front_procs.h>

@@ -1,7 +1,9 @@
 // Homograph category tests: the class of a homograph's occurrence (noun,
 // verb or adjective) from its affixes, then from its own category and
 // its context, left in homog_pos (0 when nothing decides). The
-// dictionary and the stress rules pick the reading by it.
+// dictionary and the stress rules pick the reading by it. With them the
+// tests they lean on that later folders ask as well: a copula verb, the
+// root before a word's suffix and clitics, a noun phrase's start.
 #include <mandarin/engine_instance.h>
 #include <rules_english/lexicon.h>
 

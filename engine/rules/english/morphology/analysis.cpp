@@ -5,7 +5,7 @@
 // hits, no phones) and for the pronunciation (analyze_morphs2, which
 // reuses what the first pass left and puts the dictionaries' phones in).
 // A root no dictionary knows is marked phonesAssigned no for the letter
-// rules.
+// rules. The morph state is reset per word here too (init_eng_morph_vars).
 #include <mandarin/engine_instance.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/morphology.h>

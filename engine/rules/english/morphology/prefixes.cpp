@@ -7,7 +7,8 @@
 // the lexical ones near the end of the analysis (a-, be-, en-, circum-),
 // the prefixes of personal names (Dutch, Spanish, Arabic, Italian,
 // Swedish, French: the French ones mark the word's origin and plural), the
-// test of what may follow a prefix and the lexical-prefix test; the
+// test of what may follow a prefix (its clusters are the front end's
+// legal_initial_consonants) and the lexical-prefix test; the
 // medial prefixes (after un-, dis- and re-, or first: over-, inter-,
 // tri-).
 #include <mandarin/dict_numbers.h>

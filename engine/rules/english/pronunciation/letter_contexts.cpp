@@ -1,6 +1,7 @@
 // The letter rules' context tests: whether a phone already stands for the
 // current letter, an -le or -re at the root's end, the place of a y
-// before u, a strong vowel.
+// before u, a strong vowel; and whether the root begins with a lexical
+// prefix (test_lex_pre), which the s rules ask.
 #include <mandarin/engine_instance.h>
 #include <rules_english/pronunciation.h>
 

@@ -1,6 +1,7 @@
-// Phrase predicates: a copula before a position, a noun phrase that can
-// begin there, a range that is exactly a noun or prepositional phrase, a
-// pick-up word, a word that opens a clause. They only answer.
+// Phrase predicates: a copula before a position, a range that is exactly
+// a noun or prepositional phrase, a pick-up word, a word that opens a
+// clause (whether a noun phrase can begin at a word the homographs ask
+// too: lexicon/homograph_classes.cpp). They only answer.
 #include <mandarin/engine_instance.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/word_classes.h>
