@@ -14,12 +14,20 @@
 #                  lowest first), no sub-folder's source or header (tests
 #                  excepted) includes a header of a later sub-folder, by a
 #                  "../folder/" path or by a name only that folder holds;
-#                  every sub-folder but include/, testdata/ and testsupport/
-#                  (test helpers, excepted as tests are) has a place
+#                  where the entry names a public folder of include/
+#                  ("<root>|<folders>|include/DIR"), its header NAME.h is
+#                  folder NAME's (a call upward needs its include) and one
+#                  named after no folder is the library's top, which no
+#                  folder may include; a folder's public header includes
+#                  none of a later folder; every sub-folder but include/,
+#                  testdata/ and testsupport/ (test helpers, excepted as
+#                  tests and *_test_util.h are) has a place
 #   rules.layers.catches_a_planted_violation
 #                  the same script over cmake/testdata/layers, a layer that
 #                  links and includes a language and a folder that includes
-#                  a later one: it must fail, naming each
+#                  a later one, by path, by name, through the later
+#                  folder's public header or the top's, and a public header
+#                  that includes a later one: it must fail, naming each
 #
 # Included at the end of the top-level CMakeLists.txt, after every library
 # is defined. The same file is the script the tests run (cmake -P).
@@ -35,7 +43,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
     file(GLOB_RECURSE files "${dir}/*.cpp" "${dir}/*.h")
     foreach(f IN LISTS files)
       file(RELATIVE_PATH rel "${dir}" "${f}")
-      if(rel MATCHES "(_test|_mt_test|_fuzz|_bench)\\.cpp$" OR rel MATCHES "(^|/)(testsupport|testdata)/")
+      if(rel MATCHES "(_test|_mt_test|_fuzz|_bench)\\.cpp$" OR rel MATCHES "_test_util\\.h$"
+         OR rel MATCHES "(^|/)(testsupport|testdata)/")
         continue()
       endif()
       file(STRINGS "${f}" incs REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
@@ -50,7 +59,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
   # LIST: lines "layer|<name>|<source dir>|<binary dir>|<archive>|<links>"
   # and "upper|<name>|<source dir>|<binary dir>|<archive>" (a language or
   # the module), the layers in their order; <links> joined by ","; and
-  # "folders|<root>|<folder>,..." (a library's sub-folders, lowest first).
+  # "folders|<root>|<folder>,...[|include/DIR]" (a library's sub-folders,
+  # lowest first, and the folder of its public headers named by layer).
   # An archive that does not exist is not read (the fixture has none).
   file(STRINGS "${LIST}" lines)
   set(failures "")
@@ -138,6 +148,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
     string(REPLACE "|" ";" parts "${line}")
     list(GET parts 1 root)
     list(GET parts 2 order_text)
+    list(LENGTH parts nparts)
+    set(public_dir "")
+    if(nparts GREATER 3)
+      list(GET parts 3 public_dir)
+    endif()
     get_filename_component(lib "${root}" NAME)
     string(REPLACE "," ";" forder "${order_text}")
     file(GLOB subs LIST_DIRECTORIES true RELATIVE "${root}" "${root}/*")
@@ -159,10 +174,61 @@ if(CMAKE_SCRIPT_MODE_FILE)
         endif()
       endforeach()
     endforeach()
+    # The library's public headers named by layer (the line's third field,
+    # a folder of include/): one named after a folder declares that
+    # folder's procedures and is its own; any other is the library's top,
+    # which no folder may include.
+    set(phs "")
+    if(NOT public_dir STREQUAL "")
+      file(GLOB phs RELATIVE "${root}/include" "${root}/${public_dir}/*.h")
+    endif()
+    foreach(h IN LISTS phs)
+      get_filename_component(stem "${h}" NAME_WE)
+      if(stem IN_LIST forder)
+        set(public_${h} "${stem}")
+      else()
+        set(public_${h} "")
+      endif()
+    endforeach()
+    set(incs "")
+    if(phs)
+      production_includes("${root}/include" incs)
+    endif()
+    foreach(e IN LISTS incs)
+      if(NOT e MATCHES "^([^|]*)\\|<(.*)>$")
+        continue()
+      endif()
+      set(rel "${CMAKE_MATCH_1}")
+      set(h "${CMAKE_MATCH_2}")
+      if(DEFINED public_${rel} AND DEFINED public_${h})
+        list(FIND forder "${public_${rel}}" at)
+        list(FIND forder "${public_${h}}" to)
+        if(public_${h} STREQUAL "" AND NOT public_${rel} STREQUAL "")
+          list(APPEND failures "${lib}: include/${rel} includes <${h}>, the library's top")
+        elseif(NOT public_${rel} STREQUAL "" AND to GREATER at)
+          list(APPEND failures "${lib}: include/${rel} includes <${h}>, of the later ${public_${h}}/")
+        endif()
+      endif()
+    endforeach()
     foreach(d IN LISTS forder)
       list(FIND forder "${d}" at)
       production_includes("${root}/${d}" incs)
       foreach(e IN LISTS incs)
+        if(e MATCHES "^([^|]*)\\|<(.*)>$")
+          set(rel "${CMAKE_MATCH_1}")
+          set(h "${CMAKE_MATCH_2}")
+          if(NOT DEFINED public_${h})
+            continue()
+          elseif(public_${h} STREQUAL "")
+            list(APPEND failures "${lib}: ${d}/${rel} includes <${h}>, the library's top")
+          else()
+            list(FIND forder "${public_${h}}" to)
+            if(to GREATER at)
+              list(APPEND failures "${lib}: ${d}/${rel} includes <${h}>, of the later ${public_${h}}/")
+            endif()
+          endif()
+          continue()
+        endif()
         if(NOT e MATCHES "^([^|]*)\\|\"(.*)\"$")
           continue()
         endif()
@@ -283,9 +349,9 @@ file(WRITE "${PROJECT_BINARY_DIR}/layercheck/planted.list"
      "layer|rules_low|${_ulx_fixture}/low|${_ulx_fixture}/none|none.a|\n"
      "layer|rules_high|${_ulx_fixture}/high|${_ulx_fixture}/none|none.a|rules_low,rules_lang\n"
      "upper|rules_lang|${_ulx_fixture}/lang|${_ulx_fixture}/none|none.a\n"
-     "folders|${_ulx_fixture}/folders|low,high\n")
+     "folders|${_ulx_fixture}/folders|low,high|include/fixture\n")
 add_test(NAME rules.layers.catches_a_planted_violation
          COMMAND "${CMAKE_COMMAND}" -DLIST=${PROJECT_BINARY_DIR}/layercheck/planted.list
                  -P "${CMAKE_CURRENT_LIST_FILE}")
 set_tests_properties(rules.layers.catches_a_planted_violation PROPERTIES LABELS "unit;headers"
-  PASS_REGULAR_EXPRESSION "rules_high: links rules_lang.*rules_high: high.cpp includes rules_lang/lang_procs.h of rules_lang.*rules_low: low.cpp includes high_procs.h of rules_high.*folders: stray/ has no place.*folders: low/by_name.cpp includes high_rules.h, of the later high/.*folders: low/by_path.h includes ../high/high_rules.h, of the later high/")
+  PASS_REGULAR_EXPRESSION "rules_high: links rules_lang.*rules_high: high.cpp includes rules_lang/lang_procs.h of rules_lang.*rules_low: low.cpp includes high_procs.h of rules_high.*folders: stray/ has no place.*folders: include/fixture/low.h includes <fixture/high.h>, of the[ \n]+later[ \n]+high/.*folders: low/by_name.cpp includes high_rules.h, of the later high/.*folders: low/by_path.h includes ../high/high_rules.h, of the later high/.*folders: low/by_public.cpp includes <fixture/high.h>, of the later high/.*folders: low/by_top.cpp includes <fixture/top.h>, the library's top")

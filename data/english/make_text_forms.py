@@ -193,7 +193,7 @@ def write_action_dict(name, header, rows):
 
 
 # eng_abbr (dictionary 19): the abbreviations of English text, by the shape of their
-# action (KIND; the generator holds each to engine/rules/english/lexicon/text_shapes.tsv).
+# action (KIND; the generator holds each to engine/rules/english/frontend/text_shapes.tsv).
 # Keys are the letters as the text writes them, without a final period (the letter class
 # looks an abbreviation up without it), inner periods kept (N.C, i.e). "\x1f" fills an
 # expansion to its stated length: before the words when the plural ending may follow

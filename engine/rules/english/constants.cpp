@@ -1,7 +1,9 @@
 // The English rule constants and the resets of the English rule
 // variables: once at start, at every variable set-up (the engine start and
-// each emptied chart), and per word.
+// each emptied chart), and per word (the morph state's reset is the
+// morphology's, init_eng_morph_vars).
 #include <mandarin/engine_instance.h>
+#include <rules_english/morphology.h>
 #include <rules_english/procedures.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
@@ -47,24 +49,6 @@ int init_eng_vars(Rulix_This_Struct *self) {
                         put_i(&g.gcat_pass, 0),
                         put(&g.current_language, &g.lang_english),
                         put(&g.current_dialect, &g.dialect_ga),
-                        succeed()));
-}
-
-int init_eng_morph_vars(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
-    return p.run(action(put_i(&g.prefix_count, 0),
-                        put_i(&g.suffix_count, 0),
-                        put_i(&g.morph_mode, 1),
-                        put_i(&g.root_lookup_needed, 1),
-                        put_i(&g.user_root_done, 0),
-                        put_i(&g.root_in_dict, 0),
-                        put_i(&g.lex_prefix_found, 0),
-                        put_i(&g.compound_split_allowed, 1),
-                        put_i(&g.suffix_pending, 0),
-                        // No homograph reading yet for this word: one left
-                        // from an earlier word (or chart) never decides it.
-                        put_null(&g.homog_read_root),
                         succeed()));
 }
 

@@ -6,6 +6,7 @@
 
 #include <mandarin/module_registration.h>
 #include <mandarin_module/tables.h>
+#include <rules_english/morphology.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/plugins.h>
 

@@ -3,7 +3,10 @@
 // letter rules wrote (english.lit gives each row's phones and why).
 #include <mandarin/engine_instance.h>
 #include <mandarin/rule_trace.h>
+#include <rules_english/morphology.h>
 #include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
+#include <rules_english/stress.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
 #include <rulix/rulekit_pick.h>

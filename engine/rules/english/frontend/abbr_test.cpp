@@ -3,7 +3,7 @@
 // leaves, and where it hands the caller's end back.
 #include <gtest/gtest.h>
 
-#include <rules_english/normalisation.h>
+#include <rules_english/frontend.h>
 
 #include "front2_test_util.h"
 #include "testsupport/word_rig.h"

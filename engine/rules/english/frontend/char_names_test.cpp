@@ -3,7 +3,7 @@
 // "_").
 #include <gtest/gtest.h>
 
-#include <rules_english/normalisation.h>
+#include <rules_english/frontend.h>
 
 #include "front2_test_util.h"
 

@@ -2,6 +2,8 @@
 // numbers and ZIP codes. The codes are spelled digit by digit (the
 // character names choose the reading of 0 by the kind of number), with a
 // short pause between their groups.
+#include <rules_english/frontend.h>
+
 #include "number_forms.h"
 
 using namespace rk;

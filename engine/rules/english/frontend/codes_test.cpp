@@ -2,7 +2,7 @@
 // numbers and the hours of the twenty-four-hour clock.
 #include <gtest/gtest.h>
 
-#include <rules_english/normalisation.h>
+#include <rules_english/frontend.h>
 
 #include "front2_test_util.h"
 

@@ -4,7 +4,7 @@
 // unit, a range between numbers, and an enclitic at a token's end.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/normalisation.h>
+#include <rules_english/frontend.h>
 #include <rules_universal/front_procs.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_dict.h>

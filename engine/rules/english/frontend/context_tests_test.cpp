@@ -2,7 +2,7 @@
 // (positions count characters from the text's start).
 #include <gtest/gtest.h>
 
-#include <rules_english/normalisation.h>
+#include <rules_english/frontend.h>
 
 #include "front2_test_util.h"
 #include "testsupport/word_rig.h"

@@ -1,6 +1,8 @@
 // English dates (month, day and year with one separator twice), the day
 // after a month name read as an ordinal, written ordinal suffixes, and
 // four-digit years read as two pairs.
+#include <rules_english/frontend.h>
+
 #include "number_forms.h"
 
 using namespace rk;

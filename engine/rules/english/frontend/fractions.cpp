@@ -1,6 +1,8 @@
 // What follows an English number: a written ordinal or plural suffix
 // joined to the number's word ("4th", "1990s"), and a fraction after a
 // whole number ("3½", "3 1/2", "3 3/4").
+#include <rules_english/frontend.h>
+
 #include "number_forms.h"
 
 using namespace rk;

@@ -2,10 +2,9 @@
 // rewritten into the ones the letter rules spell with, the u of qu made
 // the consonant it sounds, and whether a word of capitals is spelled or
 // read (the clusters English allows at a word's ends decide what the
-// acronym sets do not).
+// acronym sets do not; the prefix strippers ask the initial ones too).
 #include <mandarin/dict_numbers.h>
-#include <rules_english/affixes.h>
-#include <rules_english/normalisation.h>
+#include <rules_english/frontend.h>
 #include <rules_universal/front_procs.h>
 #include <rulix/rulekit_pick.h>
 
@@ -26,6 +25,8 @@ namespace CF = normalisation::F::final_cons;
 namespace R = normalisation::L::regnal;
 namespace RF = normalisation::F::regnal;
 namespace st = dict_no::set;
+namespace O = normalisation::L::onset;
+namespace OF = normalisation::F::onset;
 
 // x is at or left of e.
 auto notPast(VarStruct *x, VarStruct *e) {
@@ -188,4 +189,32 @@ int eng_regnal_number(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_ar
                             word(19, R::the_nineteenth),
                             word(20, R::the_twentieth)),
                         succeed()));
+}
+
+int legal_initial_consonants(Rulix_This_Struct *self, VarStruct *q_arg) {
+    Proc p(self, {kMorph});
+    Ptr q(p, q_arg), r(p), x(p);
+    // A rule's letters, once matched, must end the run.
+    auto rule = [&](auto... letters) {
+        return seq(scan_from(q, kInp), once(letters...), scan_position(x), same_place(kInp, x, r));
+    };
+    return p.run(
+        test(scan_from(q, kInp), no(consonant()), succeed()),
+        test(scan_from(q, kInp), once(many(1, 254, consonant())), scan_position(r)),
+        test(scan_from(q, kInp), consonant(), scan_position(x), same_place(kInp, x, r), succeed()),
+        test(alt(rule(lit(O::s), first_match(OF::before_r), lit(O::r)),
+                 rule(lit(O::s), lit(O::p), lit(O::l)),
+                 rule(lit(O::s), lit(O::c), lit(O::h)),
+                 rule(lit(O::sh), opt(lit(O::r))),
+                 rule(lit(O::th), opt(lit(O::r))),
+                 rule(lit(O::ch), opt(lit(O::r))),
+                 rule(lit(O::ph), opt(lit(O::r))),
+                 rule(first_match(OF::stop_or_f), first_match(OF::liquid)),
+                 rule(first_match(OF::two_letter)),
+                 rule(lit(O::s), first_match(OF::after_s)),
+                 rule(lit(O::kn)),
+                 rule(lit(O::wh)),
+                 rule(lit(O::wr))),
+             succeed()),
+        action(fail()));
 }

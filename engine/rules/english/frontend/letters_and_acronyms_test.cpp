@@ -4,7 +4,7 @@
 // becomes a consonant.
 #include <gtest/gtest.h>
 
-#include <rules_english/normalisation.h>
+#include <rules_english/frontend.h>
 
 #include "front2_test_util.h"
 

@@ -1,6 +1,8 @@
 // English money after a currency sign: the amount, its unit and subunit
 // words with their plurals, a scale word or its abbreviation ("$5m"), and
 // an amount that modifies a noun ("a $5 bill") and stays singular.
+#include <rules_english/frontend.h>
+
 #include "number_forms.h"
 
 using namespace rk;

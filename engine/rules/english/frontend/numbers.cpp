@@ -2,6 +2,8 @@
 // to the date, time, code, year and cardinal readers in turn, the words of
 // groups of three, pairs and single digits, scale words, irregular
 // ordinals and the digits after a decimal point.
+#include <rules_english/frontend.h>
+
 #include "number_forms.h"
 
 using namespace rk;

@@ -3,7 +3,7 @@
 // zeros, on text read into inp.
 #include <gtest/gtest.h>
 
-#include <rules_english/normalisation.h>
+#include <rules_english/frontend.h>
 
 #include "front2_test_util.h"
 

@@ -1,7 +1,7 @@
 // The compiled CMU lexicon: the blob gen_lexicon.py writes, linked into the
 // module's read-only data (so every instance and process maps the same
 // pages and nothing is parsed at start), and the chain's procedure over it.
-#include <rules_english/cmu_lexicon.h>
+#include <rules_english/lexicon.h>
 
 #include <cstring>
 

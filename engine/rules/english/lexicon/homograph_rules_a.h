@@ -13,6 +13,7 @@
 #ifndef RULES_ENGLISH_HOMOGRAPH_RULES_A_H
 #define RULES_ENGLISH_HOMOGRAPH_RULES_A_H
 
+#include <rules_english/lexicon.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_scan.h>
 
@@ -60,7 +61,7 @@ struct Places {
 template <class Reading>
 auto named(const Places &s, Reading reading) {
     using namespace rk;
-    using namespace english_grammar;
+    using namespace english_word_classes;
     namespace C = english::L::homog_roots;
     const auto &r = kReadings;
     RuleGlobals &g = s.g;

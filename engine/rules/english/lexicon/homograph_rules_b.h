@@ -6,7 +6,7 @@
 #define ENGLISH_LEXICON_HOMOGRAPH_RULES_B_H
 
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
+#include <rules_english/lexicon.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
@@ -16,7 +16,7 @@
 
 namespace homograph_rules_b {
 
-using namespace english_grammar;
+using namespace english_word_classes;
 
 // What a list works on: the root rl..rr in its word wl..wr, the
 // neighbours' syncs it computes (next nl..nr, previous pl..pr, the one

@@ -5,7 +5,7 @@
 #ifndef ENGLISH_LEXICON_HOMOGRAPH_RULES_C_H
 #define ENGLISH_LEXICON_HOMOGRAPH_RULES_C_H
 
-#include <rules_english/grammar.h>
+#include <rules_english/lexicon.h>
 #include <rulix/rulekit_actlit.h>
 #include <rulix/rulekit_scan.h>
 
@@ -41,7 +41,7 @@ template <int N, class Reading>
 auto markedKinds(const Around &a, const MarkedReadings<N> &k, const rk::Lit *const (&second)[N],
                  Reading reading) {
     using namespace rk;
-    using namespace english_grammar;
+    using namespace english_word_classes;
     namespace C = english::L::homog_roots_c;
     // A capital followed by a lower-case letter, not where the sentence
     // begins (Reading, but a sentence's first Reading is any reading).

@@ -4,6 +4,7 @@
 #ifndef ENGLISH_LEXICON_HOMOGRAPH_RULES_D_H
 #define ENGLISH_LEXICON_HOMOGRAPH_RULES_D_H
 
+#include <rules_english/lexicon.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_text.h>
 
@@ -12,7 +13,7 @@
 namespace homograph_rules_d {
 
 using homograph_rules_b::Place;
-using namespace english_grammar;
+using namespace english_word_classes;
 
 // An auxiliary the scan stands on that is not in past_tense_auxiliaries:
 // first and second take the syncs the scan meets before and after it (the

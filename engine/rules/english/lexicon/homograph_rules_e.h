@@ -4,6 +4,7 @@
 #ifndef ENGLISH_LEXICON_HOMOGRAPH_RULES_E_H
 #define ENGLISH_LEXICON_HOMOGRAPH_RULES_E_H
 
+#include <rules_english/lexicon.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_text.h>
 
@@ -12,7 +13,7 @@
 namespace homograph_rules_e {
 
 using homograph_rules_b::Place;
-using namespace english_grammar;
+using namespace english_word_classes;
 
 // buffet: the striking's b H f x t (A, and the blow it gives) against the
 // meal's b x f e (B). A verb, or a class test that reads one, takes the

@@ -6,7 +6,6 @@
 // and stored pattern come from data/rules/dictionaries/english/eng_homog_words.tsv.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
 #include <rulix/rulekit_actlit.h>
 #include <rulix/rulekit_dict.h>
@@ -27,7 +26,7 @@ namespace homograph_words_impl {
 namespace E = engdict::L;
 namespace C = english::L::homog_words;
 namespace it = val::inton_phr_type;
-using namespace english_grammar;
+using namespace english_word_classes;
 
 constexpr int N = ENG_HOMOG_WORDS_ACTIONS;
 

@@ -8,7 +8,6 @@
 // data/rules/dictionaries/english/homog_roots.tsv and eng_homog_words.tsv.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
 #include <rulix/rulekit_actlit.h>
 #include <rulix/rulekit_dict.h>
@@ -274,7 +273,7 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f);
 // The list is long: its statements are built once per instance and kept.
 namespace {
 auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
-    using namespace english_grammar;
+    using namespace english_word_classes;
     KeptPtr &rl = f.rl, &rr = f.rr, &wl = f.wl, &wr = f.wr;
     KeptPtr &pl = f.pl, &pr = f.pr, &nl = f.nl, &nr = f.nr;
     const auto &t = kRoots;

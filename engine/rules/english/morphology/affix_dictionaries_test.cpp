@@ -6,9 +6,7 @@
 #include <string>
 
 #include <mandarin/dict_numbers.h>
-#include <rules_english/affixes.h>
-#include <rules_english/lexicon.h>
-#include <rules_english/procedures.h>
+#include <rules_english/morphology.h>
 #include <rulix/chart.h>
 #include <rulix/chart_schema.h>
 

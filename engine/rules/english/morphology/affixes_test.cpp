@@ -15,8 +15,8 @@
 #include <vector>
 
 #include <mandarin/dict_numbers.h>
-#include <rules_english/affixes.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/frontend.h>
+#include <rules_english/morphology.h>
 #include <rules_english/procedures.h>
 #include <rulix/chart.h>
 #include <rulix/chart_schema.h>

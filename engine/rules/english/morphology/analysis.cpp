@@ -5,11 +5,10 @@
 // hits, no phones) and for the pronunciation (analyze_morphs2, which
 // reuses what the first pass left and puts the dictionaries' phones in).
 // A root no dictionary knows is marked phonesAssigned no for the letter
-// rules.
+// rules. The morph state is reset per word here too (init_eng_morph_vars).
 #include <mandarin/engine_instance.h>
-#include <rules_english/cmu_lexicon.h>
 #include <rules_english/lexicon.h>
-#include <rules_english/procedures.h>
+#include <rules_english/morphology.h>
 #include <rules_universal/front_procs.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>
@@ -228,17 +227,6 @@ int one_eng_syllable(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg
                  action(fail()));
 }
 
-int find_root(Rulix_This_Struct *self, VarStruct *result_arg, VarStruct *from_arg) {
-    Proc p(self, {kWord});
-    InOut result(p, result_arg);
-    Ptr from(p, from_arg);
-    return p.run(test(scan_left_from(from, kMorph),
-                      greedy(0, pass_with(kMorph, fld::morph::type, mt::clitic)),
-                      opt(pass_with(kMorph, fld::morph::name, mn::suf)),
-                      scan_position(result)),
-                 action(succeed()));
-}
-
 int break_into_morphs(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
@@ -374,4 +362,22 @@ int analyze_morphs2(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *en
              no(morphAt(e, fld::morph::type, v, mt::clitic)),
              put_i(&g.suffix_count, 1)),
         action(succeed()));
+}
+
+int init_eng_morph_vars(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    return p.run(action(put_i(&g.prefix_count, 0),
+                        put_i(&g.suffix_count, 0),
+                        put_i(&g.morph_mode, 1),
+                        put_i(&g.root_lookup_needed, 1),
+                        put_i(&g.user_root_done, 0),
+                        put_i(&g.root_in_dict, 0),
+                        put_i(&g.lex_prefix_found, 0),
+                        put_i(&g.compound_split_allowed, 1),
+                        put_i(&g.suffix_pending, 0),
+                        // No homograph reading yet for this word: one left
+                        // from an earlier word (or chart) never decides it.
+                        put_null(&g.homog_read_root),
+                        succeed()));
 }

@@ -10,9 +10,8 @@
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/user_dict.h>
-#include <rules_english/cmu_lexicon.h>
 #include <rules_english/lexicon.h>
-#include <rules_english/procedures.h>
+#include <rules_english/morphology.h>
 #include <rulix/chart.h>
 #include <rulix/chart_schema.h>
 

@@ -5,7 +5,7 @@
 // phone and the contractions' (from the clitics dictionary) are in place
 // before the stem is analysed.
 #include <mandarin/engine_instance.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>

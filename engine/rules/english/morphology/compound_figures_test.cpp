@@ -9,6 +9,7 @@
 // (--gtest_also_run_disabled_tests). MorphFigures, at the end, gives the
 // affix figures.
 #include <gtest/gtest.h>
+#include <rules_english/morphology.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 // of its own, looked up in the root dictionaries, the final part first.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>

@@ -9,8 +9,7 @@
 // which come off only where the suffixes dictionary has them.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/affixes.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_time.h>
 

@@ -29,8 +29,8 @@
 #include <benchmark/benchmark.h>
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/cmu_lexicon.h>
 #include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
 #include <rules_english/procedures.h>
 #include <rulix/rulix_dict.h>
 #include <rulix/rulix_scan.h>

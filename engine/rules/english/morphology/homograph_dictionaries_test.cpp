@@ -10,6 +10,7 @@
 
 #include <mandarin/dict_numbers.h>
 #include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
 
 #include "../word_classes/testsupport/fixture_rig.h"
 #include "test_set.h"

@@ -7,13 +7,14 @@
 // the lexical ones near the end of the analysis (a-, be-, en-, circum-),
 // the prefixes of personal names (Dutch, Spanish, Arabic, Italian,
 // Swedish, French: the French ones mark the word's origin and plural), the
-// test of what may follow a prefix and the lexical-prefix test; the
+// test of what may follow a prefix (its clusters are the front end's
+// legal_initial_consonants) and the lexical-prefix test; the
 // medial prefixes (after un-, dis- and re-, or first: over-, inter-,
 // tri-).
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/affixes.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/frontend.h>
+#include <rules_english/morphology.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_time.h>
@@ -27,8 +28,6 @@ using namespace english_affix;
 namespace {
 
 namespace P = morphology::L::prefixes;
-namespace O = morphology::L::onset;
-namespace OF = morphology::F::onset;
 namespace st = dict_no::set;
 
 // The letters from `from` to some end u, at least `least` letters after
@@ -167,34 +166,6 @@ int potential_prefix(Rulix_This_Struct *self, VarStruct *q_arg) {
                       call(legal_initial_consonants, q),
                       succeed()),
                  action(fail()));
-}
-
-int legal_initial_consonants(Rulix_This_Struct *self, VarStruct *q_arg) {
-    Proc p(self, {kMorph});
-    Ptr q(p, q_arg), r(p), x(p);
-    // A rule's letters, once matched, must end the run.
-    auto rule = [&](auto... letters) {
-        return seq(scan_from(q, kInp), once(letters...), scan_position(x), same_place(kInp, x, r));
-    };
-    return p.run(
-        test(scan_from(q, kInp), no(consonant()), succeed()),
-        test(scan_from(q, kInp), once(many(1, 254, consonant())), scan_position(r)),
-        test(scan_from(q, kInp), consonant(), scan_position(x), same_place(kInp, x, r), succeed()),
-        test(alt(rule(lit(O::s), first_match(OF::before_r), lit(O::r)),
-                 rule(lit(O::s), lit(O::p), lit(O::l)),
-                 rule(lit(O::s), lit(O::c), lit(O::h)),
-                 rule(lit(O::sh), opt(lit(O::r))),
-                 rule(lit(O::th), opt(lit(O::r))),
-                 rule(lit(O::ch), opt(lit(O::r))),
-                 rule(lit(O::ph), opt(lit(O::r))),
-                 rule(first_match(OF::stop_or_f), first_match(OF::liquid)),
-                 rule(first_match(OF::two_letter)),
-                 rule(lit(O::s), first_match(OF::after_s)),
-                 rule(lit(O::kn)),
-                 rule(lit(O::wh)),
-                 rule(lit(O::wr))),
-             succeed()),
-        action(fail()));
 }
 
 int has_lex_prefix(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {

@@ -5,8 +5,7 @@
 // the root (boxes, heroes, prizes).
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/affixes.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_time.h>

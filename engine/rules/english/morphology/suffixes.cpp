@@ -6,8 +6,7 @@
 // for its one strip.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/affixes.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_time.h>
 

@@ -3,6 +3,8 @@
 // forms of get, quantifiers, just, and the pronouns in a coordination or
 // after a lead-in and the indefinite pronouns in the places they are
 // stressed.
+#include <rules_english/phrase_stress.h>
+
 #include "auxp_rules.h"
 
 using namespace rk;

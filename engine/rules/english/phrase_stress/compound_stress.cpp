@@ -5,7 +5,8 @@
 #include <array>
 
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
+#include <rules_english/phrase_stress.h>
+#include <rules_english/word_classes.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_pick.h>
 
@@ -14,7 +15,7 @@
 #include "phrase_stress_rules.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 using english_phrase_stress::levelAt;
 using english_phrasing::at;
 using english_phrasing::begins;

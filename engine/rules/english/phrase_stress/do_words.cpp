@@ -2,6 +2,8 @@
 // unstressed; the main verb and do standing for a verb phrase (at the end
 // of a clause, after a comparison, after an infinitive marker) are
 // stressed.
+#include <rules_english/phrase_stress.h>
+
 #include "auxp_rules.h"
 
 using namespace rk;

@@ -2,8 +2,8 @@
 // before a name, and so forth, that sort of thing, a friend of mine, and a
 // title or given name before a capitalised word (Professor Smith).
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
 #include <rules_english/phrase_stress.h>
+#include <rules_english/word_classes.h>
 #include <rules_universal/structure_procs.h>
 
 #include "et_tshv_literals.h"

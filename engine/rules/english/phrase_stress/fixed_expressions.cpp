@@ -4,6 +4,7 @@
 // the walk through found_word_ptr which words it has dealt with; a frame
 // that does not hold fails, and the driver tries its next handler.
 #include <mandarin/engine_instance.h>
+#include <rules_english/lexicon.h>
 #include <rules_english/phrase_stress.h>
 
 #include "et_fixd_literals.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <rules_english/grammar.h>
+#include <rules_english/phrase_stress.h>
 #include <rules_universal/procedures.h>
 
 #include "../word_classes/testsupport/fixture_rig.h"

@@ -2,6 +2,8 @@
 // stays unstressed, the place word is stressed after a verb of putting or
 // staying and its object, after from, over and the like; some words
 // before it (hi there, in here, out there) take the stress themselves.
+#include <rules_english/phrase_stress.h>
+
 #include "auxp_rules.h"
 
 using namespace rk;

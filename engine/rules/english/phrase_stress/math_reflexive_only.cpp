@@ -5,9 +5,9 @@
 // share. The current word W is word_left .. word_right, its neighbours
 // the words set_adjacent_word_ptrs bound for it.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/phrase_stress.h>
+#include <rules_english/word_classes.h>
 #include <rules_universal/structure_procs.h>
 
 #include "et_mrefl_literals.h"
@@ -15,7 +15,7 @@
 #include "phrase_stress_rules.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 using english_phrase_stress::levelAt;
 using english_phrasing::at;
 using english_phrasing::begins;

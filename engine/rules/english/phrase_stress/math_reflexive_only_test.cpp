@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <rules_english/grammar.h>
 #include <rules_english/phrase_stress.h>
 #include <rules_universal/procedures.h>
 

@@ -6,6 +6,9 @@
 // the five of preposition_stress.cpp). Two of them also stand in the
 // driver's chain for unstressed words: coordinated pairs (this and that)
 // and the prepositions that keep their full vowel.
+#include <rules_english/lexicon.h>
+#include <rules_english/phrase_stress.h>
+
 #include "preposition_rules.h"
 
 using namespace rk;

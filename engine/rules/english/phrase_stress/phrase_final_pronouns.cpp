@@ -4,6 +4,8 @@
 // is), not me, an object pronoun or have (give it to me, what about him?),
 // a tag (isn't it?) and as is. The frames walk outward from W one word at
 // a time: only a walk's first step may leave a phrase boundary.
+#include <rules_english/phrase_stress.h>
+
 #include "phrase_final_rules.h"
 
 using namespace rk;

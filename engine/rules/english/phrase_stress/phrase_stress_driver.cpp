@@ -4,6 +4,7 @@
 // stressed words and numbers, one for the rest) whose first success ends
 // the word's work. Then the rhythm rules raise a word where too many
 // unstressed ones stand together.
+#include <rules_english/phrase_stress.h>
 #include <iterator>
 
 #include <rules_universal/procedures.h>

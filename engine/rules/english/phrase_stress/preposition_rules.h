@@ -6,6 +6,8 @@
 #ifndef ENGLISH_PHRASE_STRESS_PREPOSITION_RULES_H
 #define ENGLISH_PHRASE_STRESS_PREPOSITION_RULES_H
 
+#include <rules_english/lexicon.h>
+
 #include "et_prep_literals.h"
 #include "phrase_stress_rules.h"
 

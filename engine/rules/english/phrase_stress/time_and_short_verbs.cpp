@@ -4,7 +4,6 @@
 // a short word that is both noun and verb is read as one or the other from
 // its neighbours before its stress is decided.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/phrase_stress.h>
 #include <rules_universal/structure_procs.h>

@@ -4,6 +4,10 @@
 // fixed expressions (three words or more before the phrase's end). Each
 // rule's first test says whether W is its word; past it the rule ends with
 // a priority or with no break.
+#include <rules_english/lexicon.h>
+#include <rules_english/phrasing.h>
+#include <rules_english/word_classes.h>
+
 #include "phrase_rules.h"
 
 using namespace rk;

@@ -3,6 +3,9 @@
 // pairs), and, for a comma that does, whether the phrase before it leads
 // on (an opening conjunction, an introductory clause or short phrase, a
 // day before a month): a high boundary tone, after a day a short pause.
+#include <rules_english/phrasing.h>
+#include <rules_english/word_classes.h>
+
 #include "phrase_rules.h"
 
 using namespace rk;

@@ -3,6 +3,8 @@
 // and the driver of the potential breaks with the rule that runs first
 // (after be) and the correction by the words further left. The answer is
 // break_priority and the word's two pointers, which the hook hands back.
+#include <rules_english/phrasing.h>
+
 #include "phrase_rules.h"
 
 using namespace rk;

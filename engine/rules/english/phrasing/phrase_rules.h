@@ -5,8 +5,7 @@
 #ifndef ENGLISH_PHRASING_PHRASE_RULES_H
 #define ENGLISH_PHRASING_PHRASE_RULES_H
 
-#include <rules_english/grammar.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/phrasing.h>
 #include <rules_universal/phrasing_procs.h>
 #include <rules_universal/procedures.h>
 
@@ -15,7 +14,7 @@
 
 namespace english_phrasing {
 
-using namespace english_grammar;
+using namespace english_word_classes;
 
 // The word names of a rule: W, its neighbours as the word pointers bound
 // them, and where the phrase-stress walk goes on.

@@ -2,6 +2,7 @@
 // one word made the current one, the potential-break driver asked about
 // it; the answer is the priority and where the word's right end went.
 #include <gtest/gtest.h>
+#include <rules_english/phrasing.h>
 
 #include <string>
 #include <vector>

@@ -2,6 +2,10 @@
 // a vocative at the end of the major phrase (sir, my dear), a said phrase
 // (she said, said the man, so says the king). A tag or vocative gets the
 // short pause before it and its kind; the said phrase only answers.
+#include <rules_english/lexicon.h>
+#include <rules_english/phrasing.h>
+#include <rules_english/word_classes.h>
+
 #include "phrase_rules.h"
 
 using namespace rk;

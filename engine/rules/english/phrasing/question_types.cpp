@@ -1,6 +1,9 @@
 // English question types: a wh-question (its wh-word first, or after one
 // or two prepositions or pick-up words: and where did you go?) and an
 // alternative question (red or blue?).
+#include <rules_english/phrasing.h>
+#include <rules_english/word_classes.h>
+
 #include "phrase_rules.h"
 
 using namespace rk;

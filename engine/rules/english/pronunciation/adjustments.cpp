@@ -6,7 +6,7 @@
 // -ment (happily), and the k of Mc and Mac before k or g (McKay). What
 // changes after them is in post_syllable.cpp.
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>

@@ -2,6 +2,7 @@
 // possessive ending by the phone before it (and the possessive dropped
 // after a plural), the past ending likewise, a final y before -ly, -ful
 // and -ment, and the k of Mc and Mac before k or g.
+#include <rules_english/pronunciation.h>
 #include <rulix/chart.h>
 
 #include "english_word_test_util.h"

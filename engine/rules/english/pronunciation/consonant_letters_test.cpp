@@ -2,6 +2,7 @@
 // root built in the chart: the letters it takes and the phones it writes,
 // one case per rule; the variables its rules set.
 #include <gtest/gtest.h>
+#include <rules_english/pronunciation.h>
 
 #include <string>
 #include <vector>

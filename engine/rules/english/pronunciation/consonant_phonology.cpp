@@ -5,7 +5,7 @@
 // vowel's syllable, t and d flapped between a stressed and an unstressed
 // vowel, and t before a syllabic n a glottal stop.
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 
 #include "post_syll.h"

@@ -4,7 +4,7 @@
 // default s where no rule wrote a phone.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 
 #include <rulix/rulekit_anno.h>
 

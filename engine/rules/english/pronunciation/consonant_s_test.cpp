@@ -2,6 +2,7 @@
 // rules of the sets, empty here, and of test_lex_pre aside), the closing
 // step, and a final French s.
 #include <gtest/gtest.h>
+#include <rules_english/pronunciation.h>
 
 #include <algorithm>
 #include <string>

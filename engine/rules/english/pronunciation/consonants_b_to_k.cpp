@@ -3,7 +3,7 @@
 // in a closing step that gives a letter left without a phone its default.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 
 #include "letter_rules.h"
 

@@ -3,6 +3,7 @@
 // origin_language set by c, g, h and j and read by later letters; and
 // the context tests the families call.
 #include <gtest/gtest.h>
+#include <rules_english/pronunciation.h>
 
 #include <algorithm>
 #include <string>

@@ -5,8 +5,8 @@
 // The letters and phones are the scope cons_l_z of pronunciation.lit.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/lexicon.h>
-#include <rules_english/procedures.h>
+#include <rules_english/morphology.h>
+#include <rules_english/pronunciation.h>
 
 #include "letter_context.h"
 #include "pronunciation_literals.h"

@@ -5,7 +5,7 @@
 // phones are the scope cons_t_y of pronunciation.lit.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 
 #include "letter_context.h"
 #include "pronunciation_literals.h"

@@ -4,6 +4,7 @@
 // a built root and the ending's one phone after it: pass 4 must give
 // CMU's ending (s, z, a reduced vowel + z; t, d, a reduced vowel + d).
 // Target 98 %. Printed as a harness line.
+#include <rules_english/pronunciation.h>
 #include <cstdio>
 #include <fstream>
 #include <map>

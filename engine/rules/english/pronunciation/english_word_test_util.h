@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <rules_english/procedures.h>
+#include <rules_english/morphology.h>
+#include <rules_english/pronunciation.h>
+#include <rules_english/stress.h>
 #include <rulix/chart.h>
 #include <rulix/chart_schema.h>
 #include <rulix/rulix_dict.h>

@@ -4,7 +4,7 @@
 // before a u read u joins it (educate's d u is J u, measure's s Z) or gets
 // the y General American keeps (regular, value).
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 
 #include "letter_rules.h"
 #include "post_syll.h"

@@ -1,6 +1,7 @@
 // The letters whose phone waits for the stress (i, y, the consonant
 // before u) and the consonants after the syllables (s voiced, R back to
 // r, h dropped), through pass 7 on words built from their phones.
+#include <rules_english/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 
 #include "post_syll_test_util.h"

@@ -1,9 +1,11 @@
 // The letter rules' context tests: whether a phone already stands for the
 // current letter, an -le or -re at the root's end, the place of a y
-// before u, a strong vowel.
+// before u, a strong vowel; and whether the root begins with a lexical
+// prefix (test_lex_pre), which the s rules ask.
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 
+#include "english_literals.h"
 #include "letter_rules.h"
 
 using namespace rk;
@@ -135,6 +137,27 @@ int strong_vowel(Rulix_This_Struct *self) {
                      opt(lit(LT::r_LT4)),
                      lit(LT::a_LT7),
                      alt(lit(X::tion_U1), lit(X::ture)))),
+             succeed()),
+        action(fail()));
+}
+
+int test_lex_pre(Rulix_This_Struct *self) {
+    namespace L = english::L::test_lex_pre;
+    Proc p(self, {kWord});
+    RuleGlobals *g = ruleGlobals(self);
+    Short first(p), second(p);
+    auto doubled = doubled_consonant(first, second);
+    return p.run(
+        test(scan_from(&g->root_start, kInp),
+             alt(seq(lit(L::A), alt(lit(L::AD), lit(L::BS), doubled)),
+                 seq(lit(L::CO), one_of_lit(L::nmlr)),
+                 seq(lit(L::E), one_of_lit(L::xmn)),
+                 alt(lit(L::RE), lit(L::PRE), lit(L::DE), lit(L::PRO), lit(L::MIS)),
+                 seq(lit(L::O), alt(lit(L::OB), doubled)),
+                 seq(lit(L::I), one_of_lit(L::nmr)),
+                 seq(lit(L::SU), one_of_lit(L::bs)),
+                 seq(lit(L::DI),
+                     alt(lit(L::DIS), seq(lit(L::DIA), one_of_lit(L::gl)), lit(L::DIV), doubled))),
              succeed()),
         action(fail()));
 }

@@ -66,6 +66,16 @@ inline auto consonant() {
 inline auto letter() {
     return rk::pass_without(kInp, fld::inp::letter_type, val::inp_letter_type::undefined);
 }
+// A consonant letter and the same letter again, passed (first and second
+// are two of the caller's locals).
+inline auto doubled_consonant(rk::Short &first, rk::Short &second) {
+    return rk::seq(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con),
+                   rk::read_field(kInp, fld::inp::name, first),
+                   rk::pass_token(),
+                   rk::read_field(kInp, fld::inp::name, second),
+                   rk::when([&first, &second] { return first.value() == second.value(); }),
+                   rk::pass_token());
+}
 // A letter that is not a consonant (a vowel, y or w), passed.
 inline auto non_consonant() {
     return rk::seq(rk::no(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con)),

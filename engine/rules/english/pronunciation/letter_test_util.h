@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 
 #include "english_word_test_util.h"
 

@@ -4,9 +4,8 @@
 // British spelling rewritten; afterwards the word's empty phone spans go.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/affixes.h>
-#include <rules_english/lexicon.h>
-#include <rules_english/procedures.h>
+#include <rules_english/morphology.h>
+#include <rules_english/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_anno.h>

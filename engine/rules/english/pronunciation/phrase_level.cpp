@@ -5,7 +5,7 @@
 // a glottal onset (creak) on a vowel-initial word.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_dict.h>
 

@@ -2,7 +2,8 @@
 // phones, syllable stress and word stress level, under General American
 // and the other dialect: the final flap, the h of a destressed pronoun, the
 // three weak-form shapes and the creak.
-#include <rules_english/procedures.h>
+#include <rules_english/morphology.h>
+#include <rules_english/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 
 #include "post_syll_test_util.h"

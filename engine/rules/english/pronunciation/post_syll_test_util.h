@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 
 #include "letter_test_util.h"
 

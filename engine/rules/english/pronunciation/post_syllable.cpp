@@ -9,7 +9,7 @@
 // stress, then the consonant changes and the vowel reduction phone by
 // phone.
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 
 #include "post_syll.h"

@@ -3,7 +3,7 @@
 // of every syllable as long as English lets a syllable begin; and the
 // syllable count of a word that has no phones yet, from its spelling.
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>

@@ -1,5 +1,6 @@
 // English syllables: words built from their morphs and phones, cut into
 // syllables, and the syllable count of spellings.
+#include <rules_english/pronunciation.h>
 #include <fstream>
 #include <set>
 

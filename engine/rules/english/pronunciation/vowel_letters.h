@@ -6,7 +6,7 @@
 #define ENGLISH_PRONUNCIATION_VOWEL_LETTERS_H
 
 #include <mandarin/dict_numbers.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 
 #include "letter_rules.h"
 

@@ -6,7 +6,7 @@
 // form in every dialect; a function word read at its reduced level gets
 // reduced vowels throughout.
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 
 #include "letter_rules.h"

@@ -3,6 +3,8 @@
 // the digraphs it begins, in that order; the first rule that holds writes
 // the a's phones. An a no rule wrote keeps the trap vowel, in General
 // American only: other dialects decide it by their own rules.
+#include <rules_english/pronunciation.h>
+
 #include "vowel_letters.h"
 
 using namespace rk;

@@ -3,6 +3,8 @@
 // it begins and the strong-vowel test, in that order. A root-final e after
 // a consonant is silent, as is a French final e; an e no rule wrote gets
 // the dress vowel.
+#include <rules_english/pronunciation.h>
+
 #include "vowel_letters.h"
 
 using namespace rk;

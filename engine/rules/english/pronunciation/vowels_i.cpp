@@ -2,6 +2,8 @@
 // Spanish readings, the ie digraphs, then contexts left and right, the
 // strong-vowel test and the i's place in the root; an i no rule wrote gets
 // the kit vowel.
+#include <rules_english/pronunciation.h>
+
 #include "vowel_letters.h"
 
 using namespace rk;

@@ -6,7 +6,7 @@
 // unconditional, so no closing step follows.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 #include <rulix/rulekit_dict.h>
 
 #include "letter_rules.h"

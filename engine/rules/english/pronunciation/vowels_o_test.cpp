@@ -1,6 +1,8 @@
 // The o family on fixtures: one case per rule and sub-rule, with the
 // letters its string covers and the phones it writes, and the origin it
 // records for the letters after it.
+#include <rules_english/pronunciation.h>
+
 #include "vowel_test_util.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // the test reads back the letters it covered and the phones it wrote
 // there ("ai=e": the a took the i and wrote e; "e=": silent).
 #include <gtest/gtest.h>
+#include <rules_english/pronunciation.h>
 
 #include <string>
 

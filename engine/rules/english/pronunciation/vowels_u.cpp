@@ -7,7 +7,7 @@
 // as one string (sensual, visual), replacing what the s already wrote.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/pronunciation.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_tokens.h>
 

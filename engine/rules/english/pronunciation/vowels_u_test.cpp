@@ -1,6 +1,8 @@
 // The u family on fixtures: one case per rule and sub-rule, the s and u
 // read as one string, the y before a long u, and the Spanish origin it
 // records.
+#include <rules_english/pronunciation.h>
+
 #include "vowel_test_util.h"
 
 namespace {

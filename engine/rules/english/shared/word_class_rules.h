@@ -20,7 +20,7 @@
 
 #include "affix_rules.h"
 
-namespace english_grammar {
+namespace english_word_classes {
 
 using english_affix::kInp;
 using english_affix::kMorph;
@@ -82,6 +82,11 @@ inline auto skipCats(std::initializer_list<int> vs) {
 inline auto skipAdvNot() {
     return skipCats({wc::adv, wc::not_});
 }
+// Adjectives, each perhaps after one adverb, as far as they go.
+inline auto adjectiveRun() {
+    return rk::greedy(
+        0, rk::seq(rk::opt(cat(wc::adv), rk::pass_token()), cat(wc::adj), rk::pass_token()));
+}
 
 // The morph that ends at r (begins at l) is of the type.
 inline auto lastMorph(VarStruct *r, int type) {
@@ -126,6 +131,6 @@ inline auto vowelSomewhereBefore(VarStruct *x) {
                    english_affix::vowel());
 }
 
-}  // namespace english_grammar
+}  // namespace english_word_classes
 
 #endif

@@ -6,9 +6,8 @@
 #ifndef ENGLISH_SPEECH_CONSONANT_CONTEXT_H
 #define ENGLISH_SPEECH_CONSONANT_CONTEXT_H
 
+#include <rules_english/speech.h>
 #include <rulix/rulekit_pick.h>
-
-#include <rules_english/procedures.h>
 
 #include <rules_universal/timing_kit.h>
 #include "english_literals.h"

@@ -4,6 +4,8 @@
 // and bandwidths; before a pause a nasal after a vowel fades with a voiced
 // release. Amplitudes in dB; the names are the econ and eq literals of
 // english.lit.
+#include <rules_english/speech.h>
+
 #include "consonant_values.h"
 
 using namespace engcon;

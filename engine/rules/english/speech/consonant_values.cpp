@@ -7,6 +7,7 @@
 // test holds decides the edge (a row with sub-rows decides it even when
 // none of them changes anything). Values in Hz; the names are the eloc
 // and eq literals of english.lit.
+#include <rules_english/speech.h>
 #include <rulix/rulekit_pick.h>
 
 #include "consonant_values.h"

@@ -122,7 +122,7 @@ inline auto time_at_middle(RuleGlobals &g) {
 }  // namespace engcon
 
 // The obstruent place loci (consonant_values.cpp; the approximants' are in
-// rules_english/procedures.h) and the consonant procedures
+// rules_english/speech.h) and the consonant procedures
 // (consonant_obstruents.cpp, consonant_sonorants.cpp).
 int eng_lab_Fv(Rulix_This_Struct *self);
 int eng_alv_Fv(Rulix_This_Struct *self);

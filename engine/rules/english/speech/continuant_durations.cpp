@@ -2,6 +2,8 @@
 // first-match list over its neighbours sets seg_duration; only T has a
 // release. Values in ms; the contexts are the edurs and eq literals of
 // english.lit.
+#include <rules_english/speech.h>
+
 #include "consonant_context.h"
 
 using namespace engcons;

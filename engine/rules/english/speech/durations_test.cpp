@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <rules_english/procedures.h>
+#include <rules_english/speech.h>
 
 #include "acoustic_test_util.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <rules_english/procedures.h>
+#include <rules_english/speech.h>
 
 #include "acoustic_test_util.h"
 #include "mandarin_say.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/speech.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_elems.h>

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <rules_english/procedures.h>
+#include <rules_english/speech.h>
 
 #include "speech_test_util.h"
 

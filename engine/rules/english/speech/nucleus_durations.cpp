@@ -4,6 +4,8 @@
 // adjustments, and the spread over the acoustic nucleus. Values in ms,
 // factors as numerator/denominator; the contexts are the enuc and eq
 // literals of english.lit.
+#include <rules_english/speech.h>
+
 #include "consonant_context.h"
 
 using namespace engcons;

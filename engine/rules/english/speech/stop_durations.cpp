@@ -2,6 +2,8 @@
 // each get a closure from their consonant's first-match list (the stops
 // also a release) and are laid into the Ms stream. Values in ms; the
 // contexts are the edurs literals of english.lit.
+#include <rules_english/speech.h>
+
 #include "consonant_context.h"
 
 using namespace engcons;

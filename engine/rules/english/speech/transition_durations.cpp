@@ -5,6 +5,8 @@
 // contexts are the etrans and eq literals of english.lit. L is the phone
 // before the transition (ending at seg_end), R the one after it (starting
 // at next_seg_end), Lp the phone before L.
+#include <rules_english/speech.h>
+
 #include "consonant_context.h"
 
 using namespace engcons;

@@ -6,10 +6,10 @@
 #ifndef ENGLISH_VOWEL_RULES_H
 #define ENGLISH_VOWEL_RULES_H
 
+#include <rules_english/speech.h>
 #include <cmath>
 
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_elems.h>

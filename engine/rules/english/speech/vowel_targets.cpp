@@ -4,6 +4,7 @@
 // (groups of rows, the first row that holds decides); then the female
 // voice's breathiness, the nasalisation before a nasal, and the tracks.
 // Values in Hz; the neighbours are the ga literals of english.lit.
+#include <rules_english/speech.h>
 #include <rulix/rulekit_pick.h>
 
 #include <rules_universal/plugins.h>

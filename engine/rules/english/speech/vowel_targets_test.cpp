@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <rules_english/procedures.h>
+#include <rules_english/speech.h>
 #include <rules_universal/plugins.h>
 
 #include "acoustic_test_util.h"

@@ -4,6 +4,7 @@
 // and the secondary stress on an unstressed first syllable before a
 // stressed second one.
 #include <mandarin/dict_numbers.h>
+#include <rules_english/stress.h>
 #include <rulix/rulekit_scan.h>
 
 #include "stress_rules.h"

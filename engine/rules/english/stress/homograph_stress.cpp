@@ -7,7 +7,8 @@
 // The codes of insert_eng_stress: 1 primary on the first syllable, 2 on
 // the second, 3 primary then secondary, 4 secondary then primary.
 #include <mandarin/dict_numbers.h>
-#include <rules_english/grammar.h>
+#include <rules_english/lexicon.h>
+#include <rules_english/stress.h>
 #include <rulix/rulekit_scan.h>
 
 #include "stress_rules.h"
@@ -81,17 +82,17 @@ int insert_adj_stress(Rulix_This_Struct *self, SV *, SV *) {
 // such a root before it stresses a root of one syllable alone. The
 // neighbours are read within the phrase.
 int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
-    using english_grammar::atBoundary;
-    using english_grammar::cat;
-    using english_grammar::catIn;
-    using english_grammar::endsWith;
-    using english_grammar::kPhrase;
-    using english_grammar::member;
-    using english_grammar::nextWord;
-    using english_grammar::prevWord;
-    using english_grammar::sub;
-    namespace wc = english_grammar::wc;
-    namespace wsub = english_grammar::wsub;
+    using english_word_classes::atBoundary;
+    using english_word_classes::cat;
+    using english_word_classes::catIn;
+    using english_word_classes::endsWith;
+    using english_word_classes::kPhrase;
+    using english_word_classes::member;
+    using english_word_classes::nextWord;
+    using english_word_classes::prevWord;
+    using english_word_classes::sub;
+    namespace wc = english_word_classes::wc;
+    namespace wsub = english_word_classes::wsub;
     namespace S = dict_no::set;
     Proc p(self, {kPhrase});
     RuleGlobals *g = ruleGlobals(self);

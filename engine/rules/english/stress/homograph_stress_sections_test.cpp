@@ -10,6 +10,7 @@
 
 #include <mandarin/dict_numbers.h>
 #include <rules_english/procedures.h>
+#include <rules_english/stress.h>
 
 #include "../morphology/test_set.h"
 #include "../word_classes/testsupport/fixture_rig.h"

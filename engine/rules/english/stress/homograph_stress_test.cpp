@@ -5,6 +5,7 @@
 // phone.
 #include <mandarin/dict_numbers.h>
 #include <mandarin_module/tables.h>
+#include <rules_english/stress.h>
 #include <rules_universal/structure_procs.h>
 
 #include "module_stress_word.h"

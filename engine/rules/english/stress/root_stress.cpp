@@ -5,6 +5,7 @@
 // strong one every second syllable to the root's start. Also the stress
 // fixed by word sets and by a lexical prefix.
 #include <mandarin/dict_numbers.h>
+#include <rules_english/stress.h>
 #include <rulix/rulekit_scan.h>
 
 #include "stress_rules.h"

@@ -4,6 +4,7 @@
 // one root per pattern, with the word sets filled by one-word fixtures.
 #include <mandarin/dict_numbers.h>
 #include <mandarin_module/tables.h>
+#include <rules_english/stress.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulix_dict.h>
 

@@ -9,8 +9,8 @@
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <mandarin/rule_trace.h>
-#include <rules_english/grammar.h>
-#include <rules_english/procedures.h>
+#include <rules_english/lexicon.h>
+#include <rules_english/stress.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_dict.h>
@@ -280,25 +280,4 @@ int insert_stressval(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *v_arg) {
                       call(insert_stress, a, b, v),
                       succeed()),
                  test(call(insert_stress, a, b, v), succeed()));
-}
-
-int test_lex_pre(Rulix_This_Struct *self) {
-    namespace L = english::L::test_lex_pre;
-    Proc p(self, {kWord});
-    RuleGlobals *g = ruleGlobals(self);
-    Short first(p), second(p);
-    auto doubled = english_stress::doubled_consonant(first, second);
-    return p.run(
-        test(scan_from(&g->root_start, kInp),
-             alt(seq(lit(L::A), alt(lit(L::AD), lit(L::BS), doubled)),
-                 seq(lit(L::CO), one_of_lit(L::nmlr)),
-                 seq(lit(L::E), one_of_lit(L::xmn)),
-                 alt(lit(L::RE), lit(L::PRE), lit(L::DE), lit(L::PRO), lit(L::MIS)),
-                 seq(lit(L::O), alt(lit(L::OB), doubled)),
-                 seq(lit(L::I), one_of_lit(L::nmr)),
-                 seq(lit(L::SU), one_of_lit(L::bs)),
-                 seq(lit(L::DI),
-                     alt(lit(L::DIS), seq(lit(L::DIA), one_of_lit(L::gl)), lit(L::DIV), doubled))),
-             succeed()),
-        action(fail()));
 }

@@ -4,6 +4,7 @@
 // that matches ends the chain, the default last. Also the secondary
 // stress at the root's two edges.
 #include <mandarin/dict_numbers.h>
+#include <rules_english/stress.h>
 #include <rulix/rulekit_scan.h>
 
 #include "stress_rules.h"

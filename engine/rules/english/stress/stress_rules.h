@@ -7,7 +7,7 @@
 #define ENGLISH_STRESS_STRESS_RULES_H
 
 #include <mandarin/engine_instance.h>
-#include <rules_english/procedures.h>
+#include <rules_english/stress.h>
 #include <rules_universal/structure_procs.h>
 
 #include "letter_rules.h"
@@ -19,6 +19,7 @@ constexpr int kInp = stm::inp, kPhone = stm::phone, kMorph = stm::morph, kSyll =
 using english_letters::any_of;
 using english_letters::consonant;
 using english_letters::consonant_but;
+using english_letters::doubled_consonant;
 using english_letters::letter;
 using english_letters::non_vowel;
 using english_letters::vowel;
@@ -45,16 +46,6 @@ inline auto in_set_between(VarStruct *a, VarStruct *b, int n) {
 }
 inline auto root_in(RuleGlobals &g, int n) {
     return in_set_between(&g.root_start, &g.root_end, n);
-}
-// A consonant letter and the same letter again, passed (first and second
-// are two of the caller's locals).
-inline auto doubled_consonant(rk::Short &first, rk::Short &second) {
-    return rk::seq(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con),
-                   rk::read_field(kInp, fld::inp::name, first),
-                   rk::pass_token(),
-                   rk::read_field(kInp, fld::inp::name, second),
-                   rk::when([&first, &second] { return first.value() == second.value(); }),
-                   rk::pass_token());
 }
 // The next syllable token's value (the scan stays).
 inline auto syllable_is(int v) {

@@ -4,6 +4,8 @@
 // patterns that stores primary stress on the root's last syllable.
 #include <mandarin/dict_numbers.h>
 #include <mandarin_module/tables.h>
+#include <rules_english/pronunciation.h>
+#include <rules_english/stress.h>
 #include <rulix/rulix_dict.h>
 
 #include "../pronunciation/english_word_test_util.h"

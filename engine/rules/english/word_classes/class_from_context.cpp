@@ -5,15 +5,15 @@
 // may answer otherwise in the second pass. is_noun and is_verb decide
 // last and mark.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
+#include <rules_english/word_classes.h>
 #include <rules_universal/structure_procs.h>
 
 #include "et_gcat_literals.h"
 #include "word_class_rules.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 
 namespace {
 

@@ -4,13 +4,13 @@
 // settle noun_adj, verb_adj, adj_adv and noun_verb. A word they cannot
 // decide keeps its category for the second pass and the later rules.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
+#include <rules_english/word_classes.h>
 
 #include "disambig_rules.h"
 #include "et_gcat_literals.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 
 namespace {
 

@@ -5,8 +5,7 @@
 // off), then endings. A word nothing matches stays undef; the ambiguous
 // categories are left for the disambiguation passes.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/word_classes.h>
 #include <rules_universal/front_procs.h>
 #include <rules_universal/structure_procs.h>
 
@@ -14,7 +13,7 @@
 #include "word_class_rules.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 using english_affix::back;
 using english_affix::consonant;
 using english_affix::consonantBefore;

@@ -9,7 +9,7 @@
 
 #include "../shared/word_class_rules.h"
 
-namespace english_grammar {
+namespace english_word_classes {
 
 // The word that begins at l (a bound neighbour: null fails) passes the
 // tests; the scan stays before it.
@@ -58,6 +58,6 @@ struct Disambig {
     }
 };
 
-}  // namespace english_grammar
+}  // namespace english_word_classes
 
 #endif

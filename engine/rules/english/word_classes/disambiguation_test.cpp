@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <rules_english/grammar.h>
+#include <rules_english/word_classes.h>
 
 #include "testsupport/fixture_rig.h"
 

@@ -5,7 +5,7 @@
 // reading, or waits for the second pass, when more of the words around
 // have their categories.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
+#include <rules_english/word_classes.h>
 #include <rules_universal/procedures.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_pick.h>
@@ -14,7 +14,7 @@
 #include "et_gcat_literals.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 
 namespace {
 

@@ -6,8 +6,8 @@
 // assign_s_clitic_category gives a word with the s clitic its subcategory.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
+#include <rules_english/word_classes.h>
 #include <rules_universal/front_procs.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_time.h>

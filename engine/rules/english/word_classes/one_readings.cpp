@@ -3,8 +3,8 @@
 // word before a noun or in arithmetic, else the pronoun; each with its
 // stress. And the number tests it asks.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
+#include <rules_english/word_classes.h>
 #include <rules_universal/procedures.h>
 #include <rules_universal/structure_procs.h>
 
@@ -12,7 +12,7 @@
 #include "et_gcat_literals.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 
 int disambiguate_one(Rulix_This_Struct *self) {
     namespace L = et_gcat::L::disambiguate_one;

@@ -1,21 +1,19 @@
-// Phrase predicates: a copula before a position, a noun phrase that can
-// begin there, a range that is exactly a noun or prepositional phrase, a
-// pick-up word, a word that opens a clause. They only answer.
+// Phrase predicates: a copula before a position, a range that is exactly
+// a noun or prepositional phrase, a pick-up word, a word that opens a
+// clause (whether a noun phrase can begin at a word the homographs ask
+// too: lexicon/homograph_classes.cpp). They only answer.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
+#include <rules_english/lexicon.h>
+#include <rules_english/word_classes.h>
 
 #include "et_gcat_literals.h"
 #include "word_class_rules.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 
 namespace {
 
-// Adjectives, each perhaps after one adverb, as far as they go.
-auto adjectiveRun() {
-    return greedy(0, seq(opt(cat(wc::adv), pass_token()), cat(wc::adj), pass_token()));
-}
 // The scan has passed the last word of the range.
 auto fills(VarStruct *x, VarStruct *range_right) {
     return seq(scan_position(x), same_position(x, range_right, kWord));
@@ -32,16 +30,6 @@ int preceded_by_copula_verb(Rulix_This_Struct *self, VarStruct *word_left) {
                  test(scan_from(a, kWord), sub(wsub::be), succeed()),
                  test(scan_from(a, kWord), cat(wc::not_), toPrev(a), sub(wsub::be), succeed()),
                  test(call(is_copula_verb, a, b), succeed()));
-}
-
-int begins_noun_phrase(Rulix_This_Struct *self, VarStruct *word_left) {
-    Proc p(self, {kPhrase});
-    Ptr wl(p, word_left);
-    return p.run(
-        test(scan_from(wl, kWord),
-             catIn({wc::det, wc::pro, wc::dem, wc::pro2, wc::quant}),
-             succeed()),
-        test(scan_from(wl, kWord), adjectiveRun(), catIn({wc::noun, wc::noun_adj}), succeed()));
 }
 
 int is_noun_phrase(Rulix_This_Struct *self, VarStruct *range_left, VarStruct *range_right) {

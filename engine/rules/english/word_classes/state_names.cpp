@@ -3,12 +3,12 @@
 // after it (rightward, which wants a capital and keeps the word after in
 // next1).
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
+#include <rules_english/word_classes.h>
 
 #include "word_class_rules.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 
 int state_name_leftward(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
     Proc p(self, {kPhrase});

@@ -5,14 +5,14 @@
 // (the infinitive's marker or the preposition). A resolver that waits
 // leaves the subcategory for the second pass.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
+#include <rules_english/word_classes.h>
 
 #include "disambig_rules.h"
 #include "et_gcat_literals.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 
 namespace {
 

@@ -4,6 +4,7 @@
 // a sentence, another dialect, a clitic); the disambiguation dictionary's
 // marking.
 #include <gtest/gtest.h>
+#include <rules_english/word_classes.h>
 
 #include <cctype>
 #include <fstream>

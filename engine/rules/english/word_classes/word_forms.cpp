@@ -4,13 +4,13 @@
 // word's number; is_noun_contraction and all_nouns_lookup_sets mark what
 // they find.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
+#include <rules_english/word_classes.h>
 
 #include "et_gcat_literals.h"
 #include "word_class_rules.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
 using english_affix::consonant;
 using english_affix::letter;
 using english_affix::vowel;

@@ -3,6 +3,8 @@
 // whose neighbours are tagged by hand (as the marking and the first
 // disambiguation pass would leave them).
 #include <gtest/gtest.h>
+#include <rules_english/lexicon.h>
+#include <rules_english/word_classes.h>
 
 #include <functional>
 #include <string>

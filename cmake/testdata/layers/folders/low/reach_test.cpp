@@ -1,2 +1,4 @@
 // A test may read any folder: no finding here.
 #include "../high/high_rules.h"
+#include <fixture/high.h>
+#include <fixture/top.h>

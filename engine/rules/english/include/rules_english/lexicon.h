@@ -1,9 +1,13 @@
-// The English lexicon and morph analysis: the dictionary procedures (each
-// named like its dictionary, (left, right) the letters looked up), the
-// look-up chains and the morph analysis that calls them. Each answers 0
-// or 94; pointer arguments are syncs passed by reference.
+// The English lexicon: the dictionaries a word is looked up in, each named
+// like its dictionary ((left, right) the letters looked up), the compiled
+// CMU lexicon, and the class tests the homograph dictionaries and the
+// homograph stress choose a reading by. Each answers 0 or 94; pointer
+// arguments are syncs passed by reference, 16-bit arguments shorts.
 #ifndef RULES_ENGLISH_LEXICON_H
 #define RULES_ENGLISH_LEXICON_H
+
+#include <cstddef>
+#include <cstdint>
 
 #include <rulix/rulix.h>
 
@@ -28,65 +32,80 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                 VarStruct *word_left, VarStruct *word_right);
 int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
-// The morph dictionaries (lexicon/morph_dictionaries.cpp): a contraction
-// (left, right) after its host (host the word's start, word_end its end):
-// phones, a clitic morph, and when right is word_end the word's
-// contraction and subcategory.
-int clitics(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, VarStruct *host,
-            VarStruct *word_end);
-
-// Clitic stripping (morphology/clitics.cpp), the strip_clitics hook's
-// English target: stem_end (in and out) moves left of a possessive or of up
-// to two contractions.
-int strip_eng_clitics(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_end,
-                      VarStruct *word_right);
-int strip_possessive(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_end,
-                     VarStruct *word_right);
-int strip_contractions(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_end,
-                       VarStruct *word_right);
-
-// The look-up chains and root morphs (morphology/analysis.cpp). kind is
-// dict_source_root or dict_source_word (16-bit).
-int eng_words_dict_lookup(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
-int eng_roots_dict_lookup(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
-int eng_internal_dict_lookup(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
-int insert_dict_root(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, VarStruct *kind);
-int insert_root(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
-int end_morph_analysis(Rulix_This_Struct *self);
-// A prefix morph over (left, right); left is handed back moved to right.
-// final (16-bit) is 0 in every call this system makes.
-int insert_prefix(Rulix_This_Struct *self, VarStruct *left, VarStruct *right,
-                  VarStruct *final_flag);
-
-// The morph analysis: the word-class pass (root_start .. root_end set by
-// the caller), the decomposition both passes share, the one-syllable
-// test, and the root before a word's last suffix and clitics (result
-// handed back).
-int analyze_morphs1(Rulix_This_Struct *self);
-int break_into_morphs(Rulix_This_Struct *self);
-int one_eng_syllable(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The homograph category tests (lexicon/homograph_classes.cpp): homog_pos
+// is set to pos_noun, pos_verb, pos_adj or 0 from the root's ends;
+// get_root_POS_from_morph's pos is 16-bit in/out. is_copula_verb: the
+// word is a copula (seem, become; a passive one after be); find_root:
+// result := the end of the root before the last suffix and clitics
+// scanning left from `from`; begins_noun_phrase: a noun phrase can begin
+// at the word (a determiner or pronoun, or adjectives and a noun). None
+// of the last three writes the chart.
+int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right);
+int test_noun_adj(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right);
+int test_verb_adj(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right);
+int test_nva(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right);
+int get_root_POS_from_morph(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *root_left,
+                            VarStruct *root_right, VarStruct *word_right, VarStruct *pos);
+int is_copula_verb(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
 int find_root(Rulix_This_Struct *self, VarStruct *result, VarStruct *from);
+int begins_noun_phrase(Rulix_This_Struct *self, VarStruct *word_left);
 
-// Compound splitting (morphology/compounds.cpp): the span root_start ..
-// root_end split into two root morphs; insert_compound at a split point.
-int potential_compound(Rulix_This_Struct *self);
-int split_final_compound(Rulix_This_Struct *self);
-int split_initial_compound(Rulix_This_Struct *self);
-int splitCompoundAtUppercase(Rulix_This_Struct *self, VarStruct *split);
-int insert_compound(Rulix_This_Struct *self, VarStruct *split);
-// The compounds dictionary (lexicon/morph_dictionaries.cpp): a listed
-// compound split at its entry's point.
-int compounds(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The lexical stress of an entry of the closed-class dictionary of two
+// syllables or more (lexicon/word_class_patterns.cpp; left .. right its
+// letters): dict_stress_pattern := its pattern; fails for a word the
+// dictionary does not hold.
+int eng_gramm_cat_pattern(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
-// The affix strippers the analysis calls (morphology/suffixes.cpp,
-// prefixes.cpp): each fails when no affix comes off, so the analysis
-// takes the root as it stands.
-int strip_s(Rulix_This_Struct *self);
-int strip_ambig_suffix(Rulix_This_Struct *self);
-int strip_suffixes(Rulix_This_Struct *self);
-int strip_er(Rulix_This_Struct *self);
-int strip_ing(Rulix_This_Struct *self);
-int strip_nonlex_prefixes(Rulix_This_Struct *self);
-int strip_inner_prefix(Rulix_This_Struct *self);
+// The compiled CMU lexicon: every whole word of the CMU dictionary with its
+// readings as phone codes and a stress pattern, one read-only table linked
+// into the module and shared by every instance (lexicon/cmu_lexicon.cpp,
+// generated by lexicon/gen_lexicon.py from data/english/cmu_lexicon.tsv).
+namespace cmu_lexicon {
+
+// One reading: the phone stream's codes and the stress pattern (one
+// decimal digit per syllable, as the dictionaries give it).
+struct Reading {
+    const uint8_t *phones = nullptr;
+    int count = 0;
+    int32_t pattern = 0;
+};
+
+// The table's word count and its longest key.
+int words();
+int longestKey();
+
+// The readings of a key (lower case, a-z and the apostrophe): 0 when the
+// table lacks it; else the number of readings, the first put in *first.
+// A key longer than the longest is a miss without a search.
+int find(const char *key, size_t length, Reading *first);
+
+// The same look-up as a number that stands for the key's record (kept in
+// a word token): 0 when the table lacks the key.
+int32_t entry(const char *key, size_t length);
+// The first reading of such a number; false for one entry() never gives.
+bool readingOf(int32_t entry, Reading *first);
+
+// The key character of an inp value (lower case), 0 for any other symbol.
+char keyCharacter(uint8_t inp);
+
+}  // namespace cmu_lexicon
+
+// The lexicon as a dictionary procedure: the letters between the positions
+// (inp syncs) a CMU word under General American, with the English lexicon
+// on for the instance: its first reading's phones between them and its
+// pattern in dict_stress_pattern. The word-class pass (gcat_pass 1) never
+// finds a word in it, so the categories are the rules' own. 0 or 94.
+int eng_lexicon(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The same test without writing anything.
+int eng_lexicon_holds(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The word-class pass, before its analysis rewrites a word's letters
+// (hopped: hop, winning: win, arrived: arrive): the word token at left
+// notes what the lexicon holds for the letters as written, its entry or
+// -1. 94, or 0 when the lexicon is off or the dialect not its own.
+int eng_lexicon_note(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The pronunciation's look-up of a whole word (left to whole, the word
+// less its clitics): the noted entry's reading in place of the morphs
+// between; a word never noted by its letters as they stand. 94 or 0.
+int eng_lexicon_word(Rulix_This_Struct *self, VarStruct *left, VarStruct *whole);
 
 #endif

@@ -10,9 +10,6 @@
 
 #include <rulix/rulix.h>
 
-// compound_destress (phrase_stress/compound_stress.cpp) is declared there.
-#include <rules_english/grammar.h>
-
 // The driver, its preparatory rules and the have words
 // (phrase_stress/phrase_stress_driver.cpp). adjust_eng_word_stress: the
 // adjust_eng_word_stress service's target, over the phrase phrase_left ..
@@ -110,5 +107,28 @@ int handle_phr_final_be(Rulix_This_Struct *self);
 int handle_not_me(Rulix_This_Struct *self);
 int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left);
 int handle_as_is(Rulix_This_Struct *self);
+
+// Compound stress (unit et_cmpnd, phrase_stress/compound_stress.cpp). noun_cmpnd1 (key:
+// the first word, partner: the second) and noun_cmpnd2 (key: the second
+// word) answer 0 when the key is theirs and then flag := 1 when the partner
+// is in one of the action's sets (16-bit in/out, else as it came); 94 for
+// another key. compound_sets_lookup: F (f_left .. f_right) and S (s_left ..
+// stem, stem handed back) by the compound sets and the two dictionaries.
+// special_compounds: fixed names and expressions, which set the levels
+// themselves. compound_destress: the current word W (word_left ..
+// word_right) as the second word of a compound with F = W-1, and on
+// leftward while the pairs are compounds; count (16-bit in/out) := the words
+// lowered or pairs settled; found_word_ptr := the first word of the last
+// pair settled.
+int noun_cmpnd1(Rulix_This_Struct *self, VarStruct *key_left, VarStruct *key_right,
+                VarStruct *partner_left, VarStruct *partner_right, VarStruct *flag);
+int noun_cmpnd2(Rulix_This_Struct *self, VarStruct *key_left, VarStruct *key_right,
+                VarStruct *partner_left, VarStruct *partner_right, VarStruct *flag);
+int compound_sets_lookup(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
+                         VarStruct *s_left, VarStruct *stem, VarStruct *flag);
+int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
+                      VarStruct *s_left, VarStruct *stem);
+int compound_destress(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
+                      VarStruct *count);
 
 #endif

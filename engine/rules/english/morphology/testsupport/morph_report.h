@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
 #include <rules_english/procedures.h>
 #include <rulix/chart.h>
 #include <rulix/chart_schema.h>

@@ -8,13 +8,12 @@
 #ifndef ENGLISH_WORD_CLASSES_CATEGORY_RIG_H
 #define ENGLISH_WORD_CLASSES_CATEGORY_RIG_H
 
+#include <rules_english/word_classes.h>
 #include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <rules_english/grammar.h>
-#include <rules_english/procedures.h>
 #include <rules_universal/front_procs.h>
 #include <rules_universal/phrasing_procs.h>
 #include <rulix/chart.h>

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
 
 #include "category_rig.h"
 

@@ -6,7 +6,7 @@
 // as text.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/normalisation.h>
+#include <rules_english/frontend.h>
 #include <rules_universal/front_procs.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_actlit.h>

@@ -10,8 +10,7 @@
 // engdict_actions.h; the actions of a shape of their own are written here.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/affixes.h>
-#include <rules_english/lexicon.h>
+#include <rules_english/morphology.h>
 #include <rulix/rulekit_actlit.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_place.h>

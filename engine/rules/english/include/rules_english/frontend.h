@@ -6,12 +6,12 @@
 // reference (in/out ones are handed back on success), 16-bit arguments
 // shorts. Procedures marked "hook" are the English targets of the
 // language hook of that name (engine/module/plugins.cpp).
-#ifndef RULES_ENGLISH_NORMALISATION_H
-#define RULES_ENGLISH_NORMALISATION_H
+#ifndef RULES_ENGLISH_FRONTEND_H
+#define RULES_ENGLISH_FRONTEND_H
 
 #include <rulix/rulix.h>
 
-// The action dictionaries (lexicon/text_dictionaries.cpp).
+// The action dictionaries (frontend/text_dictionaries.cpp).
 // eng_abbr (hook abbr): an abbreviation from left to right replaced by its
 // words; right (in/out) ends behind what was read (a ZIP code after a
 // state's). eng_char_name (hook char_name): the name of the one character
@@ -131,5 +131,11 @@ int find_eng_enclitic_to_right(Rulix_This_Struct *self, VarStruct *a, VarStruct 
 int add_eng_plural(Rulix_This_Struct *self, VarStruct *ab, VarStruct *p);
 int eng_hyphen_between_nums(Rulix_This_Struct *self, VarStruct *a, VarStruct *x, VarStruct *y,
                             VarStruct *d);
+
+// Whether the consonant letters from q on (none, one, or a run that ends
+// before a vowel) are a cluster an English root may begin with; the
+// prefix strippers ask it of a root, eng_acrotest of a capitalised run
+// (frontend/letters_and_acronyms.cpp).
+int legal_initial_consonants(Rulix_This_Struct *self, VarStruct *q);
 
 #endif

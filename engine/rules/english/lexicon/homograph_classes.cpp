@@ -1,16 +1,19 @@
 // Homograph category tests: the class of a homograph's occurrence (noun,
 // verb or adjective) from its affixes, then from its own category and
 // its context, left in homog_pos (0 when nothing decides). The
-// dictionary and the stress rules pick the reading by it.
+// dictionary and the stress rules pick the reading by it. With them the
+// tests they lean on that later folders ask as well: a copula verb, the
+// root before a word's suffix and clitics, a noun phrase's start.
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
 
-#include "et_gcat_literals.h"
+#include "english_literals.h"
 #include "word_class_rules.h"
 
 using namespace rk;
-using namespace english_grammar;
+using namespace english_word_classes;
+
+namespace mn = val::morph_name;
 
 namespace {
 
@@ -37,7 +40,7 @@ struct Homograph {
 
 int get_root_POS_from_morph(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *root_left,
                             VarStruct *root_right, VarStruct *word_right, VarStruct *pos_arg) {
-    namespace L = et_gcat::L::get_root_POS_from_morph;
+    namespace L = english::L::get_root_POS_from_morph;
     Proc p(self, {kWord});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr wl(p, word_left), rl(p, root_left), rr(p, root_right), wr(p, word_right), t(p);
@@ -61,7 +64,7 @@ int get_root_POS_from_morph(Rulix_This_Struct *self, VarStruct *word_left, VarSt
 }
 
 int test_noun_adj(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right) {
-    namespace L = et_gcat::L::test_noun_adj;
+    namespace L = english::L::test_noun_adj;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Homograph h(p, g, root_left, root_right);
@@ -118,7 +121,7 @@ int test_nva(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_righ
 }
 
 int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right) {
-    namespace L = et_gcat::L::test_noun_verb;
+    namespace L = english::L::test_noun_verb;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Homograph h(p, g, root_left, root_right);
@@ -149,4 +152,25 @@ int is_copula_verb(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *wor
                       skipAdvNot(),
                       sub(wsub::be),
                       succeed()));
+}
+
+int find_root(Rulix_This_Struct *self, VarStruct *result_arg, VarStruct *from_arg) {
+    Proc p(self, {kWord});
+    InOut result(p, result_arg);
+    Ptr from(p, from_arg);
+    return p.run(test(scan_left_from(from, kMorph),
+                      greedy(0, pass_with(kMorph, fld::morph::type, mt::clitic)),
+                      opt(pass_with(kMorph, fld::morph::name, mn::suf)),
+                      scan_position(result)),
+                 action(succeed()));
+}
+
+int begins_noun_phrase(Rulix_This_Struct *self, VarStruct *word_left) {
+    Proc p(self, {kPhrase});
+    Ptr wl(p, word_left);
+    return p.run(
+        test(scan_from(wl, kWord),
+             catIn({wc::det, wc::pro, wc::dem, wc::pro2, wc::quant}),
+             succeed()),
+        test(scan_from(wl, kWord), adjectiveRun(), catIn({wc::noun, wc::noun_adj}), succeed()));
 }

@@ -7,7 +7,7 @@
 // word_classes.h; the actions of a shape of their own are written here.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_english/grammar.h>
+#include <rules_english/word_classes.h>
 #include <rules_universal/front_procs.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_actlit.h>
@@ -53,19 +53,6 @@ constexpr Fields fields() {
     return t;
 }
 constexpr Fields kFields = fields();
-
-// The stress pattern of an entry of two syllables or more (CMU's digits).
-struct Patterns {
-    int32_t pattern[kActions];
-};
-constexpr Patterns patterns() {
-    Patterns t{};
-#define ENG_PATTERN(n, digits) t.pattern[n] = digits;
-    ENG_GRAMM_CAT_DICT_PATTERNS(ENG_PATTERN)
-#undef ENG_PATTERN
-    return t;
-}
-constexpr Patterns kPatterns = patterns();
 
 // The actions of one shape: their first (or only) phone string and the
 // second, so that one statement serves the shape.
@@ -323,16 +310,6 @@ int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct 
     return run_kept<9, 8>(p, {word_left, key_end, word_right}, [self](KeptLocals<9, 8> &f) {
         return catDictStatements(self, *ruleGlobals(self), f);
     });
-}
-
-int eng_gramm_cat_pattern(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
-    Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr l(p, left), r(p, right);
-    return p.run(test(range(l, r),
-                      in_actions(dict_no::action::eng_gramm_cat_dict),
-                      put_action_number(kPatterns.pattern, &g.dict_stress_pattern),
-                      succeed()));
 }
 
 namespace {
