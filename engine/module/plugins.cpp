@@ -6,9 +6,14 @@
 #include <mandarin/engine_calls.h>
 #include <mandarin/engine_link.h>
 #include <mandarin/user_dict.h>
-#include <rules_chinese/forms.h>
-#include <rules_chinese/phrase_breaks.h>
+#include <rules_chinese/frontend.h>
+#include <rules_chinese/lexicon.h>
+#include <rules_chinese/notation.h>
+#include <rules_chinese/phrasing.h>
 #include <rules_chinese/procedures.h>
+#include <rules_chinese/pronunciation.h>
+#include <rules_chinese/speech.h>
+#include <rules_chinese/tones.h>
 #include <rules_english/frontend.h>
 #include <rules_english/morphology.h>
 #include <rules_english/phrase_stress.h>

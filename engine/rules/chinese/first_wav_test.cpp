@@ -12,7 +12,7 @@
 #include <mandarin/engsyn.h>
 #include <rules_universal/plugins.h>
 
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/speech.h>
 #include "driver_test_util.h"
 #include "mandarin_say.h"
 #include "vowel_analysis_test_util.h"

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include <mandarin/engsyn.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/pronunciation.h>
+#include <rules_chinese/tones.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/chart.h>
 

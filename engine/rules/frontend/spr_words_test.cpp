@@ -7,7 +7,7 @@
 #include <string>
 
 #include <mandarin/engsyn.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/pronunciation.h>
 #include <rules_universal/procedures.h>
 #include <rules_universal/structure_procs.h>
 

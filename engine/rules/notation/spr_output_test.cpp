@@ -3,7 +3,7 @@
 // what is kept between words, and the Chinese pieces of the enhanced text.
 #include <gtest/gtest.h>
 
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/notation.h>
 #include <rules_universal/procedures.h>
 
 #include "spr_test_util.h"

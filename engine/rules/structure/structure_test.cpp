@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include <mandarin/engsyn.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 
 #include "front_test_util.h"

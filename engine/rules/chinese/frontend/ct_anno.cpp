@@ -3,7 +3,7 @@
 // it will copy (`word_vals`), and the input type, which is recognised and
 // changes nothing.
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/frontend.h>
 #include <rules_universal/procedures.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_anno.h>

@@ -5,7 +5,7 @@
 
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/forms.h>
+#include <rules_chinese/frontend.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_scan.h>

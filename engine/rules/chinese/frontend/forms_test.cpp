@@ -11,7 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include <rules_chinese/forms.h>
+#include <rules_chinese/frontend.h>
+#include <rules_chinese/lexicon.h>
 #include <rulix/rulekit_place.h>
 
 #include "chidict_actions.h"

@@ -4,7 +4,7 @@
 // with its digits. The words come from the character names (chi_char_name)
 // and the literals of forms.lit.
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/forms.h>
+#include <rules_chinese/frontend.h>
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>

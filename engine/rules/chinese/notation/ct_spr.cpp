@@ -3,7 +3,7 @@
 // affricates as one name, and the tone after a syllable's last vowel
 // (consprout).
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/notation.h>
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_sprout.h>
 #include <rulix/rulekit_text.h>

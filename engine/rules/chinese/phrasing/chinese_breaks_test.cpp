@@ -3,7 +3,7 @@
 // annotations give them), and the unpunctuated phrases they lead to.
 #include <gtest/gtest.h>
 
-#include <rules_chinese/phrase_breaks.h>
+#include <rules_chinese/phrasing.h>
 
 #include "phrasing_test_util.h"
 

@@ -9,8 +9,8 @@
 // first step a scan stays in the phrase; the "fenced" rules check the
 // phrase boundary from the first step on.
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/phrase_breaks.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/phrasing.h>
+#include <rules_chinese/pronunciation.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>

@@ -1,7 +1,7 @@
 // Phone adjustments of the Chinese word and phrase passes: an unaspirated
 // stop between two sonorants is voiced.
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>

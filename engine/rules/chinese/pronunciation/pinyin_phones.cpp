@@ -6,7 +6,7 @@
 // back; the dispatcher goes on after Q. The vowel families see only their
 // own syllable; the consonant families only their word.
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/pronunciation.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>

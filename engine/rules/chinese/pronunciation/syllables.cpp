@@ -6,7 +6,7 @@
 // driver's current word ends at `word_end` and its word-level range at
 // `tm_next2_end`.
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/pronunciation.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_anno.h>

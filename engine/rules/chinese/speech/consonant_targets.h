@@ -12,6 +12,7 @@
 #define CHINESE_CONSONANT_TARGETS_H
 
 #include <mandarin/engine_instance.h>
+#include <rules_chinese/speech.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/procedures.h>
 #include <rulix/rulekit_anno.h>
@@ -22,8 +23,8 @@
 
 #include "chinese_literals.h"
 
-// The consonant hook's Chinese target and the five place procedures.
-int chi_con_vals(Rulix_This_Struct *self);
+// The five place procedures (the consonant hook's target, chi_con_vals, is
+// in speech.h).
 int chi_labial_vals(Rulix_This_Struct *self);
 int chi_dental_vals(Rulix_This_Struct *self);
 int chi_retro_vals(Rulix_This_Struct *self);

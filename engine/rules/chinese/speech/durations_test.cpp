@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/speech.h>
 
 #include "acoustic_test_util.h"
 

@@ -2,7 +2,7 @@
 #ifndef RULES_CHINESE_TIMING_H
 #define RULES_CHINESE_TIMING_H
 
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/speech.h>
 #include <rules_universal/timing_kit.h>
 #include "chinese_literals.h"
 

@@ -3,7 +3,7 @@
 #define CHINESE_TONE_CONTOUR_H
 
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/speech.h>
 #include <rules_universal/plugins.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>

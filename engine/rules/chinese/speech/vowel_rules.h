@@ -7,7 +7,7 @@
 #define CHINESE_VOWEL_RULES_H
 
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/speech.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>

@@ -2,7 +2,7 @@
 // code of its pitch movement (start, middle and end levels 0 to 5), and
 // the tone changes of connected speech are applied on the way.
 #include <mandarin/dict_numbers.h>
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/tones.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_time.h>

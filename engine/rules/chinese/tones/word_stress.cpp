@@ -1,7 +1,7 @@
 // Chinese word stress: a digit per syllable from the word's own pattern or
 // a default by its syllable count, and the word's stress level from its
 // category and its neighbours.
-#include <rules_chinese/procedures.h>
+#include <rules_chinese/tones.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_time.h>

@@ -1,10 +1,11 @@
-// The Chinese phrase-break rules behind the universal phrasing's hooks:
-// break levels from word patterns over the categories and subcategories
-// of the words around a candidate position, the fewest syllables on either
-// side of a break, and the comma hooks, which decline. Each takes the
-// instance first and answers 0 or 94; a level is given back on success.
-#ifndef RULES_CHINESE_PHRASE_BREAKS_H
-#define RULES_CHINESE_PHRASE_BREAKS_H
+// The Chinese phrase-break rules (phrasing/phrase_breaks.cpp) behind the
+// universal phrasing's hooks: break levels from word patterns over the
+// categories and subcategories of the words around a candidate position,
+// the fewest syllables on either side of a break, and the comma hooks,
+// which decline. Each takes the instance first and answers 0 or 94; a
+// level is given back on success.
+#ifndef RULES_CHINESE_PHRASING_H
+#define RULES_CHINESE_PHRASING_H
 
 #include <rulix/rulix.h>
 
