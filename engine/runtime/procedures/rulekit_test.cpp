@@ -711,6 +711,31 @@ TEST_F(Kit, KeptStatementsRunAsBuiltOnEveryCall) {
     EXPECT_TRUE(emptyRulixStack(t.rx));
 }
 
+// Falling off the end of kept statements fails, and succeeds when they are
+// run through, on the first call (built) and on later ones (kept) alike.
+template <bool Through>
+int keptFallsOff(Rulix_This_Struct *self, VarStruct *at) {
+    Proc p(self, {});
+    auto build = [](rk::KeptLocals<2> &f) {
+        return std::make_tuple(action(set(f.ptr[1], f.ptr[0])),
+                               test(when([&f] { return f.ptr[1].sync() == nullptr; })));
+    };
+    if constexpr (Through)
+        return run_kept_through<2>(p, {at}, build);
+    else
+        return run_kept<2>(p, {at}, build);
+}
+
+TEST_F(Kit, KeptStatementsRunThroughSucceedAtTheEnd) {
+    VarStruct l = ptrVar(t.L());
+    for (int call = 0; call < 2; call++) {
+        EXPECT_EQ(keptFallsOff<false>(t.rx, &l), 94) << call;
+        EXPECT_EQ(keptFallsOff<true>(t.rx, &l), 0) << call;
+    }
+    EXPECT_EQ(t.rx->ccode->ptr_count, 0);
+    EXPECT_TRUE(emptyRulixStack(t.rx));
+}
+
 // ---- literals -------------------------------------------------------------------
 
 // Generated from testutil/kit_toys.lit: each encoding the entry points take.
