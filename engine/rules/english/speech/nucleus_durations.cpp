@@ -401,11 +401,10 @@ int phrase_final_dur(Rulix_This_Struct *self) {
                  action(times(g, 11, 10), succeed()));
 }
 
-int dur_adjustments(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr w(p), tmp(p);
-    return p.run(
+namespace {
+auto durAdjustments(RuleGlobals &g, KeptLocals<2> &f) {
+    KeptPtr &w = f.ptr[0], &tmp = f.ptr[1];
+    return std::make_tuple(
         test(alt(seq(is_eq(&g.syll_stress, 1),
                      no(boundary_after(g, tmp, kSyll)),
                      at_after(g),
@@ -447,6 +446,12 @@ int dur_adjustments(Rulix_This_Struct *self) {
                  seq(reduced_word(g), last_is(g, L::phone_A), times(g, 8, 10)),
                  times(g, 9, 10))),
         action(succeed()));
+}
+}  // namespace
+
+int dur_adjustments(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<2>(p, {}, [&g = G(self)](KeptLocals<2> &f) { return durAdjustments(g, f); });
 }
 
 int assign_eng_nuc_durs(Rulix_This_Struct *self) {
