@@ -204,14 +204,17 @@ int handle_not_this(Rulix_This_Struct *self) {
         action(fail()));
 }
 
-int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
+namespace {
+auto betterThan(RuleGlobals &g, KeptLocals<23, 4> &f) {
     namespace L = et_pfin::L::handle_better_than;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pr(p, phrase_right);
-    Ptr t(p), cl(p), cr(p), xl(p), xr(p), yl(p), yr(p), zl(p), zr(p), bl(p), br(p), e(p);
-    Ptr ul(p), ur(p), al(p), ar(p), ml(p), mr(p), k(p), ql(p), qr(p), u(p);
-    Short s(p), v(p), found(p), framed(p);
+    Words w{g};
+    KeptPtr *lp = f.ptr;
+    KeptPtr &pr = lp[0];
+    KeptPtr &t = lp[1], &cl = lp[2], &cr = lp[3], &xl = lp[4], &xr = lp[5], &yl = lp[6],
+            &yr = lp[7], &zl = lp[8], &zr = lp[9], &bl = lp[10], &br = lp[11], &e = lp[12];
+    KeptPtr &ul = lp[13], &ur = lp[14], &al = lp[15], &ar = lp[16], &ml = lp[17], &mr = lp[18],
+            &k = lp[19], &ql = lp[20], &qr = lp[21], &u = lp[22];
+    KeptShort &s = f.num[0], &v = f.num[1], &found = f.num[2], &framed = f.num[3];
     (void)pr;
     auto opener = [&] {
         return alt(subIn({wsub::than, wsub::as, wsub::subord}),
@@ -243,7 +246,7 @@ int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
                             set(k, ql))),
                    same_sync(k, zl));
     };
-    return p.run(
+    return std::make_tuple(
         // The frame: W a final auxiliary that is not negated, X the nearest
         // opener with a word between it and W, spaced from Y and Z.
         test(no(seq(at(w.wl(), cat(wc::aux), no(contr(wk::negat))), endsPhrase(w.wr()))), fail()),
@@ -347,6 +350,15 @@ int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
              give(zl, s, 1),
              succeed()),
         action(fail()));
+}
+}  // namespace
+
+// A long list: its statements are kept with the instance.
+int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    return run_kept<23, 4>(p, {phrase_right}, [&g = *ruleGlobals(self)](KeptLocals<23, 4> &f) {
+        return betterThan(g, f);
+    });
 }
 
 int handle_is_comma(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
