@@ -736,6 +736,46 @@ TEST_F(Kit, KeptStatementsRunThroughSucceedAtTheEnd) {
     EXPECT_TRUE(emptyRulixStack(t.rx));
 }
 
+// Every call enters the kept locals afresh whatever the call before left in
+// them: a short and a double zero, a token empty (no name, a clear area).
+struct FreshLocals {
+    KeptShort n;
+    KeptDouble d;
+    KeptToken tok;
+    int *fresh = nullptr;
+};
+int keptFresh(Rulix_This_Struct *self, int *fresh) {
+    Proc p(self, {});
+    return run_kept<FreshLocals>(
+        p,
+        [&](FreshLocals &f) {
+            f.n.enter(p), f.d.enter(p), f.tok.enter(p, stm::word);
+            f.fresh = fresh;
+        },
+        [](FreshLocals &f) {
+            return std::make_tuple(test(when([&f] {
+                                            return f.n.value() == 0 && f.d.value() == 0 &&
+                                                   f.tok.v()->kind == stm::word &&
+                                                   f.tok.v()->sval == -1 && f.tok.area()[0] == 0;
+                                        }),
+                                        run([&f] { ++*f.fresh; })),
+                                   action(run([&f] {
+                                              f.n.v()->sval = 3;
+                                              f.d.v()->value.d = 2.5;
+                                              f.tok.v()->sval = 7;
+                                              f.tok.area()[0] = 1;
+                                          }),
+                                          succeed()));
+        });
+}
+
+TEST_F(Kit, KeptLocalsAreEnteredAfreshOnEveryCall) {
+    int fresh = 0;
+    for (int call = 0; call < 3; call++) EXPECT_EQ(keptFresh(t.rx, &fresh), 0) << call;
+    EXPECT_EQ(fresh, 3);
+    EXPECT_TRUE(emptyRulixStack(t.rx));
+}
+
 // ---- literals -------------------------------------------------------------------
 
 // Generated from testutil/kit_toys.lit: each encoding the entry points take.

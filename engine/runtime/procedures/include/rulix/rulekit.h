@@ -562,6 +562,19 @@ class Double : public Var {
 public:
     explicit Double(Proc &p, VarStruct *arg = nullptr) { take(p, arg, VK_DOUBLE); }
     double value() const { return m_var.value.d; }
+
+protected:
+    Double() { m_var.kind = VK_DOUBLE; }
+};
+// A double local of statements kept between calls (run_kept), entered as
+// KeptShort is.
+class KeptDouble : public Double {
+public:
+    KeptDouble() = default;
+    void enter(Proc &p, VarStruct *arg = nullptr) {
+        m_var = VarStruct{};
+        take(p, arg, VK_DOUBLE);
+    }
 };
 // Numeric arguments written back to the caller's variable when the
 // procedure succeeds, as InOut and Out are for pointers: InOutShort and the
@@ -588,8 +601,20 @@ public:
     operator VarStruct *() { return &m_tv.var; }
     unsigned char *area() { return rxTokenVarArea(&m_tv.var); }
 
+protected:
+    Token() = default;
+    // Empty, of the stream.
+    void clear(int stream);
+
 private:
     TokenVar m_tv{};
+};
+// A token local of statements kept between calls (run_kept): each call
+// enters it empty, as a Token is made.
+class KeptToken : public Token {
+public:
+    KeptToken() = default;
+    void enter(Proc &, int stream) { clear(stream); }
 };
 
 // ---- elements ------------------------------------------------------------------
