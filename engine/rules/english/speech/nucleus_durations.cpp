@@ -112,21 +112,24 @@ int find_eng_nucleus(Rulix_This_Struct *self) {
         action(succeed()));
 }
 
-int start_dur(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr e(p), w(p), at(p), q1(p), q2(p), tmp(p);
+namespace {
+struct StartDurLocals {
+    KeptPtr e, w, at, q1, q2, tmp;
+    KeptDouble gd, md;
+};
+auto startDur(RuleGlobals &g, StartDurLocals &f) {
+    KeptPtr &e = f.e, &w = f.w, &at = f.at, &q1 = f.q1, &q2 = f.q2, &tmp = f.tmp;
     // The glide or liquid's part and the middle phone's, as insert_dur
     // takes them (doubles).
-    Double gd(p), md(p);
+    KeptDouble &gd = f.gd, &md = f.md;
     VarStruct *kind = &g.dur_kind_pause;
     auto glide_part = [&](double ms) { return put_d(gd, ms); };
-    return p.run(
+    return std::make_tuple(
         // One vowel: its class.
         test(token_at(&g.nucleus_start, kPhone, e),
              phone_is(kClass, cls::vow),
              same_sync(e, &g.nucleus_end),
-             made([&] {
+             made([&g, &tmp] {
                  return alt(
                      seq(alt(first_is(g, L::phone_x), first_is(g, L::phone_X)), start(g, 70)),
                      seq(scan_from(&g.nucleus_start, kPhone),
@@ -190,9 +193,21 @@ int start_dur(Rulix_This_Struct *self) {
                     seq(alt(first_is(g, L::phone_I_L15), first_is(g, L::phone_U)), start(g, 130)),
                     start(g, 140))))),
         // The glide or liquid that ends the nucleus lasts its part.
-        test(when([&] { return gd.value() != 0; }),
+        test(when([&gd] { return gd.value() != 0; }),
              call_ignoring(insert_dur, gd.v(), at.v(), &g.nucleus_end, kind)),
         action(succeed()));
+}
+}  // namespace
+
+int start_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<StartDurLocals>(
+        p,
+        [&](StartDurLocals &f) {
+            for (KeptPtr *local : {&f.e, &f.w, &f.at, &f.q1, &f.q2, &f.tmp}) local->enter(p);
+            f.gd.enter(p), f.md.enter(p);
+        },
+        [&g = G(self)](StartDurLocals &f) { return startDur(g, f); });
 }
 
 int pre_voice_lengthening(Rulix_This_Struct *self) {
