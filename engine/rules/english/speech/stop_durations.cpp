@@ -65,11 +65,10 @@ int eng_ph_p_dur(Rulix_This_Struct *self) {
         succeed());
 }
 
-int eng_ph_t_dur(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr e(p);
-    return p.run(
+namespace {
+auto engPhTDurStatements(RuleGlobals &g, KeptLocals<1> &f) {
+    KeptPtr &e = f.ptr[0];
+    return std::make_tuple(
         test(alt(
             seq(first_of_sentence(g), dur(g, 5)),
             seq(alt(p_is(g, L::phone_n), p_is(g, L::phone_s_C10)),
@@ -115,12 +114,18 @@ int eng_ph_t_dur(Rulix_This_Struct *self) {
             rel(g, 10))),
         succeed());
 }
+}  // namespace
 
-int eng_ph_k_dur(Rulix_This_Struct *self) {
+int eng_ph_t_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr e(p);
-    return p.run(
+    return run_kept<1>(
+        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engPhTDurStatements(g, f); });
+}
+
+namespace {
+auto engPhKDurStatements(RuleGlobals &g, KeptLocals<1> &f) {
+    KeptPtr &e = f.ptr[0];
+    return std::make_tuple(
         test(alt(seq(first_of_sentence(g), dur(g, 5)),
                  seq(p_is(g, L::phone_s_C10), dur(g, 30)),
                  seq(reduced_word(g), dur(g, 40)),
@@ -166,6 +171,13 @@ int eng_ph_k_dur(Rulix_This_Struct *self) {
             seq(own_stress(g, 1), right_edge(g, e, kWord), n_has(g, kClass, cls::vow), rel(g, 15)),
             rel(g, 10))),
         succeed());
+}
+}  // namespace
+
+int eng_ph_k_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<1>(
+        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engPhKDurStatements(g, f); });
 }
 
 int eng_ph_b_dur(Rulix_This_Struct *self) {
