@@ -33,12 +33,16 @@ int handle_so_and_too(Rulix_This_Struct *self) {
                  action(succeed()));
 }
 
-int handle_since(Rulix_This_Struct *self) {
+namespace {
+struct HandleSinceLocals {
+    KeptPtr t, nl, nr, before;
+    KeptShort s, v;
+};
+auto handleSinceStatements(RuleGlobals &g, HandleSinceLocals &f) {
     namespace L = et_pfin::L::handle_since;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr t(p), nl(p), nr(p), before(p);
-    Short s(p), v(p);
+    Words w{g};
+    KeptPtr &t = f.t, &nl = f.nl, &nr = f.nr, &before = f.before;
+    KeptShort &s = f.s, &v = f.v;
     // N: the word after an optional the, spaced from the word before it.
     auto theWord = [&] {
         return alt(seq(at(w.n1l(), sub(wsub::def)),
@@ -48,7 +52,7 @@ int handle_since(Rulix_This_Struct *self) {
                        set(nr, w.n2r())),
                    seq(not_null(w.n1l()), set(before, w.wr()), set(nl, w.n1l()), set(nr, w.n1r())));
     };
-    return p.run(
+    return std::make_tuple(
         test(no(spelled(w.wl(), w.wr(), t, L::K)), fail()),
         // have since, I'd since: the stress goes to since, but before a pronoun
         // or a time word only after an auxiliary have (has since then).
@@ -69,6 +73,22 @@ int handle_since(Rulix_This_Struct *self) {
              give(w.wl(), s, 1),
              succeed()),
         action(succeed()));
+}
+}  // namespace
+
+int handle_since(Rulix_This_Struct *self) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandleSinceLocals>(
+        p,
+        [&](HandleSinceLocals &f) {
+            f.t.enter(p);
+            f.nl.enter(p);
+            f.nr.enter(p);
+            f.before.enter(p);
+            f.s.enter(p);
+            f.v.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandleSinceLocals &f) { return handleSinceStatements(g, f); });
 }
 
 int handle_modal_prep(Rulix_This_Struct *self) {
@@ -105,12 +125,16 @@ int handle_always_and_never(Rulix_This_Struct *self) {
                  action(fail()));
 }
 
-int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
+namespace {
+struct HandleDemLocals {
+    KeptPtr pl, t;
+    KeptShort s, v;
+};
+auto handleDemStatements(RuleGlobals &g, HandleDemLocals &f) {
     namespace L = et_pfin::L::handle_dem;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pl(p, phrase_left), t(p);
-    Short s(p), v(p);
+    Words w{g};
+    KeptPtr &pl = f.pl, &t = f.t;
+    KeptShort &s = f.s;
     auto q = [&](const Lit &l) { return spelled(w.p2l(), w.p2r(), t, l); };
     auto opensW = [&] {
         return alt(beginsPhrase(w.wl()),
@@ -135,7 +159,7 @@ int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
                        at(w.n1l(), catIn({wc::verb, wc::aux}))),
                    seq(spelled(w.wl(), w.wr(), t, L::U), at(w.n1l(), sub(wsub::ed))));
     };
-    return p.run(
+    return std::make_tuple(
         // so am I, nor is that: the auxiliary drops, the pronoun is stressed.
         test(alt(at(w.wl(), cat(wc::dem)),
                  at(w.wl(), sub(wsub::subj)),
@@ -174,6 +198,20 @@ int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
              give(w.wl(), s, 1),
              succeed()),
         action(fail()));
+}
+}  // namespace
+
+int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandleDemLocals>(
+        p,
+        [&](HandleDemLocals &f) {
+            f.pl.enter(p, phrase_left);
+            f.t.enter(p);
+            f.s.enter(p);
+            f.v.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandleDemLocals &f) { return handleDemStatements(g, f); });
 }
 
 int handle_like_this(Rulix_This_Struct *self) {
@@ -379,15 +417,19 @@ int handle_is_comma(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
                  action(fail()));
 }
 
-int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
+namespace {
+struct HandlePhrFinalModalLocals {
+    KeptPtr pr, t, al, ar, x, ul;
+    KeptShort s;
+};
+auto handlePhrFinalModalStatements(RuleGlobals &g, HandlePhrFinalModalLocals &f) {
     namespace L = et_pfin::L::handle_phr_final_modal;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pr(p, phrase_right), t(p), al(p), ar(p), x(p), ul(p);
-    Short s(p);
+    Words w{g};
+    KeptPtr &pr = f.pr, &t = f.t, &al = f.al, &ar = f.ar, &x = f.x, &ul = f.ul;
+    KeptShort &s = f.s;
     (void)pr;
     auto optAux = [&](std::initializer_list<int> subs) { return optAuxAfter(x, al, ar, subs); };
-    return p.run(
+    return std::make_tuple(
         test(no(seq(prevWord(w.wl(), al, ar),
                     alt(seq(at(w.wl(), sub(wsub::modal), no(contr(wk::auxil))),
                             nextWord(w.wr(), al, ar, true),
@@ -428,6 +470,25 @@ int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
         test(at(w.p1l(), sub(wsub::coord)), put(w.found(), w.p1l()), give(w.wl(), s, 1), succeed()),
         action(fail()));
 }
+}  // namespace
+
+int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandlePhrFinalModalLocals>(
+        p,
+        [&](HandlePhrFinalModalLocals &f) {
+            f.pr.enter(p, phrase_right);
+            f.t.enter(p);
+            f.al.enter(p);
+            f.ar.enter(p);
+            f.x.enter(p);
+            f.ul.enter(p);
+            f.s.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandlePhrFinalModalLocals &f) {
+            return handlePhrFinalModalStatements(g, f);
+        });
+}
 
 int handle_phr_final_infinitive(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_phr_final_infinitive;
@@ -450,13 +511,18 @@ int handle_phr_final_infinitive(Rulix_This_Struct *self) {
         action(fail()));
 }
 
-int handle_have_been(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+namespace {
+struct HandleHaveBeenLocals {
+    KeptPtr pl, pr, t, sl, sr, al, ar, kl, kr, vl, vr, bl, br, k2, u;
+    KeptShort s, v, two;
+};
+auto handleHaveBeenStatements(RuleGlobals &g, HandleHaveBeenLocals &f) {
     namespace L = et_pfin::L::handle_have_been;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pl(p, phrase_left), pr(p, phrase_right), t(p);
-    Ptr sl(p), sr(p), al(p), ar(p), kl(p), kr(p), vl(p), vr(p), bl(p), br(p), k2(p), u(p);
-    Short s(p), v(p), two(p);
+    Words w{g};
+    KeptPtr &pl = f.pl, &pr = f.pr, &t = f.t, &sl = f.sl, &sr = f.sr, &al = f.al, &ar = f.ar,
+            &kl = f.kl, &kr = f.kr, &vl = f.vl, &vr = f.vr, &bl = f.bl, &br = f.br, &k2 = f.k2,
+            &u = f.u;
+    KeptShort &s = f.s, &v = f.v, &two = f.two;
     // A wh word beginning with F that opens the phrase or follows a
     // conjunction or a time word.
     auto howWord = [&](VarStruct *l) {
@@ -469,7 +535,7 @@ int handle_have_been(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct 
     auto afterW = [&] {
         return alt(endsPhrase(w.wr()), at(w.n1l(), catIn({wc::prep, wc::conj, wc::wh})));
     };
-    return p.run(
+    return std::make_tuple(
         // how nice it is, how good you have been: the wh word, not the be.
         test(at(w.wl(), auxNotNegated({wsub::be})),
              afterW(),
@@ -543,4 +609,34 @@ int handle_have_been(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct 
              give(w.wl(), s, 1),
              succeed()),
         action(fail()));
+}
+}  // namespace
+
+int handle_have_been(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandleHaveBeenLocals>(
+        p,
+        [&](HandleHaveBeenLocals &f) {
+            f.pl.enter(p, phrase_left);
+            f.pr.enter(p, phrase_right);
+            f.t.enter(p);
+            f.sl.enter(p);
+            f.sr.enter(p);
+            f.al.enter(p);
+            f.ar.enter(p);
+            f.kl.enter(p);
+            f.kr.enter(p);
+            f.vl.enter(p);
+            f.vr.enter(p);
+            f.bl.enter(p);
+            f.br.enter(p);
+            f.k2.enter(p);
+            f.u.enter(p);
+            f.s.enter(p);
+            f.v.enter(p);
+            f.two.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandleHaveBeenLocals &f) {
+            return handleHaveBeenStatements(g, f);
+        });
 }

@@ -54,14 +54,18 @@ int handle_tag_questions(Rulix_This_Struct *self, VarStruct *phrase_left, VarStr
                  action(fail()));
 }
 
-int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
-                                VarStruct *phrase_right) {
+namespace {
+struct HandlePhrFinalPronounBeLocals {
+    KeptPtr pl, pr, n, t, fl, fr, xl, xr, hr, hl, hrr, at_p, pronounRight, al, ar;
+    KeptShort s, v, frame, stop;
+};
+auto handlePhrFinalPronounBeStatements(RuleGlobals &g, HandlePhrFinalPronounBeLocals &f) {
     namespace L = et_pfin::L::handle_phr_final_pronoun_be;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pl(p, phrase_left), pr(p, phrase_right), n(p), t(p);
-    Ptr fl(p), fr(p), xl(p), xr(p), hr(p), hl(p), hrr(p), at_p(p), pronounRight(p), al(p), ar(p);
-    Short s(p), v(p), frame(p), stop(p);
+    Words w{g};
+    KeptPtr &pl = f.pl, &pr = f.pr, &n = f.n, &t = f.t, &fl = f.fl, &fr = f.fr, &xl = f.xl,
+            &xr = f.xr, &hr = f.hr, &hl = f.hl, &hrr = f.hrr, &at_p = f.at_p,
+            &pronounRight = f.pronounRight, &al = f.al, &ar = f.ar;
+    KeptShort &s = f.s, &v = f.v, &frame = f.frame, &stop = f.stop;
     auto frameA = [&] {
         return seq(at(w.wl(), auxNotNegated({wsub::be})),
                    endsPhrase(w.wr()),
@@ -107,7 +111,7 @@ int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
                    opt(alt(catIn({wc::conj, wc::prep}), sub(wsub::so)), pass_token()),
                    cat(wc::wh));
     };
-    return p.run(
+    return std::make_tuple(
         // N: the start of the next phrase, when a stretch of no phrase lies
         // between.
         action(put_null(n)),
@@ -163,14 +167,50 @@ int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
              put(w.found(), al)),
         action(succeed()));
 }
+}  // namespace
 
-int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
-    namespace L = et_pfin::L::handle_wh_phr_final_aux;
+int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
+                                VarStruct *phrase_right) {
     Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pr(p, phrase_right), t(p), x(p), c(p);
-    Ptr al(p), ar(p), bl(p), br(p), dl(p), dr(p), el(p), er(p), vl(p), vr(p);
-    Short s(p), v(p), frame(p), done(p);
+    return run_kept<HandlePhrFinalPronounBeLocals>(
+        p,
+        [&](HandlePhrFinalPronounBeLocals &f) {
+            f.pl.enter(p, phrase_left);
+            f.pr.enter(p, phrase_right);
+            f.n.enter(p);
+            f.t.enter(p);
+            f.fl.enter(p);
+            f.fr.enter(p);
+            f.xl.enter(p);
+            f.xr.enter(p);
+            f.hr.enter(p);
+            f.hl.enter(p);
+            f.hrr.enter(p);
+            f.at_p.enter(p);
+            f.pronounRight.enter(p);
+            f.al.enter(p);
+            f.ar.enter(p);
+            f.s.enter(p);
+            f.v.enter(p);
+            f.frame.enter(p);
+            f.stop.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandlePhrFinalPronounBeLocals &f) {
+            return handlePhrFinalPronounBeStatements(g, f);
+        });
+}
+
+namespace {
+struct HandleWhPhrFinalAuxLocals {
+    KeptPtr pr, t, x, c, al, ar, bl, br, dl, dr, el, er, vl, vr;
+    KeptShort s, v, frame, done;
+};
+auto handleWhPhrFinalAuxStatements(RuleGlobals &g, HandleWhPhrFinalAuxLocals &f) {
+    namespace L = et_pfin::L::handle_wh_phr_final_aux;
+    Words w{g};
+    KeptPtr &pr = f.pr, &t = f.t, &x = f.x, &c = f.c, &al = f.al, &ar = f.ar, &bl = f.bl,
+            &br = f.br, &dl = f.dl, &dr = f.dr, &el = f.el, &er = f.er, &vl = f.vl, &vr = f.vr;
+    KeptShort &s = f.s, &v = f.v, &frame = f.frame, &done = f.done;
     // c moves left over the word before it when that word passes the
     // tests and is spaced from c.
     auto stepOver = [&](auto... tests) {
@@ -193,7 +233,7 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
         return at(l, alt(subIn({wsub::subj, wsub::subj_obj}), cat(wc::there)));
     };
     auto textEnds = [&](VarStruct *at_, const Lit &l) { return endsWith(at_, x, t, l); };
-    return p.run(
+    return std::make_tuple(
         // where is it?, who are you?: W after the auxiliary.
         test(levelLt(w.wl(), v, 0),
              afterW(),
@@ -276,14 +316,48 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
              succeed()),
         action(fail()));
 }
+}  // namespace
 
-int handle_phr_final_be(Rulix_This_Struct *self) {
-    namespace L = et_pfin::L::handle_phr_final_be;
+int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
     Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr t(p), xl(p), xr(p), hr(p), hl(p), hrr(p), yl(p), yr(p), zl(p), zr(p), vl(p), vr(p);
-    Ptr ml(p), mr(p);
-    Short s(p), v(p);
+    return run_kept<HandleWhPhrFinalAuxLocals>(
+        p,
+        [&](HandleWhPhrFinalAuxLocals &f) {
+            f.pr.enter(p, phrase_right);
+            f.t.enter(p);
+            f.x.enter(p);
+            f.c.enter(p);
+            f.al.enter(p);
+            f.ar.enter(p);
+            f.bl.enter(p);
+            f.br.enter(p);
+            f.dl.enter(p);
+            f.dr.enter(p);
+            f.el.enter(p);
+            f.er.enter(p);
+            f.vl.enter(p);
+            f.vr.enter(p);
+            f.s.enter(p);
+            f.v.enter(p);
+            f.frame.enter(p);
+            f.done.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandleWhPhrFinalAuxLocals &f) {
+            return handleWhPhrFinalAuxStatements(g, f);
+        });
+}
+
+namespace {
+struct HandlePhrFinalBeLocals {
+    KeptPtr t, xl, xr, hr, hl, hrr, yl, yr, zl, zr, vl, vr, ml, mr;
+    KeptShort s, v;
+};
+auto handlePhrFinalBeStatements(RuleGlobals &g, HandlePhrFinalBeLocals &f) {
+    namespace L = et_pfin::L::handle_phr_final_be;
+    Words w{g};
+    KeptPtr &t = f.t, &xl = f.xl, &xr = f.xr, &hr = f.hr, &hl = f.hl, &hrr = f.hrr, &yl = f.yl,
+            &yr = f.yr, &zl = f.zl, &zr = f.zr, &vl = f.vl, &vr = f.vr, &ml = f.ml, &mr = f.mr;
+    KeptShort &s = f.s, &v = f.v;
     auto isBe = [&] { return seq(at(w.wl(), auxNotNegated({wsub::be})), endsPhrase(w.wr())); };
     auto x = [&] {
         return seq(beforeOptionalHave(w, xl, xr, hr, hl, hrr), at(xl, subjectOrDem()));
@@ -296,7 +370,7 @@ int handle_phr_final_be(Rulix_This_Struct *self) {
                        seq(prevWord(zl, yl, yr, true), prevWord(yl, zl, zr, true))));
     };
     auto subject = [&](VarStruct *l) { return at(l, subIn({wsub::subj, wsub::subj_obj})); };
-    return p.run(
+    return std::make_tuple(
         // let it be, so be it.
         test(spelled(w.wl(), w.wr(), t, L::be),
              endsPhrase(w.wr()),
@@ -348,6 +422,34 @@ int handle_phr_final_be(Rulix_This_Struct *self) {
              fail()),
         action(fail()));
 }
+}  // namespace
+
+int handle_phr_final_be(Rulix_This_Struct *self) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandlePhrFinalBeLocals>(
+        p,
+        [&](HandlePhrFinalBeLocals &f) {
+            f.t.enter(p);
+            f.xl.enter(p);
+            f.xr.enter(p);
+            f.hr.enter(p);
+            f.hl.enter(p);
+            f.hrr.enter(p);
+            f.yl.enter(p);
+            f.yr.enter(p);
+            f.zl.enter(p);
+            f.zr.enter(p);
+            f.vl.enter(p);
+            f.vr.enter(p);
+            f.ml.enter(p);
+            f.mr.enter(p);
+            f.s.enter(p);
+            f.v.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandlePhrFinalBeLocals &f) {
+            return handlePhrFinalBeStatements(g, f);
+        });
+}
 
 int handle_not_me(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
@@ -362,16 +464,21 @@ int handle_not_me(Rulix_This_Struct *self) {
                  action(fail()));
 }
 
-int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
+namespace {
+struct HandlePhrFinalPronounLocals {
+    KeptPtr pl, t, q, al, ar, bl, br, p4l, p4r;
+    KeptShort s, v;
+};
+auto handlePhrFinalPronounStatements(RuleGlobals &g, HandlePhrFinalPronounLocals &f) {
     namespace L = et_pfin::L::handle_phr_final_pronoun;
     // it: the pronoun the rhythm rule for a final preposition names H1.
     namespace H = et_pstr::L::phr_final_str_situation;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pl(p, phrase_left), t(p), q(p), al(p), ar(p), bl(p), br(p), p4l(p), p4r(p);
-    Short s(p), v(p);
+    Words w{g};
+    KeptPtr &pl = f.pl, &t = f.t, &q = f.q, &al = f.al, &bl = f.bl, &br = f.br, &p4l = f.p4l,
+            &p4r = f.p4r;
+    KeptShort &s = f.s, &v = f.v;
     auto isH1 = [&](VarStruct *l, VarStruct *r) { return spelled(l, r, t, H::it); };
-    return p.run(
+    return std::make_tuple(
         // what about him?, how about that?, what about it?
         test(not_null(w.p2l()),
              scan_from(w.p2l(), kInp),
@@ -468,6 +575,29 @@ int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
              give(w.wl(), s, 1),
              succeed()),
         action(fail()));
+}
+}  // namespace
+
+int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandlePhrFinalPronounLocals>(
+        p,
+        [&](HandlePhrFinalPronounLocals &f) {
+            f.pl.enter(p, phrase_left);
+            f.t.enter(p);
+            f.q.enter(p);
+            f.al.enter(p);
+            f.ar.enter(p);
+            f.bl.enter(p);
+            f.br.enter(p);
+            f.p4l.enter(p);
+            f.p4r.enter(p);
+            f.s.enter(p);
+            f.v.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandlePhrFinalPronounLocals &f) {
+            return handlePhrFinalPronounStatements(g, f);
+        });
 }
 
 int handle_as_is(Rulix_This_Struct *self) {
