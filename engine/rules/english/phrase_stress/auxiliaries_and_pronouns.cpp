@@ -75,14 +75,13 @@ int handle_aux_aux(Rulix_This_Struct *self) {
         p, {}, [](RuleGlobals &g, AuxKept<2, 0> &f) { return handleAuxAuxStatements(g, f); });
 }
 
-namespace {
-auto handleGetStatements(RuleGlobals &g, AuxKept<5, 1> &f) {
+int handle_get(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_get;
-    AuxWords w(g, f.aux);
-    Levels &lv = f.lv;
-    KeptPtr &t = f.rest.ptr[0], &y = f.rest.ptr[1], &a = f.rest.ptr[2], &b = f.rest.ptr[3],
-            &x = f.rest.ptr[4];
-    KeptShort &v = f.rest.num[0];
+    Proc p(self, {kPhrase});
+    AuxWords w(p, *ruleGlobals(self));
+    Levels lv(p);
+    Ptr t(p), y(p), a(p), b(p), x(p);
+    Short v(p);
     auto raise = [&] { return seq(give(w.wl, lv.one), succeed()); };
     auto objectLike = [&] { return alt(subIn({wsub::obj, wsub::subj_obj}), cat(wc::dem)); };
     // After the scan: an optional object-like word, then the phrase's end
@@ -103,63 +102,54 @@ auto handleGetStatements(RuleGlobals &g, AuxKept<5, 1> &f) {
                    scan_position(t),
                    same_place(kInp, t, w.wr));
     };
-    return std::make_tuple(
-        action(lv.init(), w.inside()),
-        test(no(form()), fail()),
-        test(at(w.p1l, subIn({wsub::subj, wsub::subj_obj})),
-             scan_from_fenced(w.wr, kWord),
-             alt(scanAtBoundary(y), seq(objectLike(), pass_token(), scanAtBoundary(y))),
-             raise()),
-        test(readsTo(w.n1l, w.n1r, t, L::GT), no(arriving()), raise()),
-        // The infinitive after an adjective or participle, at the end of
-        // the clause (hard to get in): a preposition after it is stressed.
-        test(exactly(w.wl, w.wr, t, L::GX),
-             at(w.p1l, sub(wsub::inf)),
-             at(w.p2l, alt(cat(wc::adj), sub(wsub::ed))),
-             scan_from_fenced(w.wr, kWord),
-             opt(cat(wc::prep), no(sub(wsub::foreign)), pass_token()),
-             opt(subIn({wsub::obj, wsub::subj_obj}), pass_token()),
-             alt(scanAtBoundary(y), cat(wc::conj)),
-             opt(at(w.n1l, cat(wc::prep)),
-                 no(alt(exactly(w.n1l, w.n1r, t, L::GT), exactly(w.n1l, w.n1r, t, L::GP))),
-                 give(w.n1l, lv.one)),
-             raise()),
-        test(alt(seq(ps::levelAt(w.p1l, v), is_lt(v, 0)), at(w.p1l, cat(wc::verb))),
-             at(w.n1l, objectLike()),
-             scan_from_fenced(w.n1r, kWord),
-             alt(scanAtBoundary(y), catIn({wc::conj, wc::adv, wc::prep})),
-             raise()),
-        test(alt(at(w.n1l, cat(wc::there)),
-                 at(w.n1l, sub(wsub::inf)),
-                 seq(at(w.n1l, cat(wc::prep)), ps::levelAt(w.n1l, v), is_lt(v, 1))),
-             scan_from_fenced(w.n1r, kWord),
-             alt(optObjectThenEnd(), seq(opt(objectLike(), pass_token()), cat(wc::prep))),
-             raise()),
-        test(ps::levelAt(w.p1l, v), is_lt(v, 0), endsPhrase(w.wr, t), raise()),
-        // The first word of the sentence (get out of here).
-        test(exactly(w.wl, w.wr, t, L::GX), same_place(kInp, w.start, w.wl), raise()),
-        action(succeed()));
-}
-}  // namespace
-
-int handle_get(Rulix_This_Struct *self) {
-    Proc p(self, {kPhrase});
-    return runAuxKept<5, 1>(
-        p, {}, [](RuleGlobals &g, AuxKept<5, 1> &f) { return handleGetStatements(g, f); });
+    return p.run(action(lv.init(), w.inside()),
+                 test(no(form()), fail()),
+                 test(at(w.p1l, subIn({wsub::subj, wsub::subj_obj})),
+                      scan_from_fenced(w.wr, kWord),
+                      alt(scanAtBoundary(y), seq(objectLike(), pass_token(), scanAtBoundary(y))),
+                      raise()),
+                 test(readsTo(w.n1l, w.n1r, t, L::GT), no(arriving()), raise()),
+                 // The infinitive after an adjective or participle, at the end of
+                 // the clause (hard to get in): a preposition after it is stressed.
+                 test(exactly(w.wl, w.wr, t, L::GX),
+                      at(w.p1l, sub(wsub::inf)),
+                      at(w.p2l, alt(cat(wc::adj), sub(wsub::ed))),
+                      scan_from_fenced(w.wr, kWord),
+                      opt(cat(wc::prep), no(sub(wsub::foreign)), pass_token()),
+                      opt(subIn({wsub::obj, wsub::subj_obj}), pass_token()),
+                      alt(scanAtBoundary(y), cat(wc::conj)),
+                      opt(at(w.n1l, cat(wc::prep)),
+                          no(alt(exactly(w.n1l, w.n1r, t, L::GT), exactly(w.n1l, w.n1r, t, L::GP))),
+                          give(w.n1l, lv.one)),
+                      raise()),
+                 test(alt(seq(ps::levelAt(w.p1l, v), is_lt(v, 0)), at(w.p1l, cat(wc::verb))),
+                      at(w.n1l, objectLike()),
+                      scan_from_fenced(w.n1r, kWord),
+                      alt(scanAtBoundary(y), catIn({wc::conj, wc::adv, wc::prep})),
+                      raise()),
+                 test(alt(at(w.n1l, cat(wc::there)),
+                          at(w.n1l, sub(wsub::inf)),
+                          seq(at(w.n1l, cat(wc::prep)), ps::levelAt(w.n1l, v), is_lt(v, 1))),
+                      scan_from_fenced(w.n1r, kWord),
+                      alt(optObjectThenEnd(), seq(opt(objectLike(), pass_token()), cat(wc::prep))),
+                      raise()),
+                 test(ps::levelAt(w.p1l, v), is_lt(v, 0), endsPhrase(w.wr, t), raise()),
+                 // The first word of the sentence (get out of here).
+                 test(exactly(w.wl, w.wr, t, L::GX), same_place(kInp, w.start, w.wl), raise()),
+                 action(succeed()));
 }
 
-namespace {
-auto handleQuantStatements(RuleGlobals &g, AuxKept<8, 2> &f) {
+int handle_quant(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_quant;
-    AuxWords w(g, f.aux);
-    Levels &lv = f.lv;
-    KeptPtr &pl = f.rest.ptr[0], &pr = f.rest.ptr[1], &t = f.rest.ptr[2], &x = f.rest.ptr[3],
-            &y = f.rest.ptr[4], &a = f.rest.ptr[5], &b = f.rest.ptr[6], &vl = f.rest.ptr[7];
-    KeptShort &v = f.rest.num[0], &clauseFinal = f.rest.num[1];
+    Proc p(self, {kPhrase});
+    AuxWords w(p, *ruleGlobals(self));
+    Levels lv(p);
+    Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), vl(p);
+    Short v(p), clauseFinal(p);
     auto begins_ = [&] { return alt(atBoundary(w.wl, t), same_position(w.wl, pl, kWord)); };
     auto is = [&](const Lit &l) { return exactly(w.wl, w.wr, t, l); };
     auto done = [&](VarStruct *l) { return seq(give(l, lv.one), succeed()); };
-    return std::make_tuple(
+    return p.run(
         action(lv.init(), w.inside()),
         test(no(at(w.wl, cat(wc::quant))), fail()),
         // some of the ..., some such: stressed opening the phrase.
@@ -245,22 +235,14 @@ auto handleQuantStatements(RuleGlobals &g, AuxKept<8, 2> &f) {
         test(begins(w.wl, L::QF), done(w.wl)),
         action(succeed()));
 }
-}  // namespace
 
-int handle_quant(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
-    Proc p(self, {kPhrase});
-    return runAuxKept<8, 2>(p, {phrase_left, phrase_right}, [](RuleGlobals &g, AuxKept<8, 2> &f) {
-        return handleQuantStatements(g, f);
-    });
-}
-
-namespace {
-auto handleJustStatements(RuleGlobals &g, AuxKept<3, 2> &f) {
+int handle_just(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_just;
-    AuxWords w(g, f.aux);
-    Levels &lv = f.lv;
-    KeptPtr &t = f.rest.ptr[0], &y = f.rest.ptr[1], &x = f.rest.ptr[2];
-    KeptShort &v = f.rest.num[0], &isJust = f.rest.num[1];
+    Proc p(self, {kPhrase});
+    AuxWords w(p, *ruleGlobals(self));
+    Levels lv(p);
+    Ptr t(p), y(p), x(p);
+    Short v(p), isJust(p);
     auto done = [&] { return seq(give(w.wl, lv.one), succeed()); };
     auto fromNext = [&](auto... e) { return seq(not_null(w.n1l), scan_from(w.n1l, kInp), e...); };
     auto toNext2 = [&] {
@@ -273,7 +255,7 @@ auto handleJustStatements(RuleGlobals &g, AuxKept<3, 2> &f) {
                    opt(not_null(w.p1l), equal(w.found, w.p1l), give(w.p1l, lv.one)),
                    succeed());
     };
-    return std::make_tuple(
+    return p.run(
         action(lv.init(), w.inside()),
         test(exactly(w.wl, w.wr, t, L::JU), put_i(isJust, 1)),
         test(is_eq(isJust, 1), at(w.wl, catIn({wc::noun, wc::adj})), succeed()),
@@ -330,76 +312,61 @@ auto handleJustStatements(RuleGlobals &g, AuxKept<3, 2> &f) {
              pronounDone()),
         action(fail()));
 }
-}  // namespace
 
-int handle_just(Rulix_This_Struct *self) {
-    Proc p(self, {kPhrase});
-    return runAuxKept<3, 2>(
-        p, {}, [](RuleGlobals &g, AuxKept<3, 2> &f) { return handleJustStatements(g, f); });
-}
-
-namespace {
-auto handleStressedPronounsStatements(RuleGlobals &g, AuxKept<4, 1> &f) {
+int handle_stressed_pronouns(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_stressed_pronouns;
-    AuxWords w(g, f.aux);
-    Levels &lv = f.lv;
-    KeptPtr &t = f.rest.ptr[0], &x = f.rest.ptr[1], &a = f.rest.ptr[2], &b = f.rest.ptr[3];
-    KeptShort &coordinated = f.rest.num[0];
+    Proc p(self, {kPhrase});
+    AuxWords w(p, *ruleGlobals(self));
+    Levels lv(p);
+    Ptr t(p), x(p), a(p), b(p);
+    Short coordinated(p);
     auto lowered = [&] { return seq(give(w.wl, lv.zero), succeed()); };
     auto spelled_ = [&](VarStruct *l, VarStruct *r, const Lit &lit) {
         return seq(not_null(l), not_null(r), exactly(l, r, t, lit));
     };
-    return std::make_tuple(action(lv.init(), w.inside()),
-                           test(at(w.wl, sub(wsub::subj)),
-                                at(w.n1l, sub(wsub::coord)),
-                                no(begins(w.n1l, L::A)),
-                                lowered()),
-                           // A coordination among the first words of the phrase: W-2 and at
-                           // most three words before it.
-                           test(at(w.wl, subIn({wsub::subj, wsub::obj, wsub::subj_obj})),
-                                no(endsPhrase(w.wl, t)),
-                                at(w.p1l, sub(wsub::coord)),
-                                no(endsPhrase(w.p1l, t)),
-                                not_null(w.p2l),
-                                set(x, w.p2l),
-                                many(0, 3, seq(no(endsPhrase(x, t)), prevWord(x, a, b), set(x, a))),
-                                endsPhrase(x, t),
-                                put(w.found, w.p1l),
-                                put_i(coordinated, 1)),
-                           test(is_eq(coordinated, 1), begins(w.p2l, L::B), fail()),
-                           test(is_eq(coordinated, 1), no(begins(w.p1l, L::A)), fail()),
-                           test(is_eq(coordinated, 1), begins(w.wl, L::D), fail()),
-                           test(is_eq(coordinated, 1), at(w.p2l, cat(wc::pro2)), lowered()),
-                           test(is_eq(coordinated, 1), fail()),
-                           // all of them, both of us.
-                           test(at(w.wl, subIn({wsub::obj, wsub::subj_obj})),
-                                spelled_(w.p1l, w.p1r, L::E),
-                                alt(spelled_(w.p2l, w.p2r, L::F), spelled_(w.p2l, w.p2r, L::G)),
-                                no(begins(w.wl, L::D)),
-                                no(seq(exactly(w.wl, w.wr, t, L::I),
-                                       at(w.n1l, catIn({wc::noun, wc::adj, wc::undef})))),
-                                put(w.found, w.p2l),
-                                lowered()),
-                           action(fail()));
-}
-}  // namespace
-
-int handle_stressed_pronouns(Rulix_This_Struct *self) {
-    Proc p(self, {kPhrase});
-    return runAuxKept<4, 1>(p, {}, [](RuleGlobals &g, AuxKept<4, 1> &f) {
-        return handleStressedPronounsStatements(g, f);
-    });
+    return p.run(action(lv.init(), w.inside()),
+                 test(at(w.wl, sub(wsub::subj)),
+                      at(w.n1l, sub(wsub::coord)),
+                      no(begins(w.n1l, L::A)),
+                      lowered()),
+                 // A coordination among the first words of the phrase: W-2 and at
+                 // most three words before it.
+                 test(at(w.wl, subIn({wsub::subj, wsub::obj, wsub::subj_obj})),
+                      no(endsPhrase(w.wl, t)),
+                      at(w.p1l, sub(wsub::coord)),
+                      no(endsPhrase(w.p1l, t)),
+                      not_null(w.p2l),
+                      set(x, w.p2l),
+                      many(0, 3, seq(no(endsPhrase(x, t)), prevWord(x, a, b), set(x, a))),
+                      endsPhrase(x, t),
+                      put(w.found, w.p1l),
+                      put_i(coordinated, 1)),
+                 test(is_eq(coordinated, 1), begins(w.p2l, L::B), fail()),
+                 test(is_eq(coordinated, 1), no(begins(w.p1l, L::A)), fail()),
+                 test(is_eq(coordinated, 1), begins(w.wl, L::D), fail()),
+                 test(is_eq(coordinated, 1), at(w.p2l, cat(wc::pro2)), lowered()),
+                 test(is_eq(coordinated, 1), fail()),
+                 // all of them, both of us.
+                 test(at(w.wl, subIn({wsub::obj, wsub::subj_obj})),
+                      spelled_(w.p1l, w.p1r, L::E),
+                      alt(spelled_(w.p2l, w.p2r, L::F), spelled_(w.p2l, w.p2r, L::G)),
+                      no(begins(w.wl, L::D)),
+                      no(seq(exactly(w.wl, w.wr, t, L::I),
+                             at(w.n1l, catIn({wc::noun, wc::adj, wc::undef})))),
+                      put(w.found, w.p2l),
+                      lowered()),
+                 action(fail()));
 }
 
-namespace {
-auto handlePro2CasesStatements(RuleGlobals &g, AuxKept<4, 0> &f) {
+int handle_pro2_cases(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_pro2_cases;
-    AuxWords w(g, f.aux);
-    Levels &lv = f.lv;
-    KeptPtr &pr = f.rest.ptr[0], &t = f.rest.ptr[1], &x = f.rest.ptr[2], &y = f.rest.ptr[3];
+    Proc p(self, {kPhrase});
+    AuxWords w(p, *ruleGlobals(self));
+    Levels lv(p);
+    Ptr pr(p, phrase_right), t(p), x(p), y(p);
     auto last = [&] { return endsAt(w.wr, pr, t); };
     auto done = [&] { return seq(give(w.wl, lv.one), succeed()); };
-    return std::make_tuple(
+    return p.run(
         action(lv.init(), w.inside()),
         test(no(seq(at(w.wl, cat(wc::pro2)), begins(w.wl, L::P))), fail()),
         // or something.
@@ -433,12 +400,4 @@ auto handlePro2CasesStatements(RuleGlobals &g, AuxKept<4, 0> &f) {
              put(w.found, w.p1l),
              done()),
         action(succeed()));
-}
-}  // namespace
-
-int handle_pro2_cases(Rulix_This_Struct *self, VarStruct *phrase_right) {
-    Proc p(self, {kPhrase});
-    return runAuxKept<4, 0>(p, {phrase_right}, [](RuleGlobals &g, AuxKept<4, 0> &f) {
-        return handlePro2CasesStatements(g, f);
-    });
 }

@@ -7,16 +7,13 @@
 using namespace rk;
 using namespace english_auxp;
 
-namespace {
-auto handleHereAndThereStatements(RuleGlobals &g, AuxKept<11, 5> &f) {
+int handle_here_and_there(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_here_and_there;
-    AuxWords w(g, f.aux);
-    Levels &lv = f.lv;
-    KeptPtr &pr = f.rest.ptr[0], &t = f.rest.ptr[1], &x = f.rest.ptr[2], &y = f.rest.ptr[3],
-            &a = f.rest.ptr[4], &b = f.rest.ptr[5], &nl = f.rest.ptr[6], &bl = f.rest.ptr[7],
-            &br = f.rest.ptr[8], &sl = f.rest.ptr[9], &sr = f.rest.ptr[10];
-    KeptShort &v = f.rest.num[0], &locword = f.rest.num[1], &restUnstressed = f.rest.num[2],
-              &c7 = f.rest.num[3], &c11 = f.rest.num[4];
+    Proc p(self, {kPhrase});
+    AuxWords w(p, *ruleGlobals(self));
+    Levels lv(p);
+    Ptr pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), nl(p), bl(p), br(p), sl(p), sr(p);
+    Short v(p), locword(p), restUnstressed(p), c7(p), c11(p);
     auto is = [&](const Lit &l) { return exactly(w.wl, w.wr, t, l); };
     auto prevIs = [&](const Lit &l) { return readsTo(w.p1l, w.p1r, t, l); };
     auto prev2Is = [&](const Lit &l) { return readsTo(w.p2l, w.p2r, t, l); };
@@ -40,7 +37,7 @@ auto handleHereAndThereStatements(RuleGlobals &g, AuxKept<11, 5> &f) {
                               pass_token())),
                    alt(scanEnds(), catIn({wc::conj, wc::wh, wc::comp})));
     };
-    return std::make_tuple(
+    return p.run(
         action(lv.init(), w.inside()),
         test(no(at(w.wl, cat(wc::there))), fail()),
         test(inSet(w.p1l, w.p1r, st::locwords), put_i(locword, 1), give(w.p1l, lv.zero)),
@@ -202,12 +199,4 @@ auto handleHereAndThereStatements(RuleGlobals &g, AuxKept<11, 5> &f) {
              succeed()),
         test(locw(), give(w.wl, lv.zero), put(w.found, w.p1l), succeed()),
         action(succeed()));
-}
-}  // namespace
-
-int handle_here_and_there(Rulix_This_Struct *self, VarStruct *phrase_right) {
-    Proc p(self, {kPhrase});
-    return runAuxKept<11, 5>(p, {phrase_right}, [](RuleGlobals &g, AuxKept<11, 5> &f) {
-        return handleHereAndThereStatements(g, f);
-    });
 }

@@ -33,16 +33,12 @@ int handle_so_and_too(Rulix_This_Struct *self) {
                  action(succeed()));
 }
 
-namespace {
-struct HandleSinceLocals {
-    KeptPtr t, nl, nr, before;
-    KeptShort s, v;
-};
-auto handleSinceStatements(RuleGlobals &g, HandleSinceLocals &f) {
+int handle_since(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_since;
-    Words w{g};
-    KeptPtr &t = f.t, &nl = f.nl, &nr = f.nr, &before = f.before;
-    KeptShort &s = f.s, &v = f.v;
+    Proc p(self, {kPhrase});
+    Words w{*ruleGlobals(self)};
+    Ptr t(p), nl(p), nr(p), before(p);
+    Short s(p), v(p);
     // N: the word after an optional the, spaced from the word before it.
     auto theWord = [&] {
         return alt(seq(at(w.n1l(), sub(wsub::def)),
@@ -52,7 +48,7 @@ auto handleSinceStatements(RuleGlobals &g, HandleSinceLocals &f) {
                        set(nr, w.n2r())),
                    seq(not_null(w.n1l()), set(before, w.wr()), set(nl, w.n1l()), set(nr, w.n1r())));
     };
-    return std::make_tuple(
+    return p.run(
         test(no(spelled(w.wl(), w.wr(), t, L::K)), fail()),
         // have since, I'd since: the stress goes to since, but before a pronoun
         // or a time word only after an auxiliary have (has since then).
@@ -73,22 +69,6 @@ auto handleSinceStatements(RuleGlobals &g, HandleSinceLocals &f) {
              give(w.wl(), s, 1),
              succeed()),
         action(succeed()));
-}
-}  // namespace
-
-int handle_since(Rulix_This_Struct *self) {
-    Proc p(self, {kPhrase});
-    return run_kept<HandleSinceLocals>(
-        p,
-        [&](HandleSinceLocals &f) {
-            f.t.enter(p);
-            f.nl.enter(p);
-            f.nr.enter(p);
-            f.before.enter(p);
-            f.s.enter(p);
-            f.v.enter(p);
-        },
-        [&g = *ruleGlobals(self)](HandleSinceLocals &f) { return handleSinceStatements(g, f); });
 }
 
 int handle_modal_prep(Rulix_This_Struct *self) {
@@ -511,18 +491,13 @@ int handle_phr_final_infinitive(Rulix_This_Struct *self) {
         action(fail()));
 }
 
-namespace {
-struct HandleHaveBeenLocals {
-    KeptPtr pl, pr, t, sl, sr, al, ar, kl, kr, vl, vr, bl, br, k2, u;
-    KeptShort s, v, two;
-};
-auto handleHaveBeenStatements(RuleGlobals &g, HandleHaveBeenLocals &f) {
+int handle_have_been(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_have_been;
-    Words w{g};
-    KeptPtr &pl = f.pl, &pr = f.pr, &t = f.t, &sl = f.sl, &sr = f.sr, &al = f.al, &ar = f.ar,
-            &kl = f.kl, &kr = f.kr, &vl = f.vl, &vr = f.vr, &bl = f.bl, &br = f.br, &k2 = f.k2,
-            &u = f.u;
-    KeptShort &s = f.s, &v = f.v, &two = f.two;
+    Proc p(self, {kPhrase});
+    Words w{*ruleGlobals(self)};
+    Ptr pl(p, phrase_left), pr(p, phrase_right), t(p);
+    Ptr sl(p), sr(p), al(p), ar(p), kl(p), kr(p), vl(p), vr(p), bl(p), br(p), k2(p), u(p);
+    Short s(p), v(p), two(p);
     // A wh word beginning with F that opens the phrase or follows a
     // conjunction or a time word.
     auto howWord = [&](VarStruct *l) {
@@ -535,7 +510,7 @@ auto handleHaveBeenStatements(RuleGlobals &g, HandleHaveBeenLocals &f) {
     auto afterW = [&] {
         return alt(endsPhrase(w.wr()), at(w.n1l(), catIn({wc::prep, wc::conj, wc::wh})));
     };
-    return std::make_tuple(
+    return p.run(
         // how nice it is, how good you have been: the wh word, not the be.
         test(at(w.wl(), auxNotNegated({wsub::be})),
              afterW(),
@@ -609,34 +584,4 @@ auto handleHaveBeenStatements(RuleGlobals &g, HandleHaveBeenLocals &f) {
              give(w.wl(), s, 1),
              succeed()),
         action(fail()));
-}
-}  // namespace
-
-int handle_have_been(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
-    Proc p(self, {kPhrase});
-    return run_kept<HandleHaveBeenLocals>(
-        p,
-        [&](HandleHaveBeenLocals &f) {
-            f.pl.enter(p, phrase_left);
-            f.pr.enter(p, phrase_right);
-            f.t.enter(p);
-            f.sl.enter(p);
-            f.sr.enter(p);
-            f.al.enter(p);
-            f.ar.enter(p);
-            f.kl.enter(p);
-            f.kr.enter(p);
-            f.vl.enter(p);
-            f.vr.enter(p);
-            f.bl.enter(p);
-            f.br.enter(p);
-            f.k2.enter(p);
-            f.u.enter(p);
-            f.s.enter(p);
-            f.v.enter(p);
-            f.two.enter(p);
-        },
-        [&g = *ruleGlobals(self)](HandleHaveBeenLocals &f) {
-            return handleHaveBeenStatements(g, f);
-        });
 }

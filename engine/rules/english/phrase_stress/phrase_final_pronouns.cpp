@@ -54,18 +54,14 @@ int handle_tag_questions(Rulix_This_Struct *self, VarStruct *phrase_left, VarStr
                  action(fail()));
 }
 
-namespace {
-struct HandlePhrFinalPronounBeLocals {
-    KeptPtr pl, pr, n, t, fl, fr, xl, xr, hr, hl, hrr, at_p, pronounRight, al, ar;
-    KeptShort s, v, frame, stop;
-};
-auto handlePhrFinalPronounBeStatements(RuleGlobals &g, HandlePhrFinalPronounBeLocals &f) {
+int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
+                                VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_phr_final_pronoun_be;
-    Words w{g};
-    KeptPtr &pl = f.pl, &pr = f.pr, &n = f.n, &t = f.t, &fl = f.fl, &fr = f.fr, &xl = f.xl,
-            &xr = f.xr, &hr = f.hr, &hl = f.hl, &hrr = f.hrr, &at_p = f.at_p,
-            &pronounRight = f.pronounRight, &al = f.al, &ar = f.ar;
-    KeptShort &s = f.s, &v = f.v, &frame = f.frame, &stop = f.stop;
+    Proc p(self, {kPhrase});
+    Words w{*ruleGlobals(self)};
+    Ptr pl(p, phrase_left), pr(p, phrase_right), n(p), t(p);
+    Ptr fl(p), fr(p), xl(p), xr(p), hr(p), hl(p), hrr(p), at_p(p), pronounRight(p), al(p), ar(p);
+    Short s(p), v(p), frame(p), stop(p);
     auto frameA = [&] {
         return seq(at(w.wl(), auxNotNegated({wsub::be})),
                    endsPhrase(w.wr()),
@@ -111,7 +107,7 @@ auto handlePhrFinalPronounBeStatements(RuleGlobals &g, HandlePhrFinalPronounBeLo
                    opt(alt(catIn({wc::conj, wc::prep}), sub(wsub::so)), pass_token()),
                    cat(wc::wh));
     };
-    return std::make_tuple(
+    return p.run(
         // N: the start of the next phrase, when a stretch of no phrase lies
         // between.
         action(put_null(n)),
@@ -166,38 +162,6 @@ auto handlePhrFinalPronounBeStatements(RuleGlobals &g, HandlePhrFinalPronounBeLo
              spaced(fr, al),
              put(w.found(), al)),
         action(succeed()));
-}
-}  // namespace
-
-int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
-                                VarStruct *phrase_right) {
-    Proc p(self, {kPhrase});
-    return run_kept<HandlePhrFinalPronounBeLocals>(
-        p,
-        [&](HandlePhrFinalPronounBeLocals &f) {
-            f.pl.enter(p, phrase_left);
-            f.pr.enter(p, phrase_right);
-            f.n.enter(p);
-            f.t.enter(p);
-            f.fl.enter(p);
-            f.fr.enter(p);
-            f.xl.enter(p);
-            f.xr.enter(p);
-            f.hr.enter(p);
-            f.hl.enter(p);
-            f.hrr.enter(p);
-            f.at_p.enter(p);
-            f.pronounRight.enter(p);
-            f.al.enter(p);
-            f.ar.enter(p);
-            f.s.enter(p);
-            f.v.enter(p);
-            f.frame.enter(p);
-            f.stop.enter(p);
-        },
-        [&g = *ruleGlobals(self)](HandlePhrFinalPronounBeLocals &f) {
-            return handlePhrFinalPronounBeStatements(g, f);
-        });
 }
 
 namespace {
@@ -347,17 +311,13 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
         });
 }
 
-namespace {
-struct HandlePhrFinalBeLocals {
-    KeptPtr t, xl, xr, hr, hl, hrr, yl, yr, zl, zr, vl, vr, ml, mr;
-    KeptShort s, v;
-};
-auto handlePhrFinalBeStatements(RuleGlobals &g, HandlePhrFinalBeLocals &f) {
+int handle_phr_final_be(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_phr_final_be;
-    Words w{g};
-    KeptPtr &t = f.t, &xl = f.xl, &xr = f.xr, &hr = f.hr, &hl = f.hl, &hrr = f.hrr, &yl = f.yl,
-            &yr = f.yr, &zl = f.zl, &zr = f.zr, &vl = f.vl, &vr = f.vr, &ml = f.ml, &mr = f.mr;
-    KeptShort &s = f.s, &v = f.v;
+    Proc p(self, {kPhrase});
+    Words w{*ruleGlobals(self)};
+    Ptr t(p), xl(p), xr(p), hr(p), hl(p), hrr(p), yl(p), yr(p), zl(p), zr(p), vl(p), vr(p);
+    Ptr ml(p), mr(p);
+    Short s(p), v(p);
     auto isBe = [&] { return seq(at(w.wl(), auxNotNegated({wsub::be})), endsPhrase(w.wr())); };
     auto x = [&] {
         return seq(beforeOptionalHave(w, xl, xr, hr, hl, hrr), at(xl, subjectOrDem()));
@@ -370,7 +330,7 @@ auto handlePhrFinalBeStatements(RuleGlobals &g, HandlePhrFinalBeLocals &f) {
                        seq(prevWord(zl, yl, yr, true), prevWord(yl, zl, zr, true))));
     };
     auto subject = [&](VarStruct *l) { return at(l, subIn({wsub::subj, wsub::subj_obj})); };
-    return std::make_tuple(
+    return p.run(
         // let it be, so be it.
         test(spelled(w.wl(), w.wr(), t, L::be),
              endsPhrase(w.wr()),
@@ -421,34 +381,6 @@ auto handlePhrFinalBeStatements(RuleGlobals &g, HandlePhrFinalBeLocals &f) {
              give(w.wl(), s, -1),
              fail()),
         action(fail()));
-}
-}  // namespace
-
-int handle_phr_final_be(Rulix_This_Struct *self) {
-    Proc p(self, {kPhrase});
-    return run_kept<HandlePhrFinalBeLocals>(
-        p,
-        [&](HandlePhrFinalBeLocals &f) {
-            f.t.enter(p);
-            f.xl.enter(p);
-            f.xr.enter(p);
-            f.hr.enter(p);
-            f.hl.enter(p);
-            f.hrr.enter(p);
-            f.yl.enter(p);
-            f.yr.enter(p);
-            f.zl.enter(p);
-            f.zr.enter(p);
-            f.vl.enter(p);
-            f.vr.enter(p);
-            f.ml.enter(p);
-            f.mr.enter(p);
-            f.s.enter(p);
-            f.v.enter(p);
-        },
-        [&g = *ruleGlobals(self)](HandlePhrFinalBeLocals &f) {
-            return handlePhrFinalBeStatements(g, f);
-        });
 }
 
 int handle_not_me(Rulix_This_Struct *self) {

@@ -71,17 +71,12 @@ int find_an_if(Rulix_This_Struct *self, VarStruct *boundary) {
                test(alt(same_sync(v, b), left_of(v, b)), fail())));
 }
 
-namespace {
-struct HandleNowAndThenLocals {
-    Levels lv;
-    KeptPtr pl, pr, pe, t, f1l, f1r, f2l, f2r;
-    KeptShort v, w;
-};
-auto handleNowAndThenStatements(RuleGlobals &g, HandleNowAndThenLocals &f) {
-    Levels &lv = f.lv;
-    KeptPtr &pl = f.pl, &pr = f.pr, &pe = f.pe, &t = f.t, &f1l = f.f1l, &f1r = f.f1r, &f2l = f.f2l,
-            &f2r = f.f2r;
-    KeptShort &v = f.v, &w = f.w;
+int handle_now_and_then(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+    RuleGlobals &g = *ruleGlobals(self);
+    Proc p(self, {kPhrase});
+    Levels lv(p);
+    Ptr pl(p, phrase_left), pr(p, phrase_right), pe(p), t(p), f1l(p), f1r(p), f2l(p), f2r(p);
+    Short v(p), w(p);
     VarStruct *wl = &g.word_left, *wr = &g.word_right, *n1 = &g.next1_left;
     VarStruct *p1 = &g.prev1_left, *p1r = &g.prev1_right, *p2 = &g.prev2_left;
     auto isN = [&] { return exactly(wl, wr, t, NT::N); };
@@ -92,84 +87,60 @@ auto handleNowAndThenStatements(RuleGlobals &g, HandleNowAndThenLocals &f) {
     auto lowBefore = [&](VarStruct *l) {
         return seq(not_null(l), no(left_of(l, pl, kWord)), levelAt(l, v), is_lt(v, 1));
     };
-    return std::make_tuple(
-        action(lv.init()),
-        action(phraseEndBefore(pl, pe)),
-        test(no(alt(isN(), isT())), fail()),
-        // then opening a phrase.
-        test(atBoundary(wl, t),
-             beginsT(),
-             alt(seq(at(n1, cat(wc::prep)), succeed()),
-                 seq(alt(same_position(&g.sentence_start, pl, kWord),
-                         seq(scan_from(pe, kInp), lit(NT::PC))),
-                     give(wl, lv.one),
-                     succeed()),
-                 seq(at(n1, catIn({wc::conj, wc::wh})), succeed()),
-                 seq(call(find_an_if, pe), succeed()),
-                 seq(give(wl, lv.one), succeed()))),
-        // if ..., then: then closes the conditional of its own phrase.
-        test(beginsT(), nextWord(pl, f1l, f1r), exactly(f1l, f1r, t, NT::I), succeed()),
-        test(beginsT(),
-             opensWithIf(pl, f1l, f1r, f2l, f2r, t, exactly(f1l, f1r, t, NT::T)),
-             succeed()),
-        test(lowBefore(p1), lowBefore(p2), isN(), atEnd(), give(wl, lv.one), succeed()),
-        test(isN(),
-             atEnd(),
-             scan_from(pl, kPhrase),
-             field_is(kPhrase, fld::inton_phr::type, it::wh_qm),
-             give(wl, lv.one),
-             succeed()),
-        // now opening a phrase: the stress goes to what follows (now don't,
-        // now what, now just a minute, now, listen).
-        test(isN(),
-             same_position(wl, pl, kWord),
-             nextWord(wr, &g.next1_left, &g.next1_right),
-             alt(at(n1, alt(contr(wk::negat), cat(wc::wh))),
-                 exactly(n1, &g.next1_right, t, NT::just),
-                 exactly(n1, &g.next1_right, t, NT::look),
-                 exactly(n1, &g.next1_right, t, NT::wait),
-                 exactly(n1, &g.next1_right, t, NT::come),
-                 seq(beginsWith(wl, NT::G), levelAt(n1, w), is_ge(w, 0))),
-             give(n1, lv.one),
-             succeed()),
-        // now or then closing the phrase.
-        test(atEnd(),
-             alt(seq(alt(exactly(p1, p1r, t, NT::from), exactly(p1, p1r, t, NT::and_)),
-                     give(wl, lv.one)),
-                 give(wl, lv.zero)),
-             opt(alt(exactly(p1, p1r, t, NT::right), exactly(p1, p1r, t, NT::just)),
-                 put(&g.found_word_ptr, p1),
-                 give(p1, lv.m1),
-                 give(wl, lv.one)),
-             opt(spellsTo(p2, wr, t, NT::L),
-                 put(&g.found_word_ptr, p2),
-                 give(p2, lv.m1),
-                 give(wl, lv.one)),
-             succeed()),
-        action(give(wl, lv.one), succeed()));
-}
-}  // namespace
-
-int handle_now_and_then(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
-    Proc p(self, {kPhrase});
-    return run_kept<HandleNowAndThenLocals>(
-        p,
-        [&](HandleNowAndThenLocals &f) {
-            f.lv.enter(p);
-            f.pl.enter(p, phrase_left);
-            f.pr.enter(p, phrase_right);
-            f.pe.enter(p);
-            f.t.enter(p);
-            f.f1l.enter(p);
-            f.f1r.enter(p);
-            f.f2l.enter(p);
-            f.f2r.enter(p);
-            f.v.enter(p);
-            f.w.enter(p);
-        },
-        [&g = *ruleGlobals(self)](HandleNowAndThenLocals &f) {
-            return handleNowAndThenStatements(g, f);
-        });
+    return p.run(action(lv.init()),
+                 action(phraseEndBefore(pl, pe)),
+                 test(no(alt(isN(), isT())), fail()),
+                 // then opening a phrase.
+                 test(atBoundary(wl, t),
+                      beginsT(),
+                      alt(seq(at(n1, cat(wc::prep)), succeed()),
+                          seq(alt(same_position(&g.sentence_start, pl, kWord),
+                                  seq(scan_from(pe, kInp), lit(NT::PC))),
+                              give(wl, lv.one),
+                              succeed()),
+                          seq(at(n1, catIn({wc::conj, wc::wh})), succeed()),
+                          seq(call(find_an_if, pe), succeed()),
+                          seq(give(wl, lv.one), succeed()))),
+                 // if ..., then: then closes the conditional of its own phrase.
+                 test(beginsT(), nextWord(pl, f1l, f1r), exactly(f1l, f1r, t, NT::I), succeed()),
+                 test(beginsT(),
+                      opensWithIf(pl, f1l, f1r, f2l, f2r, t, exactly(f1l, f1r, t, NT::T)),
+                      succeed()),
+                 test(lowBefore(p1), lowBefore(p2), isN(), atEnd(), give(wl, lv.one), succeed()),
+                 test(isN(),
+                      atEnd(),
+                      scan_from(pl, kPhrase),
+                      field_is(kPhrase, fld::inton_phr::type, it::wh_qm),
+                      give(wl, lv.one),
+                      succeed()),
+                 // now opening a phrase: the stress goes to what follows (now don't,
+                 // now what, now just a minute, now, listen).
+                 test(isN(),
+                      same_position(wl, pl, kWord),
+                      nextWord(wr, &g.next1_left, &g.next1_right),
+                      alt(at(n1, alt(contr(wk::negat), cat(wc::wh))),
+                          exactly(n1, &g.next1_right, t, NT::just),
+                          exactly(n1, &g.next1_right, t, NT::look),
+                          exactly(n1, &g.next1_right, t, NT::wait),
+                          exactly(n1, &g.next1_right, t, NT::come),
+                          seq(beginsWith(wl, NT::G), levelAt(n1, w), is_ge(w, 0))),
+                      give(n1, lv.one),
+                      succeed()),
+                 // now or then closing the phrase.
+                 test(atEnd(),
+                      alt(seq(alt(exactly(p1, p1r, t, NT::from), exactly(p1, p1r, t, NT::and_)),
+                              give(wl, lv.one)),
+                          give(wl, lv.zero)),
+                      opt(alt(exactly(p1, p1r, t, NT::right), exactly(p1, p1r, t, NT::just)),
+                          put(&g.found_word_ptr, p1),
+                          give(p1, lv.m1),
+                          give(wl, lv.one)),
+                      opt(spellsTo(p2, wr, t, NT::L),
+                          put(&g.found_word_ptr, p2),
+                          give(p2, lv.m1),
+                          give(wl, lv.one)),
+                      succeed()),
+                 action(give(wl, lv.one), succeed()));
 }
 
 int handle_this_one(Rulix_This_Struct *self) {

@@ -105,9 +105,10 @@ int eng_ph_t(Rulix_This_Struct *self) {
              opt(is_ne(ah, 0), c.own_stress(0), Ctx::add(ah, -2))));
 }
 
-namespace {
-auto engPhKStatements(RuleGlobals &g, KeptLocals<1> &f) {
-    Con c(g, f.ptr[0]);
+int eng_ph_k(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Con c(p, g);
     VarStruct *ah = &g.aspiration_amp;
     auto a2 = [&](int af, int v) { return seq(bAF(g, af), set(&g.burst_A2F, v)); };
     auto a3 = [&](int af, int v) { return seq(bAF(g, af), set(&g.burst_A3F, v)); };
@@ -115,7 +116,7 @@ auto engPhKStatements(RuleGlobals &g, KeptLocals<1> &f) {
     auto prev2_front_like =
         seq(c.prev(Q::phone_n),
             alt(c.prev2_is(kBack, back::front), c.prev2(Q::phone_X), c.prev2(Q::phone_y_Q4)));
-    return std::make_tuple(
+    return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_vel_Fv)),
         test(no(c.syll_initial()),
              alt(c.prev(L::phone_r_CL8), c.prev(L::phone_l), c.prev_low()),
@@ -173,13 +174,6 @@ auto engPhKStatements(RuleGlobals &g, KeptLocals<1> &f) {
                  scan_left_from(&g.syll_end, stm::syllable),
                  alt(lit(L::syllable_0_0), lit(L::syllable_0_2)),
                  Ctx::add(ah, -2))));
-}
-}  // namespace
-
-int eng_ph_k(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    return run_kept_through<1>(
-        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engPhKStatements(g, f); });
 }
 
 int eng_ph_b(Rulix_This_Struct *self) {

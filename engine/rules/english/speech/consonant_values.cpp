@@ -447,9 +447,10 @@ int eng_bilab_Fv(Rulix_This_Struct *self) {
              steady(&g.seg_F3_start, &g.seg_F3_end)));
 }
 
-namespace {
-auto engHighPalFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
-    Con c(g, f.ptr[0]);
+int eng_high_pal_Fv(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Con c(p, g);
     VarStruct *f1s = &g.seg_F1_start, *f1e = &g.seg_F1_end, *f2s = &g.seg_F2_start,
               *f2e = &g.seg_F2_end, *f3s = &g.seg_F3_start, *f3e = &g.seg_F3_end;
     auto next_vowel_or_glide = alt(c.next_vowel(),
@@ -465,7 +466,7 @@ auto engHighPalFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
             }
         });
     };
-    return std::make_tuple(
+    return p.run_through(
         test(c.phrase_initial(), c.next(P::phone_i), put_i(&g.seg_B3, 200)),
         action(c.F1(300, 300), c.F2(2050, 2050), c.F3(2800, 2800)),
         test(alt(seq(c.prev(P::phone_y), c.F2s(-2), c.F3s(-2)),
@@ -523,11 +524,4 @@ auto engHighPalFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
                  c.next_vowel(),
                  c.next_tense(),
                  Ctx::add(f2s, 100))));
-}
-}  // namespace
-
-int eng_high_pal_Fv(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    return run_kept_through<1>(
-        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engHighPalFvStatements(g, f); });
 }

@@ -312,17 +312,20 @@ auto two_more(RuleGlobals &g, VarStruct *w, VarStruct *tmp) {
 
 }  // namespace
 
-int pf_word_final_syll(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr w(p), tmp(p), at(p);
-    Double fifty(p);
+namespace {
+struct PfWordFinalSyllLocals {
+    KeptPtr w, tmp, at;
+    KeptDouble fifty;
+};
+auto pfWordFinalSyllStatements(RuleGlobals &g, PfWordFinalSyllLocals &f) {
+    KeptPtr &w = f.w, &tmp = f.tmp, &at = f.at;
+    KeptDouble &fifty = f.fifty;
     auto one_lax = [&] {
         return seq(phones(g, w, 1),
                    first_has(g, kClass, cls::vow),
                    no(seq(scan_from(&g.nucleus_start, kPhone), tense())));
     };
-    return p.run(
+    return std::make_tuple(
         test(is_eq(&g.word_final_syll, 0), fail()),
         test(is_eq(&g.syll_stress, 0),
              alt(seq(phones(g, w, 2), times(g, 12, 10)),
@@ -376,6 +379,20 @@ int pf_word_final_syll(Rulix_This_Struct *self) {
             seq(is_eq(&g.syll_stress, 2), alt(seq(one_lax(), times(g, 17, 10)), times(g, 19, 10))),
             times(g, 20, 10))),
         action(succeed()));
+}
+}  // namespace
+
+int pf_word_final_syll(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<PfWordFinalSyllLocals>(
+        p,
+        [&](PfWordFinalSyllLocals &f) {
+            f.w.enter(p);
+            f.tmp.enter(p);
+            f.at.enter(p);
+            f.fifty.enter(p);
+        },
+        [&g = G(self)](PfWordFinalSyllLocals &f) { return pfWordFinalSyllStatements(g, f); });
 }
 
 int pf_non_final_1stress_syll(Rulix_This_Struct *self) {

@@ -122,10 +122,11 @@ int eng_ph_t_dur(Rulix_This_Struct *self) {
         p, {}, [&g = G(self)](KeptLocals<1> &f) { return engPhTDurStatements(g, f); });
 }
 
-namespace {
-auto engPhKDurStatements(RuleGlobals &g, KeptLocals<1> &f) {
-    KeptPtr &e = f.ptr[0];
-    return std::make_tuple(
+int eng_ph_k_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr e(p);
+    return p.run(
         test(alt(seq(first_of_sentence(g), dur(g, 5)),
                  seq(p_is(g, L::phone_s_C10), dur(g, 30)),
                  seq(reduced_word(g), dur(g, 40)),
@@ -171,13 +172,6 @@ auto engPhKDurStatements(RuleGlobals &g, KeptLocals<1> &f) {
             seq(own_stress(g, 1), right_edge(g, e, kWord), n_has(g, kClass, cls::vow), rel(g, 15)),
             rel(g, 10))),
         succeed());
-}
-}  // namespace
-
-int eng_ph_k_dur(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    return run_kept<1>(
-        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engPhKDurStatements(g, f); });
 }
 
 int eng_ph_b_dur(Rulix_This_Struct *self) {
