@@ -458,11 +458,7 @@ int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
         p,
         [&](HandlePhrFinalModalLocals &f) {
             f.pr.enter(p, phrase_right);
-            f.t.enter(p);
-            f.al.enter(p);
-            f.ar.enter(p);
-            f.x.enter(p);
-            f.ul.enter(p);
+            for (KeptPtr *local : {&f.t, &f.al, &f.ar, &f.x, &f.ul}) local->enter(p);
             f.s.enter(p);
         },
         [&g = *ruleGlobals(self)](HandlePhrFinalModalLocals &f) {

@@ -288,23 +288,21 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
         p,
         [&](HandleWhPhrFinalAuxLocals &f) {
             f.pr.enter(p, phrase_right);
-            f.t.enter(p);
-            f.x.enter(p);
-            f.c.enter(p);
-            f.al.enter(p);
-            f.ar.enter(p);
-            f.bl.enter(p);
-            f.br.enter(p);
-            f.dl.enter(p);
-            f.dr.enter(p);
-            f.el.enter(p);
-            f.er.enter(p);
-            f.vl.enter(p);
-            f.vr.enter(p);
-            f.s.enter(p);
-            f.v.enter(p);
-            f.frame.enter(p);
-            f.done.enter(p);
+            for (KeptPtr *local : {&f.t,
+                                   &f.x,
+                                   &f.c,
+                                   &f.al,
+                                   &f.ar,
+                                   &f.bl,
+                                   &f.br,
+                                   &f.dl,
+                                   &f.dr,
+                                   &f.el,
+                                   &f.er,
+                                   &f.vl,
+                                   &f.vr})
+                local->enter(p);
+            for (KeptShort *local : {&f.s, &f.v, &f.frame, &f.done}) local->enter(p);
         },
         [&g = *ruleGlobals(self)](HandleWhPhrFinalAuxLocals &f) {
             return handleWhPhrFinalAuxStatements(g, f);
@@ -516,14 +514,8 @@ int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
         p,
         [&](HandlePhrFinalPronounLocals &f) {
             f.pl.enter(p, phrase_left);
-            f.t.enter(p);
-            f.q.enter(p);
-            f.al.enter(p);
-            f.ar.enter(p);
-            f.bl.enter(p);
-            f.br.enter(p);
-            f.p4l.enter(p);
-            f.p4r.enter(p);
+            for (KeptPtr *local : {&f.t, &f.q, &f.al, &f.ar, &f.bl, &f.br, &f.p4l, &f.p4r})
+                local->enter(p);
             f.s.enter(p);
             f.v.enter(p);
         },

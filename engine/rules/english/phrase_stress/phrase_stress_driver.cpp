@@ -181,14 +181,8 @@ int have_word(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase
         [&](HaveWordLocals &f) {
             f.pl.enter(p, phrase_left);
             f.pr.enter(p, phrase_right);
-            f.t.enter(p);
-            f.x.enter(p);
-            f.nl.enter(p);
-            f.nr.enter(p);
-            f.ml.enter(p);
-            f.mr.enter(p);
-            f.bl.enter(p);
-            f.br.enter(p);
+            for (KeptPtr *local : {&f.t, &f.x, &f.nl, &f.nr, &f.ml, &f.mr, &f.bl, &f.br})
+                local->enter(p);
             f.lv.enter(p);
         },
         [&g = *ruleGlobals(self)](HaveWordLocals &f) { return haveWordStatements(g, f); });

@@ -79,9 +79,7 @@ int subord_conj(Rulix_This_Struct *self) {
     return run_kept<SubordConjLocals>(
         p,
         [&](SubordConjLocals &f) {
-            f.t.enter(p);
-            f.yl.enter(p);
-            f.yr.enter(p);
+            for (KeptPtr *local : {&f.t, &f.yl, &f.yr}) local->enter(p);
         },
         [&g = *ruleGlobals(self)](SubordConjLocals &f) { return subordConjStatements(g, f); });
 }

@@ -387,9 +387,7 @@ int pf_word_final_syll(Rulix_This_Struct *self) {
     return run_kept<PfWordFinalSyllLocals>(
         p,
         [&](PfWordFinalSyllLocals &f) {
-            f.w.enter(p);
-            f.tmp.enter(p);
-            f.at.enter(p);
+            for (KeptPtr *local : {&f.w, &f.tmp, &f.at}) local->enter(p);
             f.fifty.enter(p);
         },
         [&g = G(self)](PfWordFinalSyllLocals &f) { return pfWordFinalSyllStatements(g, f); });
