@@ -52,12 +52,16 @@ int eng_symbolic_rules(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *
                         succeed()));
 }
 
-int break_into_phones(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg) {
-    Proc p(self, {kWord});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr left(p, left_arg), right(p, right_arg), end(p), x(p);
-    Short row(p), stress(p);
-    Token glide(p, kPhone);
+namespace {
+struct PhonesLocals {
+    KeptPtr left, right, end, x;
+    KeptShort row, stress;
+    KeptToken glide;
+};
+auto breakIntoPhones(RuleGlobals &g, PhonesLocals &f) {
+    KeptPtr &left = f.left, &right = f.right, &end = f.end, &x = f.x;
+    KeptShort &row = f.row, &stress = f.stress;
+    KeptToken &glide = f.glide;
     VarStruct *ls = &g.letter_start, *le = &g.letter_end;
     auto ga = [&] { return equal(&g.current_dialect, &g.dialect_ga); };
     // The phones of `with` in place of the token; they keep its stress.
@@ -85,35 +89,48 @@ int break_into_phones(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *r
         return seq(
             ga(), set(x, le), no(position_sync(x, kPhone, s)), scan_from(le, kPhone), lit(L::N));
     };
-    return p.run(test(sync_at_or_right(left, kPhone, ls),
-                      sync_at_or_right(right, kPhone, end),
-                      each_token(ls,
-                                 le,
-                                 end,
-                                 tokens_right(kPhone),
-                                 test(settle(ls, kPhone),
-                                      scan_from(ls, kPhone),
-                                      no(lit(L::skip)),
-                                      first_match(F::rows, row),
-                                      field_at(ls, kPhone, fld::phone::stress, stress),
-                                      pick(row,
-                                           // Rows 1 to 5: the dialect's vowel, under General
-                                           // American; another dialect keeps the diaphone.
-                                           opt(ga(), replace(L::phone_a_R1)),
-                                           opt(ga(), replace(L::phone_c)),
-                                           opt(ga(), replace(L::phone_A)),
-                                           opt(ga(), replace(L::phone_R)),
-                                           opt(ga(), replace(L::phone_X)),
-                                           // Rows 6 to 8: the diphthongs; 9 and 10: the
-                                           // affricates.
-                                           withOffglide(L::phone_a_R6, val::phone_name::y),
-                                           withOffglide(L::phone_a_R1, val::phone_name::w),
-                                           withOffglide(L::phone_c, val::phone_name::y),
-                                           seq(replace(L::phone_t_S), secondNext()),
-                                           seq(replace(L::phone_d_Z), secondNext()),
-                                           // Rows 11 to 13: vowels before r.
-                                           seq(insideBeforeR(kWord), replace(L::phone_E)),
-                                           seq(insideBeforeR(stm::morph), replace(L::phone_c)),
-                                           seq(insideBeforeR(kWord), replace(L::phone_U)))))),
-                 action(succeed()));
+    return std::make_tuple(
+        test(sync_at_or_right(left, kPhone, ls),
+             sync_at_or_right(right, kPhone, end),
+             each_token(ls,
+                        le,
+                        end,
+                        tokens_right(kPhone),
+                        test(settle(ls, kPhone),
+                             scan_from(ls, kPhone),
+                             no(lit(L::skip)),
+                             first_match(F::rows, row),
+                             field_at(ls, kPhone, fld::phone::stress, stress),
+                             pick(row,
+                                  // Rows 1 to 5: the dialect's vowel, under General
+                                  // American; another dialect keeps the diaphone.
+                                  opt(ga(), replace(L::phone_a_R1)),
+                                  opt(ga(), replace(L::phone_c)),
+                                  opt(ga(), replace(L::phone_A)),
+                                  opt(ga(), replace(L::phone_R)),
+                                  opt(ga(), replace(L::phone_X)),
+                                  // Rows 6 to 8: the diphthongs; 9 and 10: the
+                                  // affricates.
+                                  withOffglide(L::phone_a_R6, val::phone_name::y),
+                                  withOffglide(L::phone_a_R1, val::phone_name::w),
+                                  withOffglide(L::phone_c, val::phone_name::y),
+                                  seq(replace(L::phone_t_S), secondNext()),
+                                  seq(replace(L::phone_d_Z), secondNext()),
+                                  // Rows 11 to 13: vowels before r.
+                                  seq(insideBeforeR(kWord), replace(L::phone_E)),
+                                  seq(insideBeforeR(stm::morph), replace(L::phone_c)),
+                                  seq(insideBeforeR(kWord), replace(L::phone_U)))))),
+        action(succeed()));
+}
+}  // namespace
+
+int break_into_phones(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg) {
+    Proc p(self, {kWord});
+    return run_kept<PhonesLocals>(
+        p,
+        [&](PhonesLocals &f) {
+            f.left.enter(p, left_arg), f.right.enter(p, right_arg), f.end.enter(p), f.x.enter(p);
+            f.row.enter(p), f.stress.enter(p), f.glide.enter(p, kPhone);
+        },
+        [&g = *ruleGlobals(self)](PhonesLocals &f) { return breakIntoPhones(g, f); });
 }

@@ -279,6 +279,10 @@ int Proc::runShape(const Shape &shape, bool end_succeeds) {
 // ---- locals --------------------------------------------------------------------
 
 Token::Token(Proc &, int stream) {
+    clear(stream);
+}
+void Token::clear(int stream) {
+    m_tv = TokenVar{};
     m_tv.var.kind = static_cast<int16_t>(stream);
     m_tv.var.sval = -1;
 }

@@ -711,6 +711,71 @@ TEST_F(Kit, KeptStatementsRunAsBuiltOnEveryCall) {
     EXPECT_TRUE(emptyRulixStack(t.rx));
 }
 
+// Falling off the end of kept statements fails, and succeeds when they are
+// run through, on the first call (built) and on later ones (kept) alike.
+template <bool Through>
+int keptFallsOff(Rulix_This_Struct *self, VarStruct *at) {
+    Proc p(self, {});
+    auto build = [](rk::KeptLocals<2> &f) {
+        return std::make_tuple(action(set(f.ptr[1], f.ptr[0])),
+                               test(when([&f] { return f.ptr[1].sync() == nullptr; })));
+    };
+    if constexpr (Through)
+        return run_kept_through<2>(p, {at}, build);
+    else
+        return run_kept<2>(p, {at}, build);
+}
+
+TEST_F(Kit, KeptStatementsRunThroughSucceedAtTheEnd) {
+    VarStruct l = ptrVar(t.L());
+    for (int call = 0; call < 2; call++) {
+        EXPECT_EQ(keptFallsOff<false>(t.rx, &l), 94) << call;
+        EXPECT_EQ(keptFallsOff<true>(t.rx, &l), 0) << call;
+    }
+    EXPECT_EQ(t.rx->ccode->ptr_count, 0);
+    EXPECT_TRUE(emptyRulixStack(t.rx));
+}
+
+// Every call enters the kept locals afresh whatever the call before left in
+// them: a short and a double zero, a token empty (no name, a clear area).
+struct FreshLocals {
+    KeptShort n;
+    KeptDouble d;
+    KeptToken tok;
+    int *fresh = nullptr;
+};
+int keptFresh(Rulix_This_Struct *self, int *fresh) {
+    Proc p(self, {});
+    return run_kept<FreshLocals>(
+        p,
+        [&](FreshLocals &f) {
+            f.n.enter(p), f.d.enter(p), f.tok.enter(p, stm::word);
+            f.fresh = fresh;
+        },
+        [](FreshLocals &f) {
+            return std::make_tuple(test(when([&f] {
+                                            return f.n.value() == 0 && f.d.value() == 0 &&
+                                                   f.tok.v()->kind == stm::word &&
+                                                   f.tok.v()->sval == -1 && f.tok.area()[0] == 0;
+                                        }),
+                                        run([&f] { ++*f.fresh; })),
+                                   action(run([&f] {
+                                              f.n.v()->sval = 3;
+                                              f.d.v()->value.d = 2.5;
+                                              f.tok.v()->sval = 7;
+                                              f.tok.area()[0] = 1;
+                                          }),
+                                          succeed()));
+        });
+}
+
+TEST_F(Kit, KeptLocalsAreEnteredAfreshOnEveryCall) {
+    int fresh = 0;
+    for (int call = 0; call < 3; call++) EXPECT_EQ(keptFresh(t.rx, &fresh), 0) << call;
+    EXPECT_EQ(fresh, 3);
+    EXPECT_TRUE(emptyRulixStack(t.rx));
+}
+
 // ---- literals -------------------------------------------------------------------
 
 // Generated from testutil/kit_toys.lit: each encoding the entry points take.

@@ -44,64 +44,77 @@ auto letters() {
 
 }  // namespace
 
-int eng_hyphenated_word(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
-    Proc p(self, {});
-    Ptr a(p, a_arg), pp(p), q(p), x(p), y(p);
-    InOut b(p, b_arg);
+namespace {
+auto hyphenatedWord(KeptLocals<6> &f) {
+    KeptPtr &a = f.ptr[0], &pp = f.ptr[1], &q = f.ptr[2], &x = f.ptr[3], &y = f.ptr[4],
+            &b = f.ptr[5];
     auto secondOneConsonant = seq(scan_from(q, kInp),
                                   field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con),
                                   pass_token(),
                                   scan_position(x),
                                   same_place(kInp, x, b));
-    return p.run(test(alt(is_null(a), is_null(b)), fail()),
-                 // The hyphen and a letter run that ends the word.
-                 test(alt(seq(put(pp, b),
-                              scan_from(b, kInp),
-                              lit(H::HY),
-                              scan_position(q),
-                              once(letters()),
-                              scan_position(y),
-                              call(end_of_word, y),
-                              put(b, y)),
-                          fail())),
-                 // e-mail: the hyphen stays inside the word.
-                 test(exactly(a, pp, x, H::e),
-                      scan_from(a, kInp),
-                      field_is(kInp, fld::inp::letcase, val::inp_letcase::lower),
-                      alt(seq(scan_left_from(a, kInp), lit(H::HY), fail()),
-                          seq(secondOneConsonant, fail()),
-                          seq(exactly(q, b, x, H::a_XL2), fail()),
-                          seq(scan_from(pp, kInp),
-                              pass_token(),
-                              scan_position(x),
-                              range(pp, x),
-                              mark(kInp, fld::inp::character_type, ct::letter),
-                              call_ignoring(convert_to_lowercase, q, b),
-                              succeed()))),
-                 // co-operate, a-moral, re-enter: the parts joined.
-                 test(alt(seq(exactly(a, pp, x, H::co),
-                              alt(beginsWith(q, H::operat),
-                                  beginsWith(q, H::ordinat),
-                                  beginsWith(q, H::author),
-                                  beginsWith(q, H::habitat),
-                                  fail())),
-                          seq(exactly(a, pp, x, H::a_PF2),
-                              alt(beginsWith(q, H::mora),
-                                  beginsWith(q, H::symm),
-                                  beginsWith(q, H::poli),
-                                  fail())),
-                          seq(exactly(a, pp, x, H::re),
-                              alt(beginsWith(q, H::ent),
-                                  beginsWith(q, H::educat),
-                                  beginsWith(q, H::evalu),
-                                  beginsWith(q, H::exa),
-                                  beginsWith(q, H::establ),
-                                  beginsWith(q, H::emerg),
-                                  fail()))),
-                      call_ignoring(convert_to_lowercase, q, b),
-                      call_ignoring(delete_inp_from_left, pp, q),
-                      succeed()),
-                 action(fail()));
+    return std::make_tuple(test(alt(is_null(a), is_null(b)), fail()),
+                           // The hyphen and a letter run that ends the word.
+                           test(alt(seq(put(pp, b),
+                                        scan_from(b, kInp),
+                                        lit(H::HY),
+                                        scan_position(q),
+                                        once(letters()),
+                                        scan_position(y),
+                                        call(end_of_word, y),
+                                        put(b, y)),
+                                    fail())),
+                           // e-mail: the hyphen stays inside the word.
+                           test(exactly(a, pp, x, H::e),
+                                scan_from(a, kInp),
+                                field_is(kInp, fld::inp::letcase, val::inp_letcase::lower),
+                                alt(seq(scan_left_from(a, kInp), lit(H::HY), fail()),
+                                    seq(secondOneConsonant, fail()),
+                                    seq(exactly(q, b, x, H::a_XL2), fail()),
+                                    seq(scan_from(pp, kInp),
+                                        pass_token(),
+                                        scan_position(x),
+                                        range(pp, x),
+                                        mark(kInp, fld::inp::character_type, ct::letter),
+                                        call_ignoring(convert_to_lowercase, q, b),
+                                        succeed()))),
+                           // co-operate, a-moral, re-enter: the parts joined.
+                           test(alt(seq(exactly(a, pp, x, H::co),
+                                        alt(beginsWith(q, H::operat),
+                                            beginsWith(q, H::ordinat),
+                                            beginsWith(q, H::author),
+                                            beginsWith(q, H::habitat),
+                                            fail())),
+                                    seq(exactly(a, pp, x, H::a_PF2),
+                                        alt(beginsWith(q, H::mora),
+                                            beginsWith(q, H::symm),
+                                            beginsWith(q, H::poli),
+                                            fail())),
+                                    seq(exactly(a, pp, x, H::re),
+                                        alt(beginsWith(q, H::ent),
+                                            beginsWith(q, H::educat),
+                                            beginsWith(q, H::evalu),
+                                            beginsWith(q, H::exa),
+                                            beginsWith(q, H::establ),
+                                            beginsWith(q, H::emerg),
+                                            fail()))),
+                                call_ignoring(convert_to_lowercase, q, b),
+                                call_ignoring(delete_inp_from_left, pp, q),
+                                succeed()),
+                           action(fail()));
+}
+}  // namespace
+
+int eng_hyphenated_word(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    return run_kept<KeptLocals<6>>(
+        p,
+        [&](KeptLocals<6> &f) {
+            f.enter(p, {a_arg, nullptr, nullptr, nullptr, nullptr, b_arg});
+            // b is written back on success, as an InOut is.
+            p.give_back(f.ptr[5].v(), b_arg);
+        },
+        hyphenatedWord);
 }
 
 int is_state_abbr(Rulix_This_Struct *self, VarStruct *ab_arg, VarStruct *ae_arg, VarStruct *z_arg) {

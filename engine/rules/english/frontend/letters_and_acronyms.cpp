@@ -42,12 +42,16 @@ auto allAre(VarStruct *a, VarStruct *e, VarStruct *x, E each) {
 
 }  // namespace
 
-int normalize_eng_letters(Rulix_This_Struct *self, VarStruct *start, VarStruct *end_arg) {
-    Proc p(self, {});
-    Ptr x(p, start), end(p, end_arg), y(p);
-    Short rule(p);
+namespace {
+struct NormalizeEngLettersLocals {
+    KeptPtr x, end, y;
+    KeptShort rule;
+};
+auto normalizeEngLettersStatements(NormalizeEngLettersLocals &f) {
+    KeptPtr &x = f.x, &end = f.end, &y = f.y;
+    KeptShort &rule = f.rule;
     auto to = [&](int n, const Lit &l) { return seq(is_eq(rule, n), range(x, y), insert(l)); };
-    return p.run(
+    return std::make_tuple(
         test(alt(is_null(x), is_null(end)), succeed()),
         while_(seq(left_of(x, end, kInp), scan_from(x, kInp), pass_token(), scan_position(y)),
                action(put_i(rule, 0)),
@@ -76,6 +80,20 @@ int normalize_eng_letters(Rulix_This_Struct *self, VarStruct *start, VarStruct *
                     call_ignoring(mark_u_con, x, y)),
                action(scan_from(x, kInp), pass_token(), scan_position(x))),
         action(succeed()));
+}
+}  // namespace
+
+int normalize_eng_letters(Rulix_This_Struct *self, VarStruct *start, VarStruct *end_arg) {
+    Proc p(self, {});
+    return run_kept<NormalizeEngLettersLocals>(
+        p,
+        [&](NormalizeEngLettersLocals &f) {
+            f.x.enter(p, start);
+            f.end.enter(p, end_arg);
+            f.y.enter(p);
+            f.rule.enter(p);
+        },
+        normalizeEngLettersStatements);
 }
 
 int mark_u_con(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg) {

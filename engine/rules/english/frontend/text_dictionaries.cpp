@@ -248,7 +248,12 @@ int eng_char_name(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
         action(fail()));
 }
 
-int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
+namespace {
+struct AbbrLocals {
+    KeptPtr a, zip, piece, ws, we, vs, ve, x, q, y_, e;
+    KeptShort upperFirst, evidence, day;
+};
+auto abbrStatements(RuleGlobals &g, AbbrLocals &f) {
     static constexpr auto kPlain = abbrPlain(), kClass1 = abbrClass1(), kClass2 = abbrClass2(),
                           kClass3 = abbrClass3(), kPlural = abbrPlural(), kState = abbrState(),
                           kStateOrUnambig = abbrStateOrUnambig(), kTitle = abbrTitle(),
@@ -260,11 +265,9 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                           kFirst = abbrFirstWord(), kCapital = abbrCapital(), kRest = abbrRest(),
                           kStateFirst = abbrStateFirstWord(), kStateCapital = abbrStateCapital(),
                           kStateRest = abbrStateRest();
-    Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr a(p, a_arg), zip(p), piece(p), ws(p), we(p), vs(p), ve(p), x(p), q(p), y_(p);
-    InOut e(p, e_arg);
-    Short upperFirst(p), evidence(p), day(p);
+    KeptPtr &a = f.a, &zip = f.zip, &piece = f.piece, &ws = f.ws, &we = f.we, &vs = f.vs,
+            &ve = f.ve, &x = f.x, &q = f.q, &y_ = f.y_, &e = f.e;
+    KeptShort &upperFirst = f.upperFirst, &evidence = f.evidence, &day = f.day;
     VarStruct *p1 = &g.dict_arg_ptr1, *p2 = &g.dict_arg_ptr2, *cls = &g.abbr_type;
     // The abbreviation's letters replaced by l (a literal or an action's).
     auto put_words = [&](const Lit &l) { return alt(seq(range(p1, p2), insert(l)), fail()); };
@@ -329,7 +332,7 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                       put_action(kWeekday),
                       close());
     };
-    return p.run(
+    return std::make_tuple(
         test(alt(text(a, e), fail()),
              range(a, e),
              alt(in_actions(kAbbrDict), fail()),
@@ -523,6 +526,25 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                       put_words(AB::street)),
                   close())),
         action(fail()));
+}
+
+}  // namespace
+
+// A long list: its statements are kept with the instance.
+int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
+    Proc p(self, {});
+    return run_kept<AbbrLocals>(
+        p,
+        [&](AbbrLocals &f) {
+            f.a.enter(p, a_arg);
+            for (KeptPtr *local : {&f.zip, &f.piece, &f.ws, &f.we, &f.vs, &f.ve, &f.x, &f.q, &f.y_})
+                local->enter(p);
+            // A copy written back on success, as an InOut is.
+            f.e.enter(p, e_arg);
+            p.give_back(f.e.v(), e_arg);
+            for (KeptShort *local : {&f.upperFirst, &f.evidence, &f.day}) local->enter(p);
+        },
+        [&g = *ruleGlobals(self)](AbbrLocals &f) { return abbrStatements(g, f); });
 }
 
 int eng_tok_dict(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {

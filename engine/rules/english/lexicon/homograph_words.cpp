@@ -127,15 +127,15 @@ bool eng_homog_word_by_class(int action) {
     return action > 0 && action <= homograph_words_impl::N && kByClass.action[action];
 }
 
+namespace homograph_words_impl {
+namespace {
 // The frame: look up, answer in the category pass, then the action's shape
 // (a class-read word goes to its class test); an action is entered once
 // more before the procedure fails, as every action dictionary does.
-int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
-    using namespace homograph_words_impl;
-    Proc p(self, {stm::inton_phr});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr l(p, left), r(p, right), nl(p), nr(p), pl(p), pr(p), t(p);
-    Short level(p);
+auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
+    KeptPtr &l = f.ptr[0], &r = f.ptr[1], &nl = f.ptr[2], &nr = f.ptr[3], &pl = f.ptr[4],
+            &pr = f.ptr[5], &t = f.ptr[6];
+    KeptShort &level = f.num[0];
     const Shapes &k = kShapes;
     using Readings = const Lit *const(&)[N];
     auto say = [&](Readings readings) { return seq(range(l, r), insert_action_literal(readings)); };
@@ -242,10 +242,21 @@ int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) 
             seq(has(k.ruleA), ruleList()),
             call(eng_homog_class_words, l, r));
     };
-    return p.run(test(range(l, r), alt(in_actions(dict_no::action::eng_homog_words), fail())),
-                 test(is_eq(&g.gcat_pass, 1), succeed()),
-                 action(put(&g.dict_arg_ptr1, l), put(&g.dict_arg_ptr2, r)),
-                 test(shapes(), succeed()),
-                 test(shapes(), succeed()),
-                 action(fail()));
+    return std::make_tuple(
+        test(range(l, r), alt(in_actions(dict_no::action::eng_homog_words), fail())),
+        test(is_eq(&g.gcat_pass, 1), succeed()),
+        action(put(&g.dict_arg_ptr1, l), put(&g.dict_arg_ptr2, r)),
+        test(shapes(), succeed()),
+        test(shapes(), succeed()),
+        action(fail()));
+}
+}  // namespace
+}  // namespace homograph_words_impl
+
+// A long list: its statements are kept with the instance.
+int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
+    Proc p(self, {stm::inton_phr});
+    return run_kept<7, 1>(p, {left, right}, [&g = *ruleGlobals(self)](KeptLocals<7, 1> &f) {
+        return homograph_words_impl::homogWordsStatements(g, f);
+    });
 }

@@ -68,12 +68,14 @@ int strip_possessive(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *st
         action(fail()));
 }
 
-int strip_contractions(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *stem_arg,
-                       VarStruct *right_arg) {
-    Proc p(self, {});
-    Ptr left(p, left_arg), right(p, right_arg), start(p), x(p);
-    InOut stem(p, stem_arg);
-    Short pass(p);
+namespace {
+struct StripContractionsLocals {
+    KeptPtr left, right, start, x, stem;
+    KeptShort pass;
+};
+auto stripContractionsStatements(StripContractionsLocals &f) {
+    KeptPtr &left = f.left, &right = f.right, &start = f.start, &x = f.x, &stem = f.stem;
+    KeptShort &pass = f.pass;
     // The ending after the mark, in the order tried; a letter before the mark.
     auto contraction = [&] {
         return seq(
@@ -83,13 +85,32 @@ int strip_contractions(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *
                 endsWith(stem, start, x, 3, lit(L::mark), lit(L::before_ve), lit(L::letter1))),
             letterBefore(start, left));
     };
-    return p.run(for_(pass,
-                      0,
-                      1,
-                      1,
-                      or_break(contraction()),
-                      action(call_ignoring(clitics, start, stem, left, right), put(stem, start))),
-                 action(succeed()));
+    return std::make_tuple(
+        for_(pass,
+             0,
+             1,
+             1,
+             or_break(contraction()),
+             action(call_ignoring(clitics, start, stem, left, right), put(stem, start))),
+        action(succeed()));
+}
+}  // namespace
+
+int strip_contractions(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *stem_arg,
+                       VarStruct *right_arg) {
+    Proc p(self, {});
+    return run_kept<StripContractionsLocals>(
+        p,
+        [&](StripContractionsLocals &f) {
+            f.left.enter(p, left_arg);
+            f.right.enter(p, right_arg);
+            f.start.enter(p);
+            f.x.enter(p);
+            f.stem.enter(p, stem_arg);
+            p.give_back(f.stem.v(), stem_arg);
+            f.pass.enter(p);
+        },
+        stripContractionsStatements);
 }
 
 int strip_eng_clitics(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *stem_arg,

@@ -10,54 +10,71 @@
 using namespace rk;
 using namespace english_auxp;
 
-int handle_modal_negat(Rulix_This_Struct *self, VarStruct *phrase_left) {
-    Proc p(self, {kPhrase});
-    AuxWords w(p, *ruleGlobals(self));
-    Levels lv(p);
-    Ptr pl(p, phrase_left), a(p), b(p), t(p);
+namespace {
+auto handleModalNegatStatements(RuleGlobals &g, AuxKept<4, 0> &f) {
+    AuxWords w(g, f.aux);
+    Levels &lv = f.lv;
+    KeptPtr &pl = f.rest.ptr[0], &a = f.rest.ptr[1], &b = f.rest.ptr[2], &t = f.rest.ptr[3];
     // The subject stands before W in W's phrase: a subject pronoun, one, or
     // a subject-or-object pronoun that opens the phrase (after a conjunction
     // or complementiser at most).
-    return p.run(action(lv.init(), w.inside()),
-                 test(no(endsPhrase(w.wl, t)),
-                      alt(seq(at(w.p1l, subIn({wsub::subj, wsub::one})), set(w.found, w.p1l)),
-                          seq(at(w.p1l, sub(wsub::subj_obj)),
-                              alt(seq(same_position(w.p1l, pl, kWord), set(w.found, w.p1l)),
-                                  seq(prevWord(w.p1l, a, b),
-                                      at(a, catIn({wc::conj, wc::comp})),
-                                      same_position(a, pl, kWord),
-                                      set(w.found, a))))),
-                      at(w.wl, cat(wc::aux), subIn({wsub::modal, wsub::does}), contr(wk::negat)),
-                      give(w.wl, lv.one),
-                      succeed()),
-                 action(fail()));
+    return std::make_tuple(
+        action(lv.init(), w.inside()),
+        test(no(endsPhrase(w.wl, t)),
+             alt(seq(at(w.p1l, subIn({wsub::subj, wsub::one})), set(w.found, w.p1l)),
+                 seq(at(w.p1l, sub(wsub::subj_obj)),
+                     alt(seq(same_position(w.p1l, pl, kWord), set(w.found, w.p1l)),
+                         seq(prevWord(w.p1l, a, b),
+                             at(a, catIn({wc::conj, wc::comp})),
+                             same_position(a, pl, kWord),
+                             set(w.found, a))))),
+             at(w.wl, cat(wc::aux), subIn({wsub::modal, wsub::does}), contr(wk::negat)),
+             give(w.wl, lv.one),
+             succeed()),
+        action(fail()));
+}
+}  // namespace
+
+int handle_modal_negat(Rulix_This_Struct *self, VarStruct *phrase_left) {
+    Proc p(self, {kPhrase});
+    return runAuxKept<4, 0>(p, {phrase_left}, [](RuleGlobals &g, AuxKept<4, 0> &f) {
+        return handleModalNegatStatements(g, f);
+    });
 }
 
-int handle_aux_aux(Rulix_This_Struct *self) {
+namespace {
+auto handleAuxAuxStatements(RuleGlobals &g, AuxKept<2, 0> &f) {
     namespace L = et_auxp::L::handle_aux_aux;
-    Proc p(self, {kPhrase});
-    AuxWords w(p, *ruleGlobals(self));
-    Levels lv(p);
-    Ptr t(p), x(p);
+    AuxWords w(g, f.aux);
+    Levels &lv = f.lv;
+    KeptPtr &t = f.rest.ptr[0], &x = f.rest.ptr[1];
     auto is = [&](const Lit &l) { return exactly(w.wl, w.wr, t, l); };
     auto ends = [&](const Lit &l) { return endsWith(w.wr, x, t, l); };
     auto begins_ = [&](const Lit &l) { return begins(w.wl, l); };
-    return p.run(action(lv.init(), w.inside()),
-                 test(not_null(w.p1l),
-                      alt(seq(at(w.wl, sub(wsub::modal)), at(w.p1l, sub(wsub::modal))),
-                          seq(at(w.wl, cat(wc::aux)),
-                              at(w.p1l, sub(wsub::modal)),
-                              no(alt(is(L::be), is(L::do_), is(L::have)))),
-                          seq(at(w.wl, cat(wc::aux)),
-                              at(w.p1l, cat(wc::aux), sub(wsub::be)),
-                              no(alt(ends(L::done_AB1), ends(L::ing)))),
-                          seq(at(w.wl, cat(wc::aux)),
-                              at(w.p1l, cat(wc::aux), sub(wsub::hav)),
-                              no(alt(begins_(L::bee), begins_(L::gott), begins_(L::done_AC3))))),
-                      set(w.found, w.p1l),
-                      give(w.p1l, lv.one),
-                      succeed()),
-                 action(fail()));
+    return std::make_tuple(
+        action(lv.init(), w.inside()),
+        test(not_null(w.p1l),
+             alt(seq(at(w.wl, sub(wsub::modal)), at(w.p1l, sub(wsub::modal))),
+                 seq(at(w.wl, cat(wc::aux)),
+                     at(w.p1l, sub(wsub::modal)),
+                     no(alt(is(L::be), is(L::do_), is(L::have)))),
+                 seq(at(w.wl, cat(wc::aux)),
+                     at(w.p1l, cat(wc::aux), sub(wsub::be)),
+                     no(alt(ends(L::done_AB1), ends(L::ing)))),
+                 seq(at(w.wl, cat(wc::aux)),
+                     at(w.p1l, cat(wc::aux), sub(wsub::hav)),
+                     no(alt(begins_(L::bee), begins_(L::gott), begins_(L::done_AC3))))),
+             set(w.found, w.p1l),
+             give(w.p1l, lv.one),
+             succeed()),
+        action(fail()));
+}
+}  // namespace
+
+int handle_aux_aux(Rulix_This_Struct *self) {
+    Proc p(self, {kPhrase});
+    return runAuxKept<2, 0>(
+        p, {}, [](RuleGlobals &g, AuxKept<2, 0> &f) { return handleAuxAuxStatements(g, f); });
 }
 
 int handle_get(Rulix_This_Struct *self) {

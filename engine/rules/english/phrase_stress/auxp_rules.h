@@ -19,25 +19,55 @@ namespace ps = english_phrase_stress;
 // sentence's start and found_word_ptr. The words after W are copies that
 // `inside()` empties past the end of W's phrase: the driver's pointers
 // run on into the next phrase.
+// The copies and a spare are locals: the procedure's own, or kept with its
+// statements (run_kept) in an AuxLocals.
+struct AuxLocals {
+    rk::KeptPtr n1lv, n1rv, n2lv, n2rv, tv;
+    void enter(rk::Proc &p, RuleGlobals &g) {
+        n1lv.enter(p, &g.next1_left), n1rv.enter(p, &g.next1_right);
+        n2lv.enter(p, &g.next2_left), n2rv.enter(p, &g.next2_right);
+        tv.enter(p);
+    }
+};
 struct AuxWords {
     RuleGlobals &g;
-    rk::Ptr n1lv, n1rv, n2lv, n2rv, tv;
+    AuxLocals own;
+    AuxLocals &locals;
     VarStruct *wl = &g.word_left, *wr = &g.word_right;
     VarStruct *p1l = &g.prev1_left, *p1r = &g.prev1_right;
     VarStruct *p2l = &g.prev2_left, *p2r = &g.prev2_right;
     VarStruct *p3l = &g.prev3_left;
-    VarStruct *n1l = n1lv, *n1r = n1rv, *n2l = n2lv, *n2r = n2rv;
+    VarStruct *n1l = locals.n1lv, *n1r = locals.n1rv, *n2l = locals.n2lv, *n2r = locals.n2rv;
+    VarStruct *tv = locals.tv;
     VarStruct *found = &g.found_word_ptr;
     VarStruct *start = &g.sentence_start;
-    AuxWords(rk::Proc &p, RuleGlobals &gl)
-        : g(gl),
-          n1lv(p, &gl.next1_left),
-          n1rv(p, &gl.next1_right),
-          n2lv(p, &gl.next2_left),
-          n2rv(p, &gl.next2_right),
-          tv(p) {}
+    AuxWords(rk::Proc &p, RuleGlobals &gl) : g(gl), locals(own) { own.enter(p, gl); }
+    AuxWords(RuleGlobals &gl, AuxLocals &kept) : g(gl), locals(kept) {}
     auto inside();
 };
+
+// The locals of kept statements over AuxWords: its own, the levels, then
+// P pointers (the first copies of the arguments) and S shorts, in the
+// order a procedure makes them; runAuxKept<P, S>(p, {args...}, build)
+// enters them and runs build(g, locals)'s statements.
+template <int P, int S>
+struct AuxKept {
+    AuxLocals aux;
+    Levels lv;
+    rk::KeptLocals<P, S> rest;
+};
+template <int P, int S, class Build>
+int runAuxKept(rk::Proc &p, std::initializer_list<VarStruct *> args, Build build) {
+    RuleGlobals &g = *ruleGlobals(p.self());
+    return rk::run_kept<AuxKept<P, S>>(
+        p,
+        [&p, &g, args](AuxKept<P, S> &f) {
+            f.aux.enter(p, g);
+            f.lv.enter(p);
+            f.rest.enter(p, args);
+        },
+        [&g, build](AuxKept<P, S> &f) { return build(g, f); });
+}
 
 // A phrase boundary lies at p (across the gap there); or p is the given
 // end of the phrase being processed.

@@ -140,14 +140,15 @@ int noun_cmpnd2(Rulix_This_Struct *self, VarStruct *key_left, VarStruct *key_rig
                                   flag);
 }
 
-int compound_sets_lookup(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
-                         VarStruct *s_left, VarStruct *stem_arg, VarStruct *flag_arg) {
+namespace {
+struct SetsLookupLocals {
+    KeptPtr fl, fr, sl, x, t, sr, stem;
+    KeptShort flag;
+};
+auto compoundSetsLookup(RuleGlobals &g, SetsLookupLocals &f) {
     namespace P = et_cmpnd::L::compound_sets_lookup;
-    Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr fl(p, f_left), fr(p, f_right), sl(p, s_left), x(p), t(p), sr(p);
-    InOut stem(p, stem_arg);
-    InOutShort flag(p, flag_arg);
+    KeptPtr &fl = f.fl, &fr = f.fr, &sl = f.sl, &x = f.x, &t = f.t, &sr = f.sr, &stem = f.stem;
+    KeptShort &flag = f.flag;
     auto fIn = [&](int set) { return member(fl, fr, set); };
     auto sBegins = [&](const Lit &l) { return seq(scan_from(sl, kInp), lit(l)); };
     // A second-word set, and what of F makes the pair a compound: S in the
@@ -155,7 +156,7 @@ int compound_sets_lookup(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *
     auto pair = [&](int second, auto first) {
         return test(member(sl, stem, second), opt(first, set_i(flag, 1)), succeed());
     };
-    return p.run(
+    return std::make_tuple(
         test(member(fl, stem, st::sg_or_pl_exceptions), set_i(flag, 1), succeed()),
         // A plural s morph: looked up without it, but a plural-only noun
         // (trousers) keeps it and a stem whose s is none ends the lookup.
@@ -200,15 +201,33 @@ int compound_sets_lookup(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *
         test(member(fl, stem, st::noun_compounds2), set_i(flag, 1), succeed()),
         action(fail()));
 }
+}  // namespace
 
-int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
-                      VarStruct *s_left, VarStruct *stem_arg) {
+// A long list: its statements are kept with the instance.
+int compound_sets_lookup(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
+                         VarStruct *s_left, VarStruct *stem_arg, VarStruct *flag_arg) {
+    Proc p(self, {});
+    return run_kept<SetsLookupLocals>(
+        p,
+        [&](SetsLookupLocals &f) {
+            f.fl.enter(p, f_left), f.fr.enter(p, f_right), f.sl.enter(p, s_left);
+            f.x.enter(p), f.t.enter(p), f.sr.enter(p);
+            // Copies written back on success, as InOut and InOutShort are.
+            f.stem.enter(p, stem_arg);
+            p.give_back(f.stem.v(), stem_arg);
+            f.flag.enter(p, flag_arg);
+            p.give_back(f.flag.v(), flag_arg);
+        },
+        [&g = *ruleGlobals(self)](SetsLookupLocals &f) { return compoundSetsLookup(g, f); });
+}
+
+namespace {
+auto specialCompounds(RuleGlobals &g, KeptLocals<13, 4> &f) {
     namespace S = et_cmpnd::L::special_compounds;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr fl(p, f_left), fr(p, f_right), sl(p, s_left), stem(p, stem_arg), t(p), x(p), sr(p), w2l(p),
-        w2r(p), w3l(p), w3r(p), n1l(p), n1r(p);
-    Short v(p), zero(p), one_(p), minus1(p);
+    KeptPtr &fl = f.ptr[0], &fr = f.ptr[1], &sl = f.ptr[2], &stem = f.ptr[3], &t = f.ptr[4],
+            &x = f.ptr[5], &sr = f.ptr[6], &w2l = f.ptr[7], &w2r = f.ptr[8], &w3l = f.ptr[9],
+            &w3r = f.ptr[10], &n1l = f.ptr[11], &n1r = f.ptr[12];
+    KeptShort &v = f.num[0], &zero = f.num[1], &one_ = f.num[2], &minus1 = f.num[3];
     VarStruct *found = &g.found_word_ptr;
     auto give = [&](VarStruct *at, Short &level) {
         return call_ignoring(mark_word_stress, at, level);
@@ -216,7 +235,7 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
     auto firstWordStress = [&] { return seq(give(sl, zero), give(fl, one_)); };
     auto pairIs = [&](const Lit &l) { return exactly(fl, stem, t, l); };
     auto spelledW2 = [&](const Lit &l) { return spelled(w2l, w2r, t, l); };
-    return p.run(
+    return std::make_tuple(
         action(put_i(zero, 0), put_i(one_, 1), put_i(minus1, -1)),
         // The words around the pair: W-2, W-3 before F, W+1 after S.
         test(prevWord(fl, w2l, w2r)),
@@ -354,19 +373,33 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
         action(fail()));
 }
 
-int compound_destress(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
-                      VarStruct *count_arg) {
-    namespace C = et_cmpnd::L::compound_destress;
+}  // namespace
+
+// A long list: its statements are kept with the instance.
+int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
+                      VarStruct *s_left, VarStruct *stem_arg) {
     Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr fl(p, f_left), fr(p, f_right), sl(p), sr(p), stem(p), x(p), y(p), t(p), a(p), b(p);
-    InOutShort count(p, count_arg);
-    Short flag(p), v(p), zero(p);
+    return run_kept<13, 4>(
+        p, {f_left, f_right, s_left, stem_arg}, [&g = *ruleGlobals(self)](KeptLocals<13, 4> &f) {
+            return specialCompounds(g, f);
+        });
+}
+
+namespace {
+struct DestressLocals {
+    KeptPtr fl, fr, sl, sr, stem, x, y, t, a, b;
+    KeptShort count, flag, v, zero;
+};
+auto compoundDestress(RuleGlobals &g, DestressLocals &f) {
+    namespace C = et_cmpnd::L::compound_destress;
+    KeptPtr &fl = f.fl, &fr = f.fr, &sl = f.sl, &sr = f.sr, &stem = f.stem, &x = f.x, &y = f.y,
+            &t = f.t, &a = f.a, &b = f.b;
+    KeptShort &count = f.count, &flag = f.flag, &v = f.v, &zero = f.zero;
     auto setCategory = [&](VarStruct *l, VarStruct *r) {
         return seq(markOn(l, r, fld::word::category, wc::noun),
                    markOn(l, r, fld::word::subcat, wsub::non));
     };
-    return p.run(
+    return std::make_tuple(
         test(is_null(fl), fail()),
         action(put_i(zero, 0), put(sl, &g.word_left), put(sr, &g.word_right)),
         repeat(action(put_i(flag, 0), put(stem, sr)),
@@ -420,4 +453,24 @@ int compound_destress(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
                test(prevWord(sl, a, b, true), put(fl, a), put(fr, b))),
         test(is_gt(count, 0), succeed()),
         action(fail()));
+}
+}  // namespace
+
+// A long list: its statements are kept with the instance.
+int compound_destress(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
+                      VarStruct *count_arg) {
+    Proc p(self, {kPhrase});
+    return run_kept<DestressLocals>(
+        p,
+        [&](DestressLocals &f) {
+            f.fl.enter(p, f_left), f.fr.enter(p, f_right);
+            for (KeptPtr *local : {&f.sl, &f.sr, &f.stem, &f.x, &f.y, &f.t, &f.a, &f.b})
+                local->enter(p);
+            // The count starts as the argument's and is written back on
+            // success, as an InOutShort is.
+            f.count.enter(p, count_arg);
+            p.give_back(f.count.v(), count_arg);
+            for (KeptShort *local : {&f.flag, &f.v, &f.zero}) local->enter(p);
+        },
+        [&g = *ruleGlobals(self)](DestressLocals &f) { return compoundDestress(g, f); });
 }

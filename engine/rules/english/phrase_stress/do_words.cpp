@@ -9,14 +9,15 @@
 using namespace rk;
 using namespace english_auxp;
 
-int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+namespace {
+auto handleDoWordsStatements(RuleGlobals &g, AuxKept<11, 2> &f) {
     namespace L = et_auxp::L::handle_do_words;
-    Proc p(self, {kPhrase});
-    AuxWords w(p, *ruleGlobals(self));
-    Levels lv(p);
-    Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), il(p), pp(p), vl(p),
-        vr(p);
-    Short v(p), clauseEnd(p);
+    AuxWords w(g, f.aux);
+    Levels &lv = f.lv;
+    KeptPtr &pl = f.rest.ptr[0], &pr = f.rest.ptr[1], &t = f.rest.ptr[2], &x = f.rest.ptr[3],
+            &y = f.rest.ptr[4], &a = f.rest.ptr[5], &b = f.rest.ptr[6], &il = f.rest.ptr[7],
+            &pp = f.rest.ptr[8], &vl = f.rest.ptr[9], &vr = f.rest.ptr[10];
+    KeptShort &v = f.rest.num[0], &clauseEnd = f.rest.num[1];
     auto is = [&](const Lit &l) { return exactly(w.wl, w.wr, t, l); };
     auto prevIs = [&](const Lit &l) { return readsTo(w.p1l, w.p1r, t, l); };
     // W-1 (W-2) with its separator.
@@ -52,7 +53,7 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
     auto dhWord = [&](auto sep) {
         return alt(sep(L::do_DH1), sep(L::did), sep(L::to), sep(L::would));
     };
-    return p.run(
+    return std::make_tuple(
         action(lv.init(), w.inside()),
         test(no(seq(at(w.wl, sub(wsub::does)), no(contr(wk::negat)))), fail()),
         test(at(w.n1l, subIn({wsub::so, wsub::too})), fail()),
@@ -172,4 +173,12 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
              no(at(w.n1l, catIn({wc::conj, wc::verb}))),
              call_ignoring(destress_short_verbs, pr)),
         action(succeed()));
+}
+}  // namespace
+
+int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    return runAuxKept<11, 2>(p, {phrase_left, phrase_right}, [](RuleGlobals &g, AuxKept<11, 2> &f) {
+        return handleDoWordsStatements(g, f);
+    });
 }

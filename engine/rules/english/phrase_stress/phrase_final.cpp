@@ -108,12 +108,16 @@ int handle_always_and_never(Rulix_This_Struct *self) {
                  action(fail()));
 }
 
-int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
+namespace {
+struct HandleDemLocals {
+    KeptPtr pl, t;
+    KeptShort s, v;
+};
+auto handleDemStatements(RuleGlobals &g, HandleDemLocals &f) {
     namespace L = et_pfin::L::handle_dem;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pl(p, phrase_left), t(p);
-    Short s(p), v(p);
+    Words w{g};
+    KeptPtr &pl = f.pl, &t = f.t;
+    KeptShort &s = f.s;
     auto q = [&](const Lit &l) { return spelled(w.p2l(), w.p2r(), t, l); };
     auto opensW = [&] {
         return alt(beginsPhrase(w.wl()),
@@ -138,7 +142,7 @@ int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
                        at(w.n1l(), catIn({wc::verb, wc::aux}))),
                    seq(spelled(w.wl(), w.wr(), t, L::U), at(w.n1l(), sub(wsub::ed))));
     };
-    return p.run(
+    return std::make_tuple(
         // so am I, nor is that: the auxiliary drops, the pronoun is stressed.
         test(alt(at(w.wl(), cat(wc::dem)),
                  at(w.wl(), sub(wsub::subj)),
@@ -178,6 +182,20 @@ int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
              succeed()),
         action(fail()));
 }
+}  // namespace
+
+int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandleDemLocals>(
+        p,
+        [&](HandleDemLocals &f) {
+            f.pl.enter(p, phrase_left);
+            f.t.enter(p);
+            f.s.enter(p);
+            f.v.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandleDemLocals &f) { return handleDemStatements(g, f); });
+}
 
 int handle_like_this(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
@@ -207,14 +225,17 @@ int handle_not_this(Rulix_This_Struct *self) {
         action(fail()));
 }
 
-int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
+namespace {
+auto betterThan(RuleGlobals &g, KeptLocals<23, 4> &f) {
     namespace L = et_pfin::L::handle_better_than;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pr(p, phrase_right);
-    Ptr t(p), cl(p), cr(p), xl(p), xr(p), yl(p), yr(p), zl(p), zr(p), bl(p), br(p), e(p);
-    Ptr ul(p), ur(p), al(p), ar(p), ml(p), mr(p), k(p), ql(p), qr(p), u(p);
-    Short s(p), v(p), found(p), framed(p);
+    Words w{g};
+    KeptPtr *lp = f.ptr;
+    KeptPtr &pr = lp[0];
+    KeptPtr &t = lp[1], &cl = lp[2], &cr = lp[3], &xl = lp[4], &xr = lp[5], &yl = lp[6],
+            &yr = lp[7], &zl = lp[8], &zr = lp[9], &bl = lp[10], &br = lp[11], &e = lp[12];
+    KeptPtr &ul = lp[13], &ur = lp[14], &al = lp[15], &ar = lp[16], &ml = lp[17], &mr = lp[18],
+            &k = lp[19], &ql = lp[20], &qr = lp[21], &u = lp[22];
+    KeptShort &s = f.num[0], &v = f.num[1], &found = f.num[2], &framed = f.num[3];
     (void)pr;
     auto opener = [&] {
         return alt(subIn({wsub::than, wsub::as, wsub::subord}),
@@ -246,7 +267,7 @@ int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
                             set(k, ql))),
                    same_sync(k, zl));
     };
-    return p.run(
+    return std::make_tuple(
         // The frame: W a final auxiliary that is not negated, X the nearest
         // opener with a word between it and W, spaced from Y and Z.
         test(no(seq(at(w.wl(), cat(wc::aux), no(contr(wk::negat))), endsPhrase(w.wr()))), fail()),
@@ -351,6 +372,15 @@ int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
              succeed()),
         action(fail()));
 }
+}  // namespace
+
+// A long list: its statements are kept with the instance.
+int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    return run_kept<23, 4>(p, {phrase_right}, [&g = *ruleGlobals(self)](KeptLocals<23, 4> &f) {
+        return betterThan(g, f);
+    });
+}
 
 int handle_is_comma(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_is_comma;
@@ -370,15 +400,19 @@ int handle_is_comma(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
                  action(fail()));
 }
 
-int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
+namespace {
+struct HandlePhrFinalModalLocals {
+    KeptPtr pr, t, al, ar, x, ul;
+    KeptShort s;
+};
+auto handlePhrFinalModalStatements(RuleGlobals &g, HandlePhrFinalModalLocals &f) {
     namespace L = et_pfin::L::handle_phr_final_modal;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pr(p, phrase_right), t(p), al(p), ar(p), x(p), ul(p);
-    Short s(p);
+    Words w{g};
+    KeptPtr &pr = f.pr, &t = f.t, &al = f.al, &ar = f.ar, &x = f.x, &ul = f.ul;
+    KeptShort &s = f.s;
     (void)pr;
     auto optAux = [&](std::initializer_list<int> subs) { return optAuxAfter(x, al, ar, subs); };
-    return p.run(
+    return std::make_tuple(
         test(no(seq(prevWord(w.wl(), al, ar),
                     alt(seq(at(w.wl(), sub(wsub::modal), no(contr(wk::auxil))),
                             nextWord(w.wr(), al, ar, true),
@@ -418,6 +452,21 @@ int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
              succeed()),
         test(at(w.p1l(), sub(wsub::coord)), put(w.found(), w.p1l()), give(w.wl(), s, 1), succeed()),
         action(fail()));
+}
+}  // namespace
+
+int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandlePhrFinalModalLocals>(
+        p,
+        [&](HandlePhrFinalModalLocals &f) {
+            f.pr.enter(p, phrase_right);
+            for (KeptPtr *local : {&f.t, &f.al, &f.ar, &f.x, &f.ul}) local->enter(p);
+            f.s.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandlePhrFinalModalLocals &f) {
+            return handlePhrFinalModalStatements(g, f);
+        });
 }
 
 int handle_phr_final_infinitive(Rulix_This_Struct *self) {

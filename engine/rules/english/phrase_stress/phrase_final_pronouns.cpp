@@ -166,13 +166,17 @@ int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
         action(succeed()));
 }
 
-int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
+namespace {
+struct HandleWhPhrFinalAuxLocals {
+    KeptPtr pr, t, x, c, al, ar, bl, br, dl, dr, el, er, vl, vr;
+    KeptShort s, v, frame, done;
+};
+auto handleWhPhrFinalAuxStatements(RuleGlobals &g, HandleWhPhrFinalAuxLocals &f) {
     namespace L = et_pfin::L::handle_wh_phr_final_aux;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pr(p, phrase_right), t(p), x(p), c(p);
-    Ptr al(p), ar(p), bl(p), br(p), dl(p), dr(p), el(p), er(p), vl(p), vr(p);
-    Short s(p), v(p), frame(p), done(p);
+    Words w{g};
+    KeptPtr &pr = f.pr, &t = f.t, &x = f.x, &c = f.c, &al = f.al, &ar = f.ar, &bl = f.bl,
+            &br = f.br, &dl = f.dl, &dr = f.dr, &el = f.el, &er = f.er, &vl = f.vl, &vr = f.vr;
+    KeptShort &s = f.s, &v = f.v, &frame = f.frame, &done = f.done;
     // c moves left over the word before it when that word passes the
     // tests and is spaced from c.
     auto stepOver = [&](auto... tests) {
@@ -195,7 +199,7 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
         return at(l, alt(subIn({wsub::subj, wsub::subj_obj}), cat(wc::there)));
     };
     auto textEnds = [&](VarStruct *at_, const Lit &l) { return endsWith(at_, x, t, l); };
-    return p.run(
+    return std::make_tuple(
         // where is it?, who are you?: W after the auxiliary.
         test(levelLt(w.wl(), v, 0),
              afterW(),
@@ -277,6 +281,34 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
              give(w.wl(), s, 1),
              succeed()),
         action(fail()));
+}
+}  // namespace
+
+int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandleWhPhrFinalAuxLocals>(
+        p,
+        [&](HandleWhPhrFinalAuxLocals &f) {
+            f.pr.enter(p, phrase_right);
+            for (KeptPtr *local : {&f.t,
+                                   &f.x,
+                                   &f.c,
+                                   &f.al,
+                                   &f.ar,
+                                   &f.bl,
+                                   &f.br,
+                                   &f.dl,
+                                   &f.dr,
+                                   &f.el,
+                                   &f.er,
+                                   &f.vl,
+                                   &f.vr})
+                local->enter(p);
+            for (KeptShort *local : {&f.s, &f.v, &f.frame, &f.done}) local->enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandleWhPhrFinalAuxLocals &f) {
+            return handleWhPhrFinalAuxStatements(g, f);
+        });
 }
 
 int handle_phr_final_be(Rulix_This_Struct *self) {
@@ -364,16 +396,21 @@ int handle_not_me(Rulix_This_Struct *self) {
                  action(fail()));
 }
 
-int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
+namespace {
+struct HandlePhrFinalPronounLocals {
+    KeptPtr pl, t, q, al, ar, bl, br, p4l, p4r;
+    KeptShort s, v;
+};
+auto handlePhrFinalPronounStatements(RuleGlobals &g, HandlePhrFinalPronounLocals &f) {
     namespace L = et_pfin::L::handle_phr_final_pronoun;
     // it: the pronoun the rhythm rule for a final preposition names H1.
     namespace H = et_pstr::L::phr_final_str_situation;
-    Proc p(self, {kPhrase});
-    Words w{*ruleGlobals(self)};
-    Ptr pl(p, phrase_left), t(p), q(p), al(p), ar(p), bl(p), br(p), p4l(p), p4r(p);
-    Short s(p), v(p);
+    Words w{g};
+    KeptPtr &pl = f.pl, &t = f.t, &q = f.q, &al = f.al, &bl = f.bl, &br = f.br, &p4l = f.p4l,
+            &p4r = f.p4r;
+    KeptShort &s = f.s, &v = f.v;
     auto isH1 = [&](VarStruct *l, VarStruct *r) { return spelled(l, r, t, H::it); };
-    return p.run(
+    return std::make_tuple(
         // what about him?, how about that?, what about it?
         test(not_null(w.p2l()),
              scan_from(w.p2l(), kInp),
@@ -470,6 +507,23 @@ int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
              give(w.wl(), s, 1),
              succeed()),
         action(fail()));
+}
+}  // namespace
+
+int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandlePhrFinalPronounLocals>(
+        p,
+        [&](HandlePhrFinalPronounLocals &f) {
+            f.pl.enter(p, phrase_left);
+            for (KeptPtr *local : {&f.t, &f.q, &f.al, &f.ar, &f.bl, &f.br, &f.p4l, &f.p4r})
+                local->enter(p);
+            f.s.enter(p);
+            f.v.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandlePhrFinalPronounLocals &f) {
+            return handlePhrFinalPronounStatements(g, f);
+        });
 }
 
 int handle_as_is(Rulix_This_Struct *self) {

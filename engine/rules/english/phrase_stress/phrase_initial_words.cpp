@@ -242,12 +242,15 @@ int handle_phr_initial_funct_wds(Rulix_This_Struct *self, VarStruct *phrase_left
                  action(give(wl, lv.one), succeed()));
 }
 
-int handle_phr_initial_wh(Rulix_This_Struct *self, VarStruct *phrase_left) {
+namespace {
+struct HandlePhrInitialWhLocals {
+    Levels lv;
+    KeptPtr pl, t;
+};
+auto handlePhrInitialWhStatements(RuleGlobals &g, HandlePhrInitialWhLocals &f) {
     namespace L = et_fixd::L::handle_phr_initial_wh;
-    RuleGlobals &g = *ruleGlobals(self);
-    Proc p(self, {kPhrase});
-    Levels lv(p);
-    Ptr pl(p, phrase_left), t(p);
+    Levels &lv = f.lv;
+    KeptPtr &pl = f.pl, &t = f.t;
     VarStruct *wl = &g.word_left, *wr = &g.word_right, *p1 = &g.prev1_left, *p2 = &g.prev2_left;
     auto starts = [&](VarStruct *l) { return same_position(l, pl, kWord); };
     auto plainAdv = [] { return seq(cat(wc::adv), no(sub(wsub::ly))); };
@@ -255,28 +258,43 @@ int handle_phr_initial_wh(Rulix_This_Struct *self, VarStruct *phrase_left) {
     auto isB = [&](VarStruct *l) {
         return at(l, alt(cat(wc::conj), plainAdv(), sub(wsub::lik), sub(wsub::so)));
     };
-    return p.run(action(lv.init()),
-                 // to whom, of which.
-                 test(at(p1, cat(wc::prep)),
-                      alt(beginsWith(wl, L::wh, L::o), beginsWith(wl, L::wh, L::ich)),
-                      give(wl, lv.one),
-                      succeed()),
-                 // A wh word among the first three words of a wh question.
-                 test(no(seq(alt(starts(wl),
-                                 seq(starts(p1), alt(isA(p1), isB(p1))),
-                                 seq(starts(p2), isB(p2), isA(p1))),
-                             at(wl, cat(wc::wh)),
-                             alt(seq(scan_from(pl, kPhrase),
-                                     field_is(kPhrase, fld::inton_phr::type, it::wh_qm)),
-                                 phraseEndingAtIs(&g.major_phrase_end, t, it::wh_qm)))),
-                      fail()),
-                 test(no(alt(exactly(wl, wr, t, L::what), exactly(wl, wr, t, L::how_H6))),
-                      give(wl, lv.one),
-                      succeed()),
-                 // how come, how many, how much.
-                 test(alt(seq(beginsWith(wl, L::how_H7, L::come), atWordEnd(t)),
-                          seq(beginsWith(wl, L::how_H7, L::m, L::any), atWordEnd(t)),
-                          seq(beginsWith(wl, L::how_H7, L::m, L::uch), atWordEnd(t))),
-                      give(wl, lv.one)),
-                 action(succeed()));
+    return std::make_tuple(action(lv.init()),
+                           // to whom, of which.
+                           test(at(p1, cat(wc::prep)),
+                                alt(beginsWith(wl, L::wh, L::o), beginsWith(wl, L::wh, L::ich)),
+                                give(wl, lv.one),
+                                succeed()),
+                           // A wh word among the first three words of a wh question.
+                           test(no(seq(alt(starts(wl),
+                                           seq(starts(p1), alt(isA(p1), isB(p1))),
+                                           seq(starts(p2), isB(p2), isA(p1))),
+                                       at(wl, cat(wc::wh)),
+                                       alt(seq(scan_from(pl, kPhrase),
+                                               field_is(kPhrase, fld::inton_phr::type, it::wh_qm)),
+                                           phraseEndingAtIs(&g.major_phrase_end, t, it::wh_qm)))),
+                                fail()),
+                           test(no(alt(exactly(wl, wr, t, L::what), exactly(wl, wr, t, L::how_H6))),
+                                give(wl, lv.one),
+                                succeed()),
+                           // how come, how many, how much.
+                           test(alt(seq(beginsWith(wl, L::how_H7, L::come), atWordEnd(t)),
+                                    seq(beginsWith(wl, L::how_H7, L::m, L::any), atWordEnd(t)),
+                                    seq(beginsWith(wl, L::how_H7, L::m, L::uch), atWordEnd(t))),
+                                give(wl, lv.one)),
+                           action(succeed()));
+}
+}  // namespace
+
+int handle_phr_initial_wh(Rulix_This_Struct *self, VarStruct *phrase_left) {
+    Proc p(self, {kPhrase});
+    return run_kept<HandlePhrInitialWhLocals>(
+        p,
+        [&](HandlePhrInitialWhLocals &f) {
+            f.lv.enter(p);
+            f.pl.enter(p, phrase_left);
+            f.t.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HandlePhrInitialWhLocals &f) {
+            return handlePhrInitialWhStatements(g, f);
+        });
 }

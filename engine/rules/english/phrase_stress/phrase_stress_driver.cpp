@@ -114,13 +114,16 @@ int word_stress_chain(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct
 // have_words for the word W (word_left .. word_right) of the phrase: W
 // reduced when a past participle, a negation, another have, been or done
 // follows it, or a subject after a wh-word; have to sounded with f.
-int have_word(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+namespace {
+struct HaveWordLocals {
+    KeptPtr pl, pr, t, x, nl, nr, ml, mr, bl, br;
+    Levels lv;
+};
+auto haveWordStatements(RuleGlobals &g, HaveWordLocals &f) {
     namespace Y = et_pstr::L::have_words;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), nl(p), nr(p), ml(p), mr(p), bl(p),
-        br(p);
-    Levels lv(p);
+    Levels &lv = f.lv;
+    KeptPtr &pl = f.pl, &pr = f.pr, &t = f.t, &x = f.x, &nl = f.nl, &nr = f.nr, &ml = f.ml,
+            &mr = f.mr, &bl = f.bl, &br = f.br;
     VarStruct *wl = &g.word_left, *wr = &g.word_right;
     auto haveAux = [] { return seq(cat(wc::aux), sub(wsub::hav), no(contr(wk::negat))); };
     // N may be passed over to the word after it: none of the subcategories,
@@ -135,7 +138,7 @@ int have_word(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase
     };
     auto participle = [] { return seq(catIn({wc::verb, wc::verb_adj}), sub(wsub::ed)); };
     auto reduce = [&] { return seq(give(wl, lv.m2), succeed()); };
-    return p.run(
+    return std::make_tuple(
         action(lv.init()),
         test(no(at(wl, haveAux())), succeed()),
         // N: the next word, not one that begins another phrase.
@@ -169,6 +172,21 @@ int have_word(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase
                  at(nl, participle())),
              reduce()),
         action(succeed()));
+}
+}  // namespace
+
+int have_word(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    return run_kept<HaveWordLocals>(
+        p,
+        [&](HaveWordLocals &f) {
+            f.pl.enter(p, phrase_left);
+            f.pr.enter(p, phrase_right);
+            for (KeptPtr *local : {&f.t, &f.x, &f.nl, &f.nr, &f.ml, &f.mr, &f.bl, &f.br})
+                local->enter(p);
+            f.lv.enter(p);
+        },
+        [&g = *ruleGlobals(self)](HaveWordLocals &f) { return haveWordStatements(g, f); });
 }
 
 }  // namespace

@@ -43,9 +43,12 @@ inline auto give(VarStruct *l, VarStruct *level) {
 }
 
 // The stress levels the rules give, as short locals of a procedure.
+// Kept shorts, so that kept statements (run_kept) can hold them too.
 struct Levels {
-    rk::Short m2, m1, zero, one;
-    explicit Levels(rk::Proc &p) : m2(p), m1(p), zero(p), one(p) {}
+    rk::KeptShort m2, m1, zero, one;
+    Levels() = default;
+    explicit Levels(rk::Proc &p) { enter(p); }
+    void enter(rk::Proc &p) { m2.enter(p), m1.enter(p), zero.enter(p), one.enter(p); }
     auto init() {
         return rk::seq(rk::put_i(m2, -2), rk::put_i(m1, -1), rk::put_i(zero, 0), rk::put_i(one, 1));
     }

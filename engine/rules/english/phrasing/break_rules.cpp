@@ -22,16 +22,18 @@ auto ingWord() {
 
 }  // namespace
 
-int subord_conj(Rulix_This_Struct *self) {
+namespace {
+struct SubordConjLocals {
+    KeptPtr t, yl, yr;
+};
+auto subordConjStatements(RuleGlobals &g, SubordConjLocals &f) {
     namespace L = et_phr::L::subord_conj;
     namespace F = et_phr::F::subord_conj;
-    Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
     Words w{g};
-    Ptr t(p), yl(p), yr(p);
+    KeptPtr &t = f.t, &yl = f.yl, &yr = f.yr;
     auto prio = [&] { return priority(g, 2); };
     auto copula = [&] { return call(preceded_by_copula_verb, w.wl()); };
-    return p.run(
+    return std::make_tuple(
         test(no(alt(at(w.wl(), subIn({wsub::subord, wsub::so, wsub::as})),
                     spelled(w.wl(), w.wr(), t, L::after))),
              fail()),
@@ -73,6 +75,17 @@ int subord_conj(Rulix_This_Struct *self) {
                  inSet(w.n1l(), w.n1r(), st::clause_indicators)),
              prio()),
         action(noBreak()));
+}
+}  // namespace
+
+int subord_conj(Rulix_This_Struct *self) {
+    Proc p(self, {kPhrase});
+    return run_kept<SubordConjLocals>(
+        p,
+        [&](SubordConjLocals &f) {
+            for (KeptPtr *local : {&f.t, &f.yl, &f.yr}) local->enter(p);
+        },
+        [&g = *ruleGlobals(self)](SubordConjLocals &f) { return subordConjStatements(g, f); });
 }
 
 namespace {

@@ -155,12 +155,16 @@ int assign_eng_syll_init_con(Rulix_This_Struct *self, SV *vowel_arg, SV *onset_a
         action(set(onset, vowel), succeed()));
 }
 
-int estimate_eng_nsylls(Rulix_This_Struct *self, SV *count_arg, SV *left_arg, SV *right_arg) {
+namespace {
+struct NsyllsLocals {
+    KeptShort count;
+    KeptPtr cur, right, next, x;
+};
+auto engNsylls(NsyllsLocals &f) {
     namespace L = english::L::estimate_eng_nsylls;
     namespace F = english::F::estimate_eng_nsylls;
-    Proc p(self, {stm::word});
-    InOutShort count(p, count_arg);
-    Ptr cur(p, left_arg), right(p, right_arg), next(p), x(p);
+    KeptShort &count = f.count;
+    KeptPtr &cur = f.cur, &right = f.right, &next = f.next, &x = f.x;
     auto counted = [&] { return bump(count); };
     auto vowelLetter = [] { return letterType(val::inp_letter_type::vow); };
     auto consonantLetter = [] { return letterType(val::inp_letter_type::con); };
@@ -215,7 +219,22 @@ int estimate_eng_nsylls(Rulix_This_Struct *self, SV *count_arg, SV *left_arg, SV
             alt(atWordEnd, seq(lit(L::e), scan_position(x), atWordEnd, set(next, x))),
             counted()),
         seq(lit(L::y), before(consonantLetter()), counted()));
-    return p.run(
+    return std::make_tuple(
         each_token(cur, next, right, tokens_right(kInp), test(scan_from(cur, kInp), letter)),
         action(succeed()));
+}
+}  // namespace
+
+int estimate_eng_nsylls(Rulix_This_Struct *self, SV *count_arg, SV *left_arg, SV *right_arg) {
+    Proc p(self, {stm::word});
+    return run_kept<NsyllsLocals>(
+        p,
+        [&](NsyllsLocals &f) {
+            // The count starts as the argument's and is written back on
+            // success, as an InOutShort is.
+            f.count.enter(p, count_arg);
+            p.give_back(f.count.v(), count_arg);
+            f.cur.enter(p, left_arg), f.right.enter(p, right_arg), f.next.enter(p), f.x.enter(p);
+        },
+        engNsylls);
 }

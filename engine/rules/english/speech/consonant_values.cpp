@@ -50,11 +50,10 @@ int eng_con_vals(Rulix_This_Struct *self) {
 
 // ---- the obstruent places ------------------------------------------------------
 
-int eng_lab_Fv(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Con c(p, g);
-    return p.run_through(
+namespace {
+auto engLabFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
+    Con c(g, f.ptr[0]);
+    return std::make_tuple(
         action(c.F2(1000, 1000), c.F3(2200, 2250), c.F4s(3300), c.F5s(3600)),
         test(alt(seq(c.prev_labial(), c.F2s(-2), c.F3s(-2)),
                  seq(c.prev(P::phone_y), c.F2s(1300)),
@@ -80,14 +79,20 @@ int eng_lab_Fv(Rulix_This_Struct *self) {
                 c.F3e(1850)),
             seq(c.next(P::phone_c), c.F2e(920), c.F3e(2150)))));
 }
+}  // namespace
 
-int eng_alv_Fv(Rulix_This_Struct *self) {
+int eng_lab_Fv(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Con c(p, g);
+    return run_kept_through<1>(
+        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engLabFvStatements(g, f); });
+}
+
+namespace {
+auto engAlvFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
+    Con c(g, f.ptr[0]);
     auto oral = no(c.own_nasal());
     auto front_vowel = [&](const Lit &l) { return c.prev(l); };
-    return p.run_through(
+    return std::make_tuple(
         action(c.F2(1500, 1500), c.F3(2550, 2550)),
         test(alt(seq(c.prev_place(place::alv), c.F2s(-2), c.F3s(-2)),
                  seq(c.prev_is(kClass, cls::glide),
@@ -158,6 +163,13 @@ int eng_alv_Fv(Rulix_This_Struct *self) {
                  add_within(&g.burst_A4F, 0, 32767, 5),
                  add_within(&g.burst_A5F, 0, 32767, 7))));
 }
+}  // namespace
+
+int eng_alv_Fv(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept_through<1>(
+        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engAlvFvStatements(g, f); });
+}
 
 int eng_intd_Fv(Rulix_This_Struct *self) {
     Proc p(self, {});
@@ -206,12 +218,11 @@ int eng_pal_Fv(Rulix_This_Struct *self) {
                          seq(c.F2e(1750), c.F3e(2500)))))));
 }
 
-int eng_vel_Fv(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Con c(p, g);
+namespace {
+auto engVelFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
+    Con c(g, f.ptr[0]);
     VarStruct *f2s = &g.seg_F2_start, *f2e = &g.seg_F2_end;
-    return p.run_through(
+    return std::make_tuple(
         action(c.F2(1650, 1650), c.F3(2300, 2300)),
         test(alt(seq(c.prev_con_or_glide(),
                      alt(seq(c.prev_place(place::vel), c.F2s(-2), c.F3s(-2)),
@@ -271,17 +282,23 @@ int eng_vel_Fv(Rulix_This_Struct *self) {
              add_within(f2e, 1799, 32767, 100),
              add_within(&g.seg_F3_start, 2299, 32767, 100)));
 }
+}  // namespace
+
+int eng_vel_Fv(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept_through<1>(
+        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engVelFvStatements(g, f); });
+}
 
 // ---- the approximants ----------------------------------------------------------
 
-int eng_ret_Fv(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Con c(p, g);
+namespace {
+auto engRetFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
+    Con c(g, f.ptr[0]);
     auto lower = [&](VarStruct *s, VarStruct *e, int k) {
         return seq(Ctx::add(s, -k), Ctx::add(e, -k));
     };
-    return p.run_through(
+    return std::make_tuple(
         action(plus(&g.seg_B3, &g.word_B3, 100),
                c.F2(1200, 1200),
                c.F3(1650, 1600),
@@ -328,6 +345,13 @@ int eng_ret_Fv(Rulix_This_Struct *self) {
              lower(&g.seg_F1_start, &g.seg_F1_end, 50),
              lower(&g.seg_F2_start, &g.seg_F2_end, 100),
              lower(&g.seg_F3_start, &g.seg_F3_end, 200)));
+}
+}  // namespace
+
+int eng_ret_Fv(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept_through<1>(
+        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engRetFvStatements(g, f); });
 }
 
 int eng_lat_Fv(Rulix_This_Struct *self) {

@@ -46,6 +46,7 @@ inline auto keep() {
 struct Con : Ctx {
     Con(Proc &p, RuleGlobals &g) : Ctx(p, g) {}
     Con(Proc &p, RuleGlobals &g, VarStruct *left, VarStruct *right) : Ctx(p, g, left, right) {}
+    Con(RuleGlobals &g, KeptPtr &mark) : Ctx(g, mark) {}
 
     auto prev_con_or_glide() { return alt(prev_is(kClass, cls::con), prev_is(kClass, cls::glide)); }
     auto next_con_or_glide() { return alt(next_is(kClass, cls::con), next_is(kClass, cls::glide)); }

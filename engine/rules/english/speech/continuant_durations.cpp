@@ -112,11 +112,10 @@ int eng_ph_D_dur(Rulix_This_Struct *self) {
                  succeed());
 }
 
-int eng_ph_s_dur(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr e(p), e2(p), w(p);
-    return p.run(
+namespace {
+auto engPhSDurStatements(RuleGlobals &g, KeptLocals<3> &f) {
+    KeptPtr &e = f.ptr[0], &e2 = f.ptr[1], &w = f.ptr[2];
+    return std::make_tuple(
         test(alt(
             seq(n_is(g, L::phone_t_C1), alt(seq(p_obstruent(g), dur(g, 140)), dur(g, 180))),
             seq(reduced_word(g), alt(seq(n_is(g, L::phone_s_C2), dur(g, 60)), dur(g, 80))),
@@ -158,6 +157,13 @@ int eng_ph_s_dur(Rulix_This_Struct *self) {
                 dur(g, 100)),
             dur(g, 140))),
         succeed());
+}
+}  // namespace
+
+int eng_ph_s_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<3>(
+        p, {}, [&g = G(self)](KeptLocals<3> &f) { return engPhSDurStatements(g, f); });
 }
 
 int eng_ph_z_dur(Rulix_This_Struct *self) {
@@ -264,10 +270,9 @@ int eng_ph_m_dur(Rulix_This_Struct *self) {
         succeed());
 }
 
-int eng_ph_n_dur(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr e(p), e2(p), w(p);
+namespace {
+auto engPhNDurStatements(RuleGlobals &g, KeptLocals<3> &f) {
+    KeptPtr &e = f.ptr[0], &e2 = f.ptr[1];  // f.ptr[2] is entered, never used
     auto p_vowel_lax_nonlow_stressed = [&] {
         return seq(at_p(g),
                    field_is(kPhone, kClass, cls::vow),
@@ -275,7 +280,7 @@ int eng_ph_n_dur(Rulix_This_Struct *self) {
                    no(field_is(kPhone, kPlace, place::low)),
                    without(kStress, 0));
     };
-    return p.run(
+    return std::make_tuple(
         test(alt(
             seq(n_is(g, L::phone_n), dur(g, 40)),
             seq(reduced_word(g),
@@ -343,6 +348,13 @@ int eng_ph_n_dur(Rulix_This_Struct *self) {
             seq(no(left_edge(g, e, kSyll)), p_is(g, L::phone_s_C2), dur(g, 50)),
             dur(g, 70))),
         succeed());
+}
+}  // namespace
+
+int eng_ph_n_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<3>(
+        p, {}, [&g = G(self)](KeptLocals<3> &f) { return engPhNDurStatements(g, f); });
 }
 
 int eng_ph_G_dur(Rulix_This_Struct *self) {

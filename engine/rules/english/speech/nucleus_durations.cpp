@@ -114,21 +114,24 @@ int find_eng_nucleus(Rulix_This_Struct *self) {
         action(succeed()));
 }
 
-int start_dur(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr e(p), w(p), at(p), q1(p), q2(p), tmp(p);
+namespace {
+struct StartDurLocals {
+    KeptPtr e, w, at, q1, q2, tmp;
+    KeptDouble gd, md;
+};
+auto startDur(RuleGlobals &g, StartDurLocals &f) {
+    KeptPtr &e = f.e, &w = f.w, &at = f.at, &q1 = f.q1, &q2 = f.q2, &tmp = f.tmp;
     // The glide or liquid's part and the middle phone's, as insert_dur
     // takes them (doubles).
-    Double gd(p), md(p);
+    KeptDouble &gd = f.gd, &md = f.md;
     VarStruct *kind = &g.dur_kind_pause;
     auto glide_part = [&](double ms) { return put_d(gd, ms); };
-    return p.run(
+    return std::make_tuple(
         // One vowel: its class.
         test(token_at(&g.nucleus_start, kPhone, e),
              phone_is(kClass, cls::vow),
              same_sync(e, &g.nucleus_end),
-             made([&] {
+             made([&g, &tmp] {
                  return alt(
                      seq(alt(first_is(g, L::phone_x), first_is(g, L::phone_X)), start(g, 70)),
                      seq(scan_from(&g.nucleus_start, kPhone),
@@ -192,9 +195,21 @@ int start_dur(Rulix_This_Struct *self) {
                     seq(alt(first_is(g, L::phone_I_L15), first_is(g, L::phone_U)), start(g, 130)),
                     start(g, 140))))),
         // The glide or liquid that ends the nucleus lasts its part.
-        test(when([&] { return gd.value() != 0; }),
+        test(when([&gd] { return gd.value() != 0; }),
              call_ignoring(insert_dur, gd.v(), at.v(), &g.nucleus_end, kind)),
         action(succeed()));
+}
+}  // namespace
+
+int start_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<StartDurLocals>(
+        p,
+        [&](StartDurLocals &f) {
+            for (KeptPtr *local : {&f.e, &f.w, &f.at, &f.q1, &f.q2, &f.tmp}) local->enter(p);
+            f.gd.enter(p), f.md.enter(p);
+        },
+        [&g = G(self)](StartDurLocals &f) { return startDur(g, f); });
 }
 
 int pre_voice_lengthening(Rulix_This_Struct *self) {
@@ -299,17 +314,20 @@ auto two_more(RuleGlobals &g, VarStruct *w, VarStruct *tmp) {
 
 }  // namespace
 
-int pf_word_final_syll(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr w(p), tmp(p), at(p);
-    Double fifty(p);
+namespace {
+struct PfWordFinalSyllLocals {
+    KeptPtr w, tmp, at;
+    KeptDouble fifty;
+};
+auto pfWordFinalSyllStatements(RuleGlobals &g, PfWordFinalSyllLocals &f) {
+    KeptPtr &w = f.w, &tmp = f.tmp, &at = f.at;
+    KeptDouble &fifty = f.fifty;
     auto one_lax = [&] {
         return seq(phones(g, w, 1),
                    first_has(g, kClass, cls::vow),
                    no(seq(scan_from(&g.nucleus_start, kPhone), tense())));
     };
-    return p.run(
+    return std::make_tuple(
         test(is_eq(&g.word_final_syll, 0), fail()),
         test(is_eq(&g.syll_stress, 0),
              alt(seq(phones(g, w, 2), times(g, 12, 10)),
@@ -364,6 +382,18 @@ int pf_word_final_syll(Rulix_This_Struct *self) {
             times(g, 20, 10))),
         action(succeed()));
 }
+}  // namespace
+
+int pf_word_final_syll(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<PfWordFinalSyllLocals>(
+        p,
+        [&](PfWordFinalSyllLocals &f) {
+            for (KeptPtr *local : {&f.w, &f.tmp, &f.at}) local->enter(p);
+            f.fifty.enter(p);
+        },
+        [&g = G(self)](PfWordFinalSyllLocals &f) { return pfWordFinalSyllStatements(g, f); });
+}
 
 int pf_non_final_1stress_syll(Rulix_This_Struct *self) {
     Proc p(self, {});
@@ -403,11 +433,10 @@ int phrase_final_dur(Rulix_This_Struct *self) {
                  action(times(g, 11, 10), succeed()));
 }
 
-int dur_adjustments(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr w(p), tmp(p);
-    return p.run(
+namespace {
+auto durAdjustments(RuleGlobals &g, KeptLocals<2> &f) {
+    KeptPtr &w = f.ptr[0], &tmp = f.ptr[1];
+    return std::make_tuple(
         test(alt(seq(is_eq(&g.syll_stress, 1),
                      no(boundary_after(g, tmp, kSyll)),
                      at_after(g),
@@ -449,6 +478,12 @@ int dur_adjustments(Rulix_This_Struct *self) {
                  seq(reduced_word(g), last_is(g, L::phone_A), times(g, 8, 10)),
                  times(g, 9, 10))),
         action(succeed()));
+}
+}  // namespace
+
+int dur_adjustments(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<2>(p, {}, [&g = G(self)](KeptLocals<2> &f) { return durAdjustments(g, f); });
 }
 
 int assign_eng_nuc_durs(Rulix_This_Struct *self) {

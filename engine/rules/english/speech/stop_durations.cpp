@@ -67,11 +67,10 @@ int eng_ph_p_dur(Rulix_This_Struct *self) {
         succeed());
 }
 
-int eng_ph_t_dur(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr e(p);
-    return p.run(
+namespace {
+auto engPhTDurStatements(RuleGlobals &g, KeptLocals<1> &f) {
+    KeptPtr &e = f.ptr[0];
+    return std::make_tuple(
         test(alt(
             seq(first_of_sentence(g), dur(g, 5)),
             seq(alt(p_is(g, L::phone_n), p_is(g, L::phone_s_C10)),
@@ -116,6 +115,13 @@ int eng_ph_t_dur(Rulix_This_Struct *self) {
                 rel(g, 5)),
             rel(g, 10))),
         succeed());
+}
+}  // namespace
+
+int eng_ph_t_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return run_kept<1>(
+        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engPhTDurStatements(g, f); });
 }
 
 int eng_ph_k_dur(Rulix_This_Struct *self) {

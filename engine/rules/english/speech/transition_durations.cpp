@@ -102,17 +102,22 @@ int eng_trans_features(Rulix_This_Struct *self) {
     return run_kept<1>(p, {}, [&g = G(self)](KeptLocals<1> &f) { return transFeatures(g, f); });
 }
 
-int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr tmp(p), x(p);
-    InOutShort d(p, d_arg);
+namespace {
+struct VowTransLocals {
+    KeptPtr tmp, x;
+    KeptShort d;
+};
+// The statements are kept: the rows for each backness are built with them.
+auto vowTransDur(RuleGlobals &g, VowTransLocals &f) {
+    KeptPtr &tmp = f.tmp, &x = f.x;
+    KeptShort &d = f.d;
     Sides s{g, d.v(), tmp.v()};
     auto R_manner = [&](int m) { return s.R_has(kManner, m); };
     auto R_stop_nas_fric = [&] {
         return alt(R_manner(man::stop), R_manner(man::nas), R_manner(man::fric));
     };
-    return p.run(
+    auto t23_24 = [&] { return alt(s.L(T::phone_x), s.L(T::phone_X)); };
+    return std::make_tuple(
         action(put_i(d, 30)),
         test(s.R(T::phone_h), alt(seq(s.L_has(kBack, bk::front), s.v(25)), s.v(50))),
         test(R_manner(man::stop), s.R_has(kAfter, af::glot), s.v(50)),
@@ -125,79 +130,90 @@ int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
              put(&g.next_seg_end, x),
              s.v(60)),
         test(s.R(Q::phone_w), s.R_has(kClass, cls::glide), s.v(80)),
-        test(s.L_has(kBack, bk::back), made([&] {
-                 return alt(seq(s.same_syllable(), s.R_has(kPlace, place::vel), s.v(40)),
-                            seq(s.R(T::phone_S), no(s.L_has(kPlace, place::low)), s.v(30)),
-                            seq(s.L(T::phone_o_T15), s.same_syllable(), s.R(T::phone_r), s.v(50)),
-                            s.R(T::phone_r, 40),
-                            seq(L_lax(s), s.between(kSyll), s.R(T::phone_l), s.v(45)),
-                            seq(s.same_syllable(), s.R(T::phone_l), s.v(50)),
-                            seq(alt(s.R(T::phone_l), s.R(T::phone_w)), s.v(30)),
-                            seq(s.same_syllable(), s.R(T::phone_y), s.v(75)),
-                            seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
-                            s.R(T::phone_m_T17, 50),
-                            seq(s.L(T::phone_u), s.R_alveolar(), s.v(50)),
-                            seq(s.R_alveolar(), s.v(40)),
-                            seq(s.R_has(kClass, cls::vow), s.v(65)),
-                            seq(s.R(T::phone_p), L_lax(s), s.v(30)),
-                            seq(s.L(T::phone_o_T15), s.R(T::phone_b), s.v(28)),
-                            seq(R_manner(man::stop), s.v(20)),
-                            s.v(30));
-             })),
-        test(s.L_has(kBack, bk::front), made([&] {
-                 return alt(s.R(T::phone_G, 35),
-                            seq(R_manner(man::nas), s.v(20)),
-                            seq(s.R(T::phone_S), s.L(T::phone_i), s.v(25)),
-                            s.R(T::phone_S, 15),
-                            seq(s.R(T::phone_k), s.same_syllable(), s.L(T::phone_A), s.v(40)),
-                            seq(alt(R_manner(man::stop), R_manner(man::fric)), s.v(25)),
-                            seq(s.R(T::phone_t_T11), L_lax(s), s.v(45)),
-                            seq(s.R_alveolar(), s.v(40)),
-                            seq(s.between(kWord), s.R(T::phone_r), L_tense(s), s.v(45)),
-                            s.R(T::phone_r, 65),
-                            seq(s.R(T::phone_w), L_tense(s), s.v(30)),
-                            s.R(T::phone_w, 85),
-                            seq(s.R(T::phone_l),
-                                alt(seq(s.L(T::phone_A), s.v(55)),
-                                    seq(L_lax(s), s.between(kSyll), s.v(45)),
-                                    seq(s.L(T::phone_e_T22), s.same_syllable(), s.v(80)),
-                                    seq(s.same_syllable(), s.v(60)),
-                                    s.v(50))),
-                            seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
-                            seq(s.R_has(kClass, cls::vow), s.R_has(kStress, 0), s.v(30)),
-                            seq(s.R_has(kClass, cls::vow), s.v(65)),
-                            s.v(30));
-             })),
-        test(s.L_has(kBack, bk::cent), made([&] {
-                 auto t23_24 = [&] { return alt(s.L(T::phone_x), s.L(T::phone_X)); };
-                 return alt(seq(s.L(T::phone_x),
-                                s.R(T::phone_l),
-                                scan_position(x),
-                                edge_right(x, tmp, kSyll),
-                                s.v(75)),
-                            seq(t23_24(),
-                                s.between(kSyll),
-                                alt(R_manner(man::stop), R_manner(man::nas)),
-                                s.v(15)),
-                            seq(t23_24(), s.same_syllable(), R_stop_nas_fric(), s.v(18)),
-                            seq(s.R(T::phone_t_T11), L_lax(s), s.v(45)),
-                            s.R(T::phone_m_T17, 50),
-                            seq(s.L(T::phone_a), s.R_alveolar(), s.v(50)),
-                            seq(s.R_alveolar(), s.v(40)),
-                            seq(s.L(T::phone_a), s.same_syllable(), s.R(T::phone_w), s.v(50)),
-                            s.R(T::phone_w, 30),
-                            s.R(T::phone_r, 30),
-                            seq(L_lax(s), s.between(kSyll), s.R(T::phone_l), s.v(45)),
-                            seq(s.R(T::phone_l), s.L(T::phone_R), s.v(80)),
-                            s.R(T::phone_l, 30),
-                            seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
-                            seq(s.same_syllable(), s.R(T::phone_y), s.v(75)),
-                            seq(s.R_has(kClass, cls::vow), s.v(65)),
-                            s.R(T::phone_p, 30),
-                            seq(R_manner(man::stop), s.v(20)),
-                            s.v(30));
-             })),
+        test(s.L_has(kBack, bk::back),
+             alt(seq(s.same_syllable(), s.R_has(kPlace, place::vel), s.v(40)),
+                 seq(s.R(T::phone_S), no(s.L_has(kPlace, place::low)), s.v(30)),
+                 seq(s.L(T::phone_o_T15), s.same_syllable(), s.R(T::phone_r), s.v(50)),
+                 s.R(T::phone_r, 40),
+                 seq(L_lax(s), s.between(kSyll), s.R(T::phone_l), s.v(45)),
+                 seq(s.same_syllable(), s.R(T::phone_l), s.v(50)),
+                 seq(alt(s.R(T::phone_l), s.R(T::phone_w)), s.v(30)),
+                 seq(s.same_syllable(), s.R(T::phone_y), s.v(75)),
+                 seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
+                 s.R(T::phone_m_T17, 50),
+                 seq(s.L(T::phone_u), s.R_alveolar(), s.v(50)),
+                 seq(s.R_alveolar(), s.v(40)),
+                 seq(s.R_has(kClass, cls::vow), s.v(65)),
+                 seq(s.R(T::phone_p), L_lax(s), s.v(30)),
+                 seq(s.L(T::phone_o_T15), s.R(T::phone_b), s.v(28)),
+                 seq(R_manner(man::stop), s.v(20)),
+                 s.v(30))),
+        test(s.L_has(kBack, bk::front),
+             alt(s.R(T::phone_G, 35),
+                 seq(R_manner(man::nas), s.v(20)),
+                 seq(s.R(T::phone_S), s.L(T::phone_i), s.v(25)),
+                 s.R(T::phone_S, 15),
+                 seq(s.R(T::phone_k), s.same_syllable(), s.L(T::phone_A), s.v(40)),
+                 seq(alt(R_manner(man::stop), R_manner(man::fric)), s.v(25)),
+                 seq(s.R(T::phone_t_T11), L_lax(s), s.v(45)),
+                 seq(s.R_alveolar(), s.v(40)),
+                 seq(s.between(kWord), s.R(T::phone_r), L_tense(s), s.v(45)),
+                 s.R(T::phone_r, 65),
+                 seq(s.R(T::phone_w), L_tense(s), s.v(30)),
+                 s.R(T::phone_w, 85),
+                 seq(s.R(T::phone_l),
+                     alt(seq(s.L(T::phone_A), s.v(55)),
+                         seq(L_lax(s), s.between(kSyll), s.v(45)),
+                         seq(s.L(T::phone_e_T22), s.same_syllable(), s.v(80)),
+                         seq(s.same_syllable(), s.v(60)),
+                         s.v(50))),
+                 seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
+                 seq(s.R_has(kClass, cls::vow), s.R_has(kStress, 0), s.v(30)),
+                 seq(s.R_has(kClass, cls::vow), s.v(65)),
+                 s.v(30))),
+        test(s.L_has(kBack, bk::cent),
+             alt(seq(s.L(T::phone_x),
+                     s.R(T::phone_l),
+                     scan_position(x),
+                     edge_right(x, tmp, kSyll),
+                     s.v(75)),
+                 seq(t23_24(),
+                     s.between(kSyll),
+                     alt(R_manner(man::stop), R_manner(man::nas)),
+                     s.v(15)),
+                 seq(t23_24(), s.same_syllable(), R_stop_nas_fric(), s.v(18)),
+                 seq(s.R(T::phone_t_T11), L_lax(s), s.v(45)),
+                 s.R(T::phone_m_T17, 50),
+                 seq(s.L(T::phone_a), s.R_alveolar(), s.v(50)),
+                 seq(s.R_alveolar(), s.v(40)),
+                 seq(s.L(T::phone_a), s.same_syllable(), s.R(T::phone_w), s.v(50)),
+                 s.R(T::phone_w, 30),
+                 s.R(T::phone_r, 30),
+                 seq(L_lax(s), s.between(kSyll), s.R(T::phone_l), s.v(45)),
+                 seq(s.R(T::phone_l), s.L(T::phone_R), s.v(80)),
+                 s.R(T::phone_l, 30),
+                 seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
+                 seq(s.same_syllable(), s.R(T::phone_y), s.v(75)),
+                 seq(s.R_has(kClass, cls::vow), s.v(65)),
+                 s.R(T::phone_p, 30),
+                 seq(R_manner(man::stop), s.v(20)),
+                 s.v(30))),
         action(succeed()));
+}
+}  // namespace
+
+int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
+    Proc p(self, {});
+    return run_kept<VowTransLocals>(
+        p,
+        [&](VowTransLocals &f) {
+            f.tmp.enter(p), f.x.enter(p);
+            // The duration starts as the argument's and is written back on
+            // success, as an InOutShort is.
+            f.d.enter(p, d_arg);
+            p.give_back(f.d.v(), d_arg);
+        },
+        [&g = G(self)](VowTransLocals &f) { return vowTransDur(g, f); });
 }
 
 int get_eng_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
@@ -274,55 +290,58 @@ int get_eng_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
                  action(succeed()));
 }
 
-int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ptr tmp(p);
-    InOutShort d(p, d_arg);
+namespace {
+struct StopTransLocals {
+    KeptPtr tmp;
+    KeptShort d;
+};
+// The statements are kept: the voiceless stop's rows are built with them.
+auto stopTransDur(RuleGlobals &g, StopTransLocals &f) {
+    KeptPtr &tmp = f.tmp;
+    KeptShort &d = f.d;
     Sides s{g, d.v(), tmp.v()};
     auto asp = [&] { return s.L_has(kTrans, tr::asp); };
     auto L_stress = [&](int v) { return s.L_has(kStress, v); };
-    return p.run(
+    return std::make_tuple(
         action(put_i(d, 30)),
         test(alt(s.R_has(kManner, man::stop),
                  s.R_has(kManner, man::nas),
                  s.R_has(kManner, man::fric)),
              alt(seq(s.L(T::phone_k), s.R_has(kManner, man::nas), s.v(10)), s.v(1))),
         // A voiceless stop: its release by the stop and its aspiration.
-        test(s.at_L(), no(field_is(kPhone, kVoicing, kVoic)), made([&] {
-                 return alt(
-                     s.R(T::phone_n, 20),
-                     seq(s.L(T::phone_k),
-                         alt(seq(asp(),
-                                 alt(s.R(T::phone_u_hash, 80),
-                                     seq(L_stress(0),
-                                         alt(seq(no(s.L_begins(kWord)),
-                                                 s.at_Lp(),
-                                                 field_is(kPhone, kStress, 1),
-                                                 s.v(25)),
-                                             s.v(40))),
-                                     seq(s.between(kSyll), s.R(T::phone_r), s.v(50)),
-                                     seq(s.between(kSyll), s.R(T::phone_y), s.v(30)),
-                                     seq(L_stress(2), s.v(50)),
-                                     s.v(70))),
-                             s.v(30))),
-                     seq(s.L(T::phone_t_T5),
-                         alt(seq(s.R(T::phone_w),
-                                 alt(seq(in_stream(&g.seg_end, kSyll), s.v(10)), s.v(50))),
-                             seq(asp(),
-                                 alt(s.R(T::phone_u_hash, 80), seq(L_stress(0), s.v(30)), s.v(70))),
-                             seq(s.between(kWord), s.R_has(kClass, cls::vow), s.v(20)),
-                             s.v(30))),
-                     seq(s.L(T::phone_p),
-                         alt(seq(asp(),
-                                 alt(s.R(T::phone_u_hash, 40),
-                                     seq(s.L_begins(kWord), L_stress(0), s.v(40)),
-                                     seq(L_stress(0), s.v(20)),
-                                     s.v(50))),
-                             seq(s.R(Q::phone_R), s.R_has(kStress, 0), s.v(40)),
-                             s.v(30))),
-                     s.v(30));
-             })),
+        test(s.at_L(),
+             no(field_is(kPhone, kVoicing, kVoic)),
+             alt(s.R(T::phone_n, 20),
+                 seq(s.L(T::phone_k),
+                     alt(seq(asp(),
+                             alt(s.R(T::phone_u_hash, 80),
+                                 seq(L_stress(0),
+                                     alt(seq(no(s.L_begins(kWord)),
+                                             s.at_Lp(),
+                                             field_is(kPhone, kStress, 1),
+                                             s.v(25)),
+                                         s.v(40))),
+                                 seq(s.between(kSyll), s.R(T::phone_r), s.v(50)),
+                                 seq(s.between(kSyll), s.R(T::phone_y), s.v(30)),
+                                 seq(L_stress(2), s.v(50)),
+                                 s.v(70))),
+                         s.v(30))),
+                 seq(s.L(T::phone_t_T5),
+                     alt(seq(s.R(T::phone_w),
+                             alt(seq(in_stream(&g.seg_end, kSyll), s.v(10)), s.v(50))),
+                         seq(asp(),
+                             alt(s.R(T::phone_u_hash, 80), seq(L_stress(0), s.v(30)), s.v(70))),
+                         seq(s.between(kWord), s.R_has(kClass, cls::vow), s.v(20)),
+                         s.v(30))),
+                 seq(s.L(T::phone_p),
+                     alt(seq(asp(),
+                             alt(s.R(T::phone_u_hash, 40),
+                                 seq(s.L_begins(kWord), L_stress(0), s.v(40)),
+                                 seq(L_stress(0), s.v(20)),
+                                 s.v(50))),
+                         seq(s.R(Q::phone_R), s.R_has(kStress, 0), s.v(40)),
+                         s.v(30))),
+                 s.v(30))),
         test(s.R_has(kBack, bk::front),
              alt(s.L_has(kPlace, place::alv), s.L_has(kPlace, place::vel)),
              s.L_has(kVoicing, kVoic),
@@ -346,6 +365,21 @@ int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
         test(s.L(T::phone_d), s.R(T::phone_u_hash), alt(seq(s.Lp(T::phone_l), s.v(40)), s.v(130))),
         test(s.L(T::phone_t_T11), s.R(T::phone_u_hash), s.v(130)),
         action(succeed()));
+}
+}  // namespace
+
+int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
+    Proc p(self, {});
+    return run_kept<StopTransLocals>(
+        p,
+        [&](StopTransLocals &f) {
+            f.tmp.enter(p);
+            // The duration starts as the argument's and is written back on
+            // success, as an InOutShort is.
+            f.d.enter(p, d_arg);
+            p.give_back(f.d.v(), d_arg);
+        },
+        [&g = G(self)](StopTransLocals &f) { return stopTransDur(g, f); });
 }
 
 int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {

@@ -49,12 +49,20 @@ inline auto boundary_at(VarStruct *p, int s) {
 struct Ctx {
     RuleGlobals &g;
     VarStruct *at, *end;
-    Ptr mark;
+    // A local of the procedure: its own, or one of its kept statements'.
+    VarStruct *mark;
 
-    Ctx(Proc &p, RuleGlobals &globals)
-        : g(globals), at(&globals.seg_start), end(&globals.seg_end), mark(p) {}
+    Ctx(Proc &p, RuleGlobals &globals) : Ctx(p, globals, &globals.seg_start, &globals.seg_end) {}
     Ctx(Proc &p, RuleGlobals &globals, VarStruct *left, VarStruct *right)
-        : g(globals), at(left), end(right), mark(p) {}
+        : g(globals), at(left), end(right), mark(nullptr) {
+        m_own.enter(p);
+        mark = m_own.v();
+    }
+    // For statements kept between calls (run_kept): the mark is kept with them.
+    Ctx(RuleGlobals &globals, KeptPtr &kept)
+        : Ctx(globals, kept, &globals.seg_start, &globals.seg_end) {}
+    Ctx(RuleGlobals &globals, KeptPtr &kept, VarStruct *left, VarStruct *right)
+        : g(globals), at(left), end(right), mark(kept.v()) {}
 
     // The segment's own phone.
     auto own(const Lit &l) { return seq(scan_from(at, kPhone), lit(l)); }
@@ -149,6 +157,9 @@ struct Ctx {
             }
         });
     }
+
+private:
+    KeptPtr m_own;
 };
 
 }  // namespace gavow

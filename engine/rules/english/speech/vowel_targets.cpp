@@ -522,12 +522,10 @@ int ga_ph_X(Rulix_This_Struct *self) {
              c.merge_both(&g.seg_F3_start, &g.seg_F3_end)));
 }
 
-int eng_ph_x(Rulix_This_Struct *self) {
-    // No scope: a neighbour in the next phrase still counts.
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Ctx c(p, g);
-    auto shortened = [&] { return g.seg_dur.value.d < 100; };
+namespace {
+auto phXStatements(RuleGlobals &g, KeptLocals<1> &f) {
+    Ctx c(g, f.ptr[0]);
+    auto shortened = [&g] { return g.seg_dur.value.d < 100; };
     auto no_f23_start = seq(c.F2s(-2), c.F3s(-2));
     auto no_f23_end = seq(c.F2e(-2), c.F3e(-2));
     auto over_reduced_prev = alt(c.prev(Q::phone_w), c.prev(Q::phone_y_Q4));
@@ -585,7 +583,7 @@ int eng_ph_x(Rulix_This_Struct *self) {
                               c.prev_is(fld::phone::sonority, val::phone_sonority::not_son));
     auto next_obstruent = seq(c.next_is(kClass, val::phone_class::con),
                               c.next_is(fld::phone::sonority, val::phone_sonority::not_son));
-    return p.run_through(
+    return std::make_tuple(
         action(c.F1(550, 550), c.F2(1300, 1300), c.F3(2450, 2550)),
         test(when(shortened),
              no(c.after_h()),
@@ -681,12 +679,21 @@ int eng_ph_x(Rulix_This_Struct *self) {
                      c.F1e(-1)))));
 }
 
+}  // namespace
+
+// A long list: its statements are kept with the instance.
+int eng_ph_x(Rulix_This_Struct *self) {
+    // No scope: a neighbour in the next phrase still counts.
+    Proc p(self, {});
+    return run_kept_through<1>(
+        p, {}, [&g = G(self)](KeptLocals<1> &f) { return phXStatements(g, f); });
+}
+
 // ---- the nucleus amplitude ----------------------------------------------------
 
-int get_GA_nuc_AV(Rulix_This_Struct *self) {
-    Proc p(self, {stm::inton_phr});
-    RuleGlobals &g = G(self);
-    Ctx c(p, g, &g.nucleus_start, &g.nucleus_end);
+namespace {
+auto nucAVStatements(RuleGlobals &g, KeptLocals<1> &f) {
+    Ctx c(g, f.ptr[0], &g.nucleus_start, &g.nucleus_end);
     VarStruct *av = &g.nuc_AV, *av2 = &g.nuc_end_AV;
     auto vowel = [&](const Lit &l) { return c.own(l); };
     // The phone right after the vowel.
@@ -697,7 +704,7 @@ int get_GA_nuc_AV(Rulix_This_Struct *self) {
     // Syllable values before (nearer first) and from the vowel's syllable.
     auto syllables_before = seq(scan_left_from(&g.syll_start, stm::syllable), lit(L::syllable_0_1));
     auto syllables_from = seq(scan_from(&g.syll_start, stm::syllable), lit(L::syllable_0_0));
-    return p.run_through(
+    return std::make_tuple(
         action(put_i(av2, 0)),
         test(alt(
             seq(vowel(L::phone_U), set_av(50)),
@@ -740,6 +747,14 @@ int get_GA_nuc_AV(Rulix_This_Struct *self) {
              alt(lit(L::phone_l_NL3), lit(L::phone_r_NL2)),
              c.add(av2, -2)),
         action(call_ignoring(adjust_nuc_AV_for_unstr)));
+}
+
+}  // namespace
+
+int get_GA_nuc_AV(Rulix_This_Struct *self) {
+    Proc p(self, {stm::inton_phr});
+    return run_kept_through<1>(
+        p, {}, [&g = G(self)](KeptLocals<1> &f) { return nucAVStatements(g, f); });
 }
 
 int adjust_nuc_AV_for_unstr(Rulix_This_Struct *self) {

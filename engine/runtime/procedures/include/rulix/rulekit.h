@@ -562,6 +562,19 @@ class Double : public Var {
 public:
     explicit Double(Proc &p, VarStruct *arg = nullptr) { take(p, arg, VK_DOUBLE); }
     double value() const { return m_var.value.d; }
+
+protected:
+    Double() { m_var.kind = VK_DOUBLE; }
+};
+// A double local of statements kept between calls (run_kept), entered as
+// KeptShort is.
+class KeptDouble : public Double {
+public:
+    KeptDouble() = default;
+    void enter(Proc &p, VarStruct *arg = nullptr) {
+        m_var = VarStruct{};
+        take(p, arg, VK_DOUBLE);
+    }
 };
 // Numeric arguments written back to the caller's variable when the
 // procedure succeeds, as InOut and Out are for pointers: InOutShort and the
@@ -588,8 +601,20 @@ public:
     operator VarStruct *() { return &m_tv.var; }
     unsigned char *area() { return rxTokenVarArea(&m_tv.var); }
 
+protected:
+    Token() = default;
+    // Empty, of the stream.
+    void clear(int stream);
+
 private:
     TokenVar m_tv{};
+};
+// A token local of statements kept between calls (run_kept): each call
+// enters it empty, as a Token is made.
+class KeptToken : public Token {
+public:
+    KeptToken() = default;
+    void enter(Proc &, int stream) { clear(stream); }
 };
 
 // ---- elements ------------------------------------------------------------------
@@ -1071,39 +1096,56 @@ struct KeptStatements {
     bool busy = false;
     explicit KeptStatements(Build &build) : locals(), stmts(build(locals)) {}
 };
-template <class Held, class Enter>
+template <bool Through, class Held, class Enter>
 RK_GLUE int runHeld(Proc &p, Held &held, Enter &enter) {
     enter(held.locals);
-    return std::apply([&p](const auto &...st) RK_GLUE { return p.run(st...); }, held.stmts);
+    return std::apply(
+        [&p](const auto &...st) RK_GLUE {
+            if constexpr (Through)
+                return p.run_through(st...);
+            else
+                return p.run(st...);
+        },
+        held.stmts);
 }
-template <class Held, class Enter, class Build>
+template <bool Through, class Held, class Enter, class Build>
 __attribute__((noinline)) int runUnkept(Proc &p, Enter &enter, Build &build) {
     Held held(build);
-    return runHeld(p, held, enter);
+    return runHeld<Through>(p, held, enter);
 }
-}  // namespace detail
 
-template <class Locals, class Enter, class Build>
-int run_kept(Proc &p, Enter enter, Build build) {
-    using Held = detail::KeptStatements<Locals, Build>;
+template <bool Through, class Locals, class Enter, class Build>
+int runKept(Proc &p, Enter &enter, Build &build) {
+    using Held = KeptStatements<Locals, Build>;
     static const char key = 0;
     Self *self = p.self();
-    auto *held = static_cast<Held *>(detail::keptObject(self, &key));
+    auto *held = static_cast<Held *>(keptObject(self, &key));
     if (!held) {
         held = new (std::nothrow) Held(build);
-        if (held &&
-            !detail::keepObject(self, &key, held, [](void *o) { delete static_cast<Held *>(o); })) {
+        if (held && !keepObject(self, &key, held, [](void *o) { delete static_cast<Held *>(o); })) {
             delete held;
             held = nullptr;
         }
     }
-    if (!held || held->busy) return detail::runUnkept<Held>(p, enter, build);
+    if (!held || held->busy) return runUnkept<Through, Held>(p, enter, build);
     struct Busy {
         bool &flag;
         ~Busy() { flag = false; }
     } busy{held->busy};
     held->busy = true;
-    return detail::runHeld(p, *held, enter);
+    return runHeld<Through>(p, *held, enter);
+}
+}  // namespace detail
+
+template <class Locals, class Enter, class Build>
+int run_kept(Proc &p, Enter enter, Build build) {
+    return detail::runKept<false, Locals>(p, enter, build);
+}
+// The same for statements run as run_through() runs them: falling off the
+// end succeeds.
+template <class Locals, class Enter, class Build>
+int run_kept_through(Proc &p, Enter enter, Build build) {
+    return detail::runKept<true, Locals>(p, enter, build);
 }
 
 // The common locals of kept statements: P pointers, the first copies of
@@ -1122,6 +1164,11 @@ struct KeptLocals {
 template <int P, int S = 0, class Build>
 int run_kept(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
     return run_kept<KeptLocals<P, S>>(
+        p, [&p, args](KeptLocals<P, S> &f) { f.enter(p, args); }, build);
+}
+template <int P, int S = 0, class Build>
+int run_kept_through(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
+    return run_kept_through<KeptLocals<P, S>>(
         p, [&p, args](KeptLocals<P, S> &f) { f.enter(p, args); }, build);
 }
 
