@@ -699,7 +699,8 @@ TEST(KlattFilters, TransitionSetsComeFirstThenTheCurrentCoefficients) {
 
 // The cascade is pole_filter on each active resonator in turn, to the bit:
 // for every number of resonators, blocks shorter and longer than the
-// cascade, transitions spanning blocks, on the plain path and the wide one.
+// cascade, transitions of one to three samples starting in any resonator
+// and spanning blocks, on the plain path and the wide one.
 TEST(KlattFilters, CascadeIsEachResonatorInTurn) {
     uint32_t seed = 12345;
     auto uniform = [&seed](float lo, float hi) {
@@ -736,7 +737,13 @@ TEST(KlattFilters, CascadeIsEachResonatorInTurn) {
             }
             filter_parms *fs[8];
             for (int j = 0; j < nf; ++j) fs[j] = &bank[j];
+            int b = 0;
             for (int count : blocks) {
+                // Transitions begin again, of every length, in any resonator
+                // (a frame's change), some while an earlier one still runs.
+                for (int j = 0; j < nf; ++j)
+                    if ((j + b) % 3 == 0) bank[j].transCount = want[j].transCount = 1 + b % 3;
+                ++b;
                 float buf[200], ref[200];
                 for (int i = 0; i < count; ++i)
                     buf[i] = ref[i] = (i % 37 == 0 ? 3000.0f : 0.0f) + uniform(-50, 50);
