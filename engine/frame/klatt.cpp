@@ -737,12 +737,51 @@ float limitProducts(const int32_t *s, int count, float volume, float previous, f
     return lo;
 }
 
+#if defined(VUK_AVX2_PATHS)
+// The peak and largest swing of s[from..] eight at a time, as far as whole
+// vectors go: the magnitude of an int32 and the difference of two fit in
+// 32 bits unsigned, and the difference is the larger less the smaller
+// modulo 2^32. Returns how far it went.
+__attribute__((target("avx2"))) int peakAndSwingWide(const int32_t *s, int from, int count,
+                                                     int64_t &peak, int64_t &swing) {
+    __m256i top = _mm256_setzero_si256(), most = _mm256_setzero_si256();
+    int i = from;
+    for (; i + 8 <= count; i += 8) {
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i - 1));
+        top = _mm256_max_epu32(top, _mm256_abs_epi32(x));
+        most = _mm256_max_epu32(most,
+                                _mm256_sub_epi32(_mm256_max_epi32(x, p), _mm256_min_epi32(x, p)));
+    }
+    alignas(32) uint32_t a[8], d[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(a), top);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(d), most);
+    for (int j = 0; j < 8; ++j) {
+        peak = (int64_t)a[j] > peak ? (int64_t)a[j] : peak;
+        swing = (int64_t)d[j] > swing ? (int64_t)d[j] : swing;
+    }
+    return i;
+}
+#endif
+
 // Whether the block, at gain 1, needs no reduction: its peak and largest
 // swing (from the previous block's last sample on) in whole numbers, then
 // scaled once.
-bool withinLimits(const int32_t *s, int count, float volume, int32_t previous) {
+bool withinLimits(const int32_t *s, int count, float volume, int32_t previous, bool wide) {
     int64_t peak = 0, swing = 0, last = previous;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(VUK_AVX2_PATHS)
+    // The first sample's swing is from the previous block's last.
+    if (wide && count > 8 && vukHaveAvx2()) {
+        int64_t x = s[0];
+        peak = x < 0 ? -x : x;
+        swing = x > last ? x - last : last - x;
+        i = peakAndSwingWide(s, 1, count, peak, swing);
+        last = s[i - 1];
+    }
+#endif
+    (void)wide;
+    for (; i < count; ++i) {
         int64_t x = s[i], a = x < 0 ? -x : x, d = x > last ? x - last : last - x;
         peak = a > peak ? a : peak;
         swing = d > swing ? d : swing;
@@ -754,15 +793,15 @@ bool withinLimits(const int32_t *s, int count, float volume, int32_t previous) {
 
 }  // namespace
 
-void limit_samples(KlattHandle *h, int32_t *s, int count) {
+void limit_samples(KlattHandle *h, int32_t *s, int count, bool wide) {
     const float volume = h->volume;
-    if (h->limitGain >= 1.0f && withinLimits(s, count, volume, h->limitLastIn)) {
+    if (h->limitGain >= 1.0f && withinLimits(s, count, volume, h->limitLastIn, wide)) {
         if (count > 0) {
             float x = volume * (float)s[count - 1];
             h->limitLast = std::isnan(x) ? 0.0f : x;
             h->limitLastIn = s[count - 1];
         }
-        scale_samples(s, count, volume);
+        scale_samples(s, count, volume, wide);
         if (count > 0) h->limitLastOut = s[count - 1];
         return;
     }
