@@ -817,11 +817,17 @@ void limit_samples(KlattHandle *h, int32_t *s, int count, bool wide) {
         // Each sample at its gain, or less where its swing from the sample
         // written before it would pass kLimitSwing (where the gain itself
         // just stepped down).
+        // The quotient only where it can be below the gain: the product of
+        // two floats is exact in double, and gain a <= t means t / a, rounded,
+        // is at least the gain (not a number or infinite divides as ever).
         auto emit = [&](int k, float gain) {
             float a = std::fabs(v[k]);
             if (a > 0.0f) {
-                float cap = (kLimitSwing + (v[k] > 0.0f ? before : -before)) / a;
-                if (gain > cap) gain = cap;
+                float t = kLimitSwing + (v[k] > 0.0f ? before : -before);
+                if (!((double)gain * (double)a <= (double)t)) {
+                    float cap = t / a;
+                    if (gain > cap) gain = cap;
+                }
             }
             out[k] = truncInt(v[k] * gain);
             before = (float)out[k];
