@@ -737,12 +737,51 @@ float limitProducts(const int32_t *s, int count, float volume, float previous, f
     return lo;
 }
 
+#if defined(VUK_AVX2_PATHS)
+// The peak and largest swing of s[from..] eight at a time, as far as whole
+// vectors go: the magnitude of an int32 and the difference of two fit in
+// 32 bits unsigned, and the difference is the larger less the smaller
+// modulo 2^32. Returns how far it went.
+__attribute__((target("avx2"))) int peakAndSwingWide(const int32_t *s, int from, int count,
+                                                     int64_t &peak, int64_t &swing) {
+    __m256i top = _mm256_setzero_si256(), most = _mm256_setzero_si256();
+    int i = from;
+    for (; i + 8 <= count; i += 8) {
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i - 1));
+        top = _mm256_max_epu32(top, _mm256_abs_epi32(x));
+        most = _mm256_max_epu32(most,
+                                _mm256_sub_epi32(_mm256_max_epi32(x, p), _mm256_min_epi32(x, p)));
+    }
+    alignas(32) uint32_t a[8], d[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(a), top);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(d), most);
+    for (int j = 0; j < 8; ++j) {
+        peak = (int64_t)a[j] > peak ? (int64_t)a[j] : peak;
+        swing = (int64_t)d[j] > swing ? (int64_t)d[j] : swing;
+    }
+    return i;
+}
+#endif
+
 // Whether the block, at gain 1, needs no reduction: its peak and largest
 // swing (from the previous block's last sample on) in whole numbers, then
 // scaled once.
-bool withinLimits(const int32_t *s, int count, float volume, int32_t previous) {
+bool withinLimits(const int32_t *s, int count, float volume, int32_t previous, bool wide) {
     int64_t peak = 0, swing = 0, last = previous;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(VUK_AVX2_PATHS)
+    // The first sample's swing is from the previous block's last.
+    if (wide && count > 8 && vukHaveAvx2()) {
+        int64_t x = s[0];
+        peak = x < 0 ? -x : x;
+        swing = x > last ? x - last : last - x;
+        i = peakAndSwingWide(s, 1, count, peak, swing);
+        last = s[i - 1];
+    }
+#endif
+    (void)wide;
+    for (; i < count; ++i) {
         int64_t x = s[i], a = x < 0 ? -x : x, d = x > last ? x - last : last - x;
         peak = a > peak ? a : peak;
         swing = d > swing ? d : swing;
@@ -754,15 +793,15 @@ bool withinLimits(const int32_t *s, int count, float volume, int32_t previous) {
 
 }  // namespace
 
-void limit_samples(KlattHandle *h, int32_t *s, int count) {
+void limit_samples(KlattHandle *h, int32_t *s, int count, bool wide) {
     const float volume = h->volume;
-    if (h->limitGain >= 1.0f && withinLimits(s, count, volume, h->limitLastIn)) {
+    if (h->limitGain >= 1.0f && withinLimits(s, count, volume, h->limitLastIn, wide)) {
         if (count > 0) {
             float x = volume * (float)s[count - 1];
             h->limitLast = std::isnan(x) ? 0.0f : x;
             h->limitLastIn = s[count - 1];
         }
-        scale_samples(s, count, volume);
+        scale_samples(s, count, volume, wide);
         if (count > 0) h->limitLastOut = s[count - 1];
         return;
     }
@@ -778,11 +817,17 @@ void limit_samples(KlattHandle *h, int32_t *s, int count) {
         // Each sample at its gain, or less where its swing from the sample
         // written before it would pass kLimitSwing (where the gain itself
         // just stepped down).
+        // The quotient only where it can be below the gain: the product of
+        // two floats is exact in double, and gain a <= t means t / a, rounded,
+        // is at least the gain (not a number or infinite divides as ever).
         auto emit = [&](int k, float gain) {
             float a = std::fabs(v[k]);
             if (a > 0.0f) {
-                float cap = (kLimitSwing + (v[k] > 0.0f ? before : -before)) / a;
-                if (gain > cap) gain = cap;
+                float t = kLimitSwing + (v[k] > 0.0f ? before : -before);
+                if (!((double)gain * (double)a <= (double)t)) {
+                    float cap = t / a;
+                    if (gain > cap) gain = cap;
+                }
             }
             out[k] = truncInt(v[k] * gain);
             before = (float)out[k];
@@ -1083,11 +1128,17 @@ struct SkewedLanes {
     // pole_filter's sum.
     __attribute__((target("avx2"), always_inline)) inline __m256 next(float sample,
                                                                       __m256 before) const {
+        return nextBy(sample, before, g, k1, k2);
+    }
+    // The same with the coefficients given.
+    __attribute__((target("avx2"), always_inline)) inline __m256 nextBy(float sample, __m256 before,
+                                                                        __m256 a, __m256 b,
+                                                                        __m256 c) const {
         const __m256i below = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
         __m256 x =
             _mm256_blend_ps(_mm256_permutevar8x32_ps(before, below), _mm256_set1_ps(sample), 1);
-        return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(g, x), _mm256_mul_ps(k1, y1)),
-                             _mm256_mul_ps(k2, y2));
+        return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a, x), _mm256_mul_ps(b, y1)),
+                             _mm256_mul_ps(c, y2));
     }
     // Every lane works: what each gave two steps before is its y2.
     __attribute__((target("avx2"), always_inline)) inline void step(float sample) {
@@ -1101,7 +1152,9 @@ struct SkewedLanes {
     }
     // A step of the lanes `on` only.
     __attribute__((target("avx2"), always_inline)) inline void stepWhere(float sample, __m256 on) {
-        __m256 y = next(sample, z2);
+        settle(next(sample, z2), on);
+    }
+    __attribute__((target("avx2"), always_inline)) inline void settle(__m256 y, __m256 on) {
         z2 = z1;
         z1 = y;
         y2 = _mm256_blendv_ps(y2, y1, on);
@@ -1109,15 +1162,36 @@ struct SkewedLanes {
     }
 };
 
+// A resonator still in its transition takes its transition sets for its
+// first samples of the block, as pole_filter does: lane j's sample t < tc_j
+// (at step 2j + t) with set 3 - tc_j + t, so the transitions cost some
+// steps of the fill instead of a pass through every resonator in turn.
 __attribute__((target("avx2"))) void resonatorsSkewed(filter_parms *const *fs, int k, float *buf,
-                                                      int n, int count, float *h1, float *h2) {
+                                                      int count, float *h1, float *h2) {
     alignas(32) float lanes[5][8] = {};
+    alignas(32) float sets[9][8] = {};
+    alignas(32) int32_t base[8] = {};
+    const int m = count > 0 ? count : 0;
+    int ends = 0;
     for (int j = 0; j < k; ++j) {
-        lanes[0][j] = fs[j]->g;
-        lanes[1][j] = fs[j]->k1;
-        lanes[2][j] = fs[j]->k2;
+        filter_parms *f = fs[j];
+        lanes[0][j] = f->g;
+        lanes[1][j] = f->k1;
+        lanes[2][j] = f->k2;
         lanes[3][j] = h1[j];
         lanes[4][j] = h2[j];
+        const int tc = f->transCount > 0 ? f->transCount : 0;
+        // The set of step s is s + base (outside 0..2 the steady one).
+        base[j] = tc > 0 ? 3 - tc - 2 * j : -100;
+        for (int q = 0; q < 3; ++q) {
+            sets[3 * q][j] = f->tg[q];
+            sets[3 * q + 1][j] = f->tk1[q];
+            sets[3 * q + 2][j] = f->tk2[q];
+        }
+        if (tc > 0) {
+            if (2 * j + tc > ends) ends = 2 * j + tc;
+            f->transCount = tc > m ? tc - m : 0;
+        }
     }
     SkewedLanes r{_mm256_load_ps(lanes[0]),
                   _mm256_load_ps(lanes[1]),
@@ -1127,20 +1201,37 @@ __attribute__((target("avx2"))) void resonatorsSkewed(filter_parms *const *fs, i
                   _mm256_setzero_ps(),
                   _mm256_setzero_ps()};
     const __m256i twice = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14),
-                  last = _mm256_set1_epi32(k - 1);
+                  last = _mm256_set1_epi32(k - 1),
+                  setOf = _mm256_load_si256(reinterpret_cast<const __m256i *>(base));
     const int skew = 2 * (k - 1);
-    const int m = count - n, steps = m > 0 ? m + skew : 0;
-    float *x = buf + n;
+    const int steps = m > 0 ? m + skew : 0;
+    float *x = buf;
     // Fill and drain: lane j works sample s - 2j where that is one of the
     // block's; the last lane's sample is done from step 2(k - 1) on.
-    auto edge = [&](int s) __attribute__((target("avx2"), always_inline)) {
-        __m256 on = _mm256_castsi256_ps(
+    auto on = [&](int s) __attribute__((target("avx2"), always_inline)) {
+        return _mm256_castsi256_ps(
             _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(s + 1), twice),
                              _mm256_cmpgt_epi32(twice, _mm256_set1_epi32(s - m))));
-        r.stepWhere(s < m ? x[s] : 0.0f, on);
+    };
+    auto edge = [&](int s) __attribute__((target("avx2"), always_inline)) {
+        r.stepWhere(s < m ? x[s] : 0.0f, on(s));
+        if (s >= skew) x[s - skew] = r.last(last);
+    };
+    // The same while some lane is in its transition.
+    auto edgeSets = [&](int s) __attribute__((target("avx2"), always_inline)) {
+        __m256 g = r.g, k1 = r.k1, k2 = r.k2;
+        const __m256i q = _mm256_add_epi32(_mm256_set1_epi32(s), setOf);
+        for (int i = 0; i < 3; ++i) {
+            __m256 at = _mm256_castsi256_ps(_mm256_cmpeq_epi32(q, _mm256_set1_epi32(i)));
+            g = _mm256_blendv_ps(g, _mm256_load_ps(sets[3 * i]), at);
+            k1 = _mm256_blendv_ps(k1, _mm256_load_ps(sets[3 * i + 1]), at);
+            k2 = _mm256_blendv_ps(k2, _mm256_load_ps(sets[3 * i + 2]), at);
+        }
+        r.settle(r.nextBy(s < m ? x[s] : 0.0f, r.z2, g, k1, k2), on(s));
         if (s >= skew) x[s - skew] = r.last(last);
     };
     int s = 0;
+    for (; s < ends && s < steps; ++s) edgeSets(s);
     for (; s < skew && s < steps; ++s) edge(s);
     if (s < m) {
         for (; s < m; ++s) {
@@ -1160,6 +1251,14 @@ __attribute__((target("avx2"))) void resonatorsSkewed(filter_parms *const *fs, i
     }
 }
 #endif
+
+void keepHistory(filter_parms *const *fs, int k, const float *h1, const float *h2) {
+    for (int j = 0; j < k; ++j) {
+        fs[j]->h1 = h1[j];
+        fs[j]->h2 = h2[j];
+        sanitizeHistory(fs[j]);
+    }
+}
 
 template <int... K>
 void resonatorsSteadyOf(int k, filter_parms *const *fs, float *buf, int n, int count, float *h1,
@@ -1184,6 +1283,13 @@ void cascade_filter(filter_parms *const *all, int nf, float *buf, int count, boo
             ++k;
         }
     if (k == 0) return;
+#if defined(VUK_AVX2_PATHS)
+    if (wide && vukHaveAvx2()) {
+        resonatorsSkewed(fs, k, buf, count, h1, h2);
+        return keepHistory(fs, k, h1, h2);
+    }
+#endif
+    (void)wide;
     // The first samples while any resonator is in its transient.
     int n = 0;
     for (; transient && n < count; ++n) {
@@ -1206,18 +1312,9 @@ void cascade_filter(filter_parms *const *all, int nf, float *buf, int count, boo
         }
         buf[n] = x;
     }
-#if defined(VUK_AVX2_PATHS)
-    if (wide && vukHaveAvx2())
-        resonatorsSkewed(fs, k, buf, n, count, h1, h2);
-    else
-#endif
-        resonatorsSteadyOf(
-            k, fs, buf, n, count, h1, h2, std::make_integer_sequence<int, kMaxResonators>{});
-    for (int j = 0; j < k; ++j) {
-        fs[j]->h1 = h1[j];
-        fs[j]->h2 = h2[j];
-        sanitizeHistory(fs[j]);
-    }
+    resonatorsSteadyOf(
+        k, fs, buf, n, count, h1, h2, std::make_integer_sequence<int, kMaxResonators>{});
+    keepHistory(fs, k, h1, h2);
 }
 
 void parallel0_filter(filter_parms *f, float *buf, int count) {

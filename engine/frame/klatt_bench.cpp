@@ -1,5 +1,7 @@
 // Frame synthesis speed at 22050 Hz, in samples per second, for a steady
-// vowel and for a fricative.
+// vowel, for a fricative and for a gliding vowel whose formants and pitch
+// move every frame, as the tracks of running speech do (each frame starts
+// the resonators' transitions and recomputes their coefficients).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -60,8 +62,30 @@ void BM_Fricative(benchmark::State &state) {
     runFrames(state, f);
 }
 
+void BM_Glide(benchmark::State &state) {
+    KlattHandle *h = openHandle();
+    KlattFrameParms f = baseFrame();
+    f.v[KF_AV] = 60;
+    int64_t samples = 0, i = 0;
+    for (auto _ : state) {
+        // A vowel gliding from [a] to [i] and back over 40 frames.
+        float t = (float)(i < 20 ? i : 40 - i) / 20.0f;
+        i = (i + 1) % 40;
+        f.v[KF_F0] = 1200 - 300 * t;
+        f.v[KF_F1] = 700 - 400 * t;
+        f.v[KF_F2] = 1220 + 1000 * t;
+        f.v[KF_F3] = 2600 + 300 * t;
+        KlattSynth(h, &f);
+        samples += 110;
+    }
+    state.counters["samples_per_s"] =
+        benchmark::Counter((double)samples, benchmark::Counter::kIsRate);
+    klatt_delete(h);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SteadyVowel);
 BENCHMARK(BM_Fricative);
+BENCHMARK(BM_Glide);
 BENCHMARK_MAIN();

@@ -623,6 +623,51 @@ TEST(KlattVectors, SampleStagesAreTheSameOnBothPaths) {
     }
 }
 
+// The limiter's test for a block it leaves alone, eight samples at a time
+// on the wide path: the same samples and state as the plain one for a value
+// at every place of a block that just stays within or just passes the
+// ceiling or the swing (from its neighbours or from the block before, which
+// ends at -9400 / volume), or is an end of the range.
+TEST(KlattVectors, LimiterTakesTheSameBlocksOnBothPaths) {
+    const int32_t odd[] = {INT32_MIN, INT32_MAX, 26634, 26635, -26635, 26600, 26601, -27000, 0};
+    const float volumes[] = {1.0f, 2.02f, -1.0f};
+    auto opened = [](float volume) {
+        KlattHandle *h = klatt_new(nullptr);
+        KlattSetConstParms(
+            h, 1, 11025, 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 0, nullptr);
+        KlattOpen(h);
+        klattSetVolumeMultiplier(h, volume);
+        return h;
+    };
+    for (float volume : volumes) {
+        const int32_t scale = (int32_t)volume;
+        for (int32_t v : odd) {
+            for (int count = 0; count <= 27; ++count) {
+                for (int at = -1; at < count; ++at) {
+                    int32_t s[2][27];
+                    for (int i = 0; i < count; ++i)
+                        s[0][i] = s[1][i] = i == at ? v : ((i * 7919) % 18001 - 9000) / scale;
+                    KlattHandle *hs[2] = {opened(volume), opened(volume)};
+                    for (int wide = 0; wide < 2; ++wide) {
+                        int32_t before = -9400 / scale;
+                        limit_samples(hs[wide], &before, 1, wide);
+                        limit_samples(hs[wide], s[wide], count, wide);
+                    }
+                    std::string where = "volume " + std::to_string(volume) + " value " +
+                                        std::to_string(v) + " count " + std::to_string(count) +
+                                        " at " + std::to_string(at);
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_EQ(s[0][i], s[1][i]) << where << " " << i;
+                    ASSERT_EQ(hs[0]->limitGain, hs[1]->limitGain) << where;
+                    ASSERT_EQ(hs[0]->limitLastIn, hs[1]->limitLastIn) << where;
+                    ASSERT_EQ(hs[0]->limitHoldLeft, hs[1]->limitHoldLeft) << where;
+                    for (KlattHandle *h : hs) klatt_delete(h);
+                }
+            }
+        }
+    }
+}
+
 // The open phase is its recurrence to the bit on both paths, for every
 // length of a short run (the pairs and the odd one out).
 TEST(KlattVectors, OpenPhaseIsItsRecurrenceOnBothPaths) {
@@ -699,7 +744,8 @@ TEST(KlattFilters, TransitionSetsComeFirstThenTheCurrentCoefficients) {
 
 // The cascade is pole_filter on each active resonator in turn, to the bit:
 // for every number of resonators, blocks shorter and longer than the
-// cascade, transitions spanning blocks, on the plain path and the wide one.
+// cascade, transitions of one to three samples starting in any resonator
+// and spanning blocks, on the plain path and the wide one.
 TEST(KlattFilters, CascadeIsEachResonatorInTurn) {
     uint32_t seed = 12345;
     auto uniform = [&seed](float lo, float hi) {
@@ -736,7 +782,13 @@ TEST(KlattFilters, CascadeIsEachResonatorInTurn) {
             }
             filter_parms *fs[8];
             for (int j = 0; j < nf; ++j) fs[j] = &bank[j];
+            int b = 0;
             for (int count : blocks) {
+                // Transitions begin again, of every length, in any resonator
+                // (a frame's change), some while an earlier one still runs.
+                for (int j = 0; j < nf; ++j)
+                    if ((j + b) % 3 == 0) bank[j].transCount = want[j].transCount = 1 + b % 3;
+                ++b;
                 float buf[200], ref[200];
                 for (int i = 0; i < count; ++i)
                     buf[i] = ref[i] = (i % 37 == 0 ? 3000.0f : 0.0f) + uniform(-50, 50);

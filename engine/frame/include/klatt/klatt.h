@@ -198,7 +198,7 @@ void take_samples(const float *w, int32_t *out, int count, int32_t &peak, bool w
 // block's most demanding sample needs (in a ramp over the samples before
 // the first one that needs it), holds while the peaks press the limits and
 // then returns to 1; no sample goes past the ceiling.
-void limit_samples(KlattHandle *h, int32_t *s, int count);
+void limit_samples(KlattHandle *h, int32_t *s, int count, bool wide = true);
 // Each sample the volume's product truncated (NaN 0), then clipped to 16
 // bits. `wide` lets the host's 256-bit vectors work
 // both where it has them: the same samples either way.
