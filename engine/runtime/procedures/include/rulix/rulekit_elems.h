@@ -182,9 +182,26 @@ inline auto pass_without(int s, int field, int value) {
 
 // The next tokens of the literal's stream from the scan hold the literal
 // (test_string_s / test_string_i); lit(s, x) for a literal of numbers
-// tested in s.
-inline auto lit(int s, const Lit &l) {
-    return detail::flatT(l.symbols() ? test_string_s : test_string_i, s, l.byte_len(), l.bytes());
+// tested in s. A report running learns which literal matched.
+struct LitElem : Elem {
+    static constexpr bool kFlat = true;
+    int (*test)(Self *, int, int, const unsigned char *);
+    int s;
+    int len;
+    const uint8_t *bytes;
+    const char *names;
+    RK_GLUE bool holds(Self *self) const {
+        if (test(self, s, len, bytes) != 0) return false;
+        detail::litMatched(self, names);
+        return true;
+    }
+    template <class K>
+    RK_GLUE Res run(Proc &p, K &k) const {
+        return holds(p.self()) ? k() : p.back();
+    }
+};
+inline LitElem lit(int s, const Lit &l) {
+    return {{}, l.symbols() ? test_string_s : test_string_i, s, l.byte_len(), l.bytes(), l.names()};
 }
 inline auto lit(const Lit &l) {
     return lit(l.stream, l);
@@ -207,6 +224,7 @@ int firstMatch(Self *self, const FirstMatch &table);
 template <class K>
 Res matchedEntry(Proc &p, K &k, int i, const FirstMatch &table, VarStruct *value) {
     if (i < 0) return p.back();
+    litMatched(p.self(), table.entries[i].names());
     if (value) assignShort(p.self(), value, table.values[i], true);
     return k();
 }
