@@ -9,7 +9,9 @@ format).  The header holds, in namespace NAMESPACE, one constant per literal
 (F::<scope>::<name>, an rk::FirstMatch), over one encoded byte array.
 Beside each numbered label (letters then digits, a letter may follow:
 LT13, R16a) the header holds a readable alias that names the literal by
-its text, a reference to the same constant (see alias_names).
+its text, a reference to the same constant (see alias_names). After the
+literals' bytes come their names (scope, label, alias, text), which a
+report reaches from a literal to say which one decided.
 Every line is checked: a stated length that differs from the text, a value
 name the stream does not have, a number out of range, a repeated label or
 table entry, an unknown literal in a table: the build stops with
