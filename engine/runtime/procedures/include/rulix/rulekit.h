@@ -100,11 +100,13 @@ namespace rk {
 using Self = Rulix_This_Struct;
 
 namespace detail {
-// A literal matched (its names(), Lit): a report records it (out of line;
-// called only while one runs).
+// A literal matched (its typed bytes and names_at, Lit): a report records
+// its names (out of line; called only while one runs, so that the names'
+// place is worked out there).
 void noteLit(Self *self, const char *names);
-RK_GLUE inline void litMatched(Self *self, const char *names) {
-    if (__builtin_expect(self->ccode->rule_trace != nullptr, 0)) noteLit(self, names);
+RK_GLUE inline void litMatched(Self *self, const uint8_t *typed, int names_at) {
+    if (__builtin_expect(self->ccode->rule_trace != nullptr, 0))
+        noteLit(self, names_at ? reinterpret_cast<const char *>(typed + names_at) : nullptr);
 }
 // What elements keep their parts and arguments in: a plain tuple, its
 // access glue too. std::tuple's layers of accessors, instantiated for

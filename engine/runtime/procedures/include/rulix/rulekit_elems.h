@@ -189,10 +189,10 @@ struct LitElem : Elem {
     int s;
     int len;
     const uint8_t *bytes;
-    const char *names;
+    int names_at;
     RK_GLUE bool holds(Self *self) const {
         if (test(self, s, len, bytes) != 0) return false;
-        detail::litMatched(self, names);
+        detail::litMatched(self, bytes - 1, names_at);
         return true;
     }
     template <class K>
@@ -201,7 +201,8 @@ struct LitElem : Elem {
     }
 };
 inline LitElem lit(int s, const Lit &l) {
-    return {{}, l.symbols() ? test_string_s : test_string_i, s, l.byte_len(), l.bytes(), l.names()};
+    return {
+        {}, l.symbols() ? test_string_s : test_string_i, s, l.byte_len(), l.bytes(), l.names_at};
 }
 inline auto lit(const Lit &l) {
     return lit(l.stream, l);
@@ -224,7 +225,7 @@ int firstMatch(Self *self, const FirstMatch &table);
 template <class K>
 Res matchedEntry(Proc &p, K &k, int i, const FirstMatch &table, VarStruct *value) {
     if (i < 0) return p.back();
-    litMatched(p.self(), table.entries[i].names());
+    litMatched(p.self(), table.entries[i].typed_bytes, table.entries[i].names_at);
     if (value) assignShort(p.self(), value, table.values[i], true);
     return k();
 }

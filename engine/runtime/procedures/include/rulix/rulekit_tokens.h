@@ -63,7 +63,7 @@ struct LitBack : Elem {
     }
     RK_GLUE bool holds(Self *self) const {
         if (!detail::litBackwards(self, l)) return false;
-        detail::litMatched(self, l.names());
+        detail::litMatched(self, l.typed_bytes, l.names_at);
         return true;
     }
 };
@@ -88,7 +88,7 @@ struct Find : Elem {
     }
     RK_GLUE bool holds(Self *self) const {
         if (!detail::findLiteral(self, l, limit)) return false;
-        detail::litMatched(self, l.names());
+        detail::litMatched(self, l.typed_bytes, l.names_at);
         return true;
     }
 };
