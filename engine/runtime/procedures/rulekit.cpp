@@ -12,16 +12,10 @@
 namespace rk {
 
 LitName litName(const char *names) {
-    LitName n{nullptr, nullptr, nullptr, nullptr};
-    if (!names) return n;
-    const char *at = names;
-    const char **parts[] = {&n.scope, &n.label, &n.alias, &n.text};
-    for (const char **part : parts) {
-        *part = at;
-        at += std::strlen(at) + 1;
-    }
-    if (!*n.alias) n.alias = nullptr;
-    return n;
+    if (!names) return {nullptr, nullptr, nullptr};
+    const auto *b = reinterpret_cast<const uint8_t *>(names);
+    const char *label = names + 2;
+    return {names - (b[0] | b[1] << 8), label, label + std::strlen(label) + 1};
 }
 
 // ---- frame -------------------------------------------------------------------
@@ -239,6 +233,23 @@ void noteLit(Self *self, const char *names) {
     if (!t) return;
     t->last_lit = names;
     t->last_lit_stmt = t->at_stmt ? *t->at_stmt : -1;
+}
+
+namespace {
+template <int (*Test)(Self *, int, int, const unsigned char *)>
+int testLit(Self *self, int s, int len, const uint8_t *bytes, int names_at) {
+    if (__builtin_expect(self->ccode->rule_trace == nullptr, 1)) return Test(self, s, len, bytes);
+    const int r = Test(self, s, len, bytes);
+    if (r == 0) litMatched(self, bytes - 1, names_at);
+    return r;
+}
+}  // namespace
+
+int testLitSymbols(Self *self, int s, int len, const uint8_t *bytes, int names_at) {
+    return testLit<test_string_s>(self, s, len, bytes, names_at);
+}
+int testLitNumbers(Self *self, int s, int len, const uint8_t *bytes, int names_at) {
+    return testLit<test_string_i>(self, s, len, bytes, names_at);
 }
 }  // namespace detail
 

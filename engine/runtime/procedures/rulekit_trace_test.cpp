@@ -139,30 +139,29 @@ TEST(KitTrace, NamesTheLiteralThatDecided) {
     c.rx->ccode->rule_trace = nullptr;
 }
 
-// Each literal reaches the scope, label, alias and text its file gives it;
-// a first-match entry is the same literal; one made in code has none.
+// Each literal reaches the scope, label and text its file gives it, a
+// scope's literals the one name of their scope; a first-match entry is the
+// same literal; one made in code has none.
 TEST(KitTrace, NameTable) {
     struct Row {
         const Lit &lit;
-        const char *scope, *label, *alias, *text;
+        const char *scope, *label, *text;
     } rows[] = {
-        {L::toy::ab, "toy", "ab", nullptr, "ab"},
-        {T::T1, "trace", "T1", "ab", "ab"},
-        {L::words::D_at, "words", "D_at", nullptr, "D @"},
-        {L::numbers::N1, "numbers", "N1", "int_250_m3_0", "250 -3 0"},
-        {T::T3, "trace", "T3", "x22_x5C", "\\\"\\x1F\\\\"},
+        {L::toy::ab, "toy", "ab", "ab"},
+        {L::toy::b, "toy", "b", "b"},
+        {T::T1, "trace", "T1", "ab"},
+        {L::words::D_at, "words", "D_at", "D @"},
+        {L::numbers::N1, "numbers", "N1", "250 -3 0"},
+        {T::T3, "trace", "T3", "\\\"\\x1F\\\\"},
     };
     for (const Row &r : rows) {
         const LitName n = litName(r.lit.names());
         ASSERT_NE(n.scope, nullptr) << r.label;
         EXPECT_STREQ(n.scope, r.scope);
         EXPECT_STREQ(n.label, r.label);
-        if (r.alias)
-            EXPECT_STREQ(n.alias, r.alias) << r.label;
-        else
-            EXPECT_EQ(n.alias, nullptr) << r.label;
         EXPECT_STREQ(n.text, r.text) << r.label;
     }
+    EXPECT_EQ(litName(L::toy::ab.names()).scope, litName(L::toy::b.names()).scope);
     EXPECT_EQ(toylit::F::toy::after_a.entries[1].names(), L::toy::b.names());
     static const uint8_t bytes[] = {199, 1};
     const Lit made{0, stm::inp, 1, bytes, 199};

@@ -481,6 +481,10 @@ private:
     Self *m_self;
     bool m_entered = false;
     bool m_refused = false;
+    // The statement running (0-based), where a report tracing this
+    // procedure reads which statement a literal matched in (in the room
+    // before the frame: the Proc grows by nothing).
+    int32_t m_stmt = 0;
     // Filled by ventproc, fence() and give_back() before use: not cleared
     // on entry, which every call would pay for. The fence arrays serve only
     // a procedure that fences a stream.
@@ -490,9 +494,6 @@ private:
     uint8_t m_passFlags[kMaxStreams + 1];
     int32_t m_nextInner = kInnerLabel;
     int m_backCount = 0;
-    // The statement running (0-based), where a report tracing this
-    // procedure reads which statement a literal matched in.
-    int32_t m_stmt = 0;
     VarStruct *m_backs[kMaxGiveBacks][2];
 };
 

@@ -19,12 +19,11 @@ constexpr int kOutputText = -2;
 constexpr int kLogicalFile = -3;
 
 // Where a literal stands in its family's file, for a report that names the
-// literal that decided (the rule trace): its scope, label, readable alias
-// (null when the label has none) and text as the file writes it.
+// literal that decided (the rule trace): its scope, label and text as the
+// file writes it.
 struct LitName {
     const char *scope;
     const char *label;
-    const char *alias;
     const char *text;
 };
 
@@ -38,9 +37,9 @@ struct Lit {
     int count;
     const uint8_t *typed_bytes;
     int type;
-    // The names' distance from typed_bytes in the family's byte array: the
-    // scope, label, alias and text one after another, each ended by a 0
-    // byte (an empty alias: none). 0: a literal made in code, without.
+    // The names' distance from typed_bytes in the family's byte array (two
+    // bytes back to the scope's name, then label and text, each 0-ended:
+    // gen_literals.py's names_record); 0: a literal made in code, without.
     // An offset, not a pointer: the module's thousands of literals add no
     // relocation to load and fill the padding after `type`.
     int names_at = 0;
