@@ -71,8 +71,8 @@
 // rule_trace, null unless a report runs; then every procedure entry and
 // exit counts `depth`). `traced(what, e)` records the procedure e calls:
 // the statement with which it succeeded, which alternatives of its
-// `rules(...)` and `sub_rules(...)` lists hold, and the literal matched
-// last in that statement; then `step` reports it.
+// `rules(...)` and `sub_rules(...)` lists hold, and the literal that
+// decided (`lit`); then `step` reports it.
 struct RulixRuleTrace {
     int32_t depth = 0;    // procedures entered
     int32_t traced = -1;  // the depth whose statements are recorded

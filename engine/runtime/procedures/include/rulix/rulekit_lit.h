@@ -43,6 +43,7 @@ struct Lit {
     // An offset, not a pointer: the module's thousands of literals add no
     // relocation to load and fill the padding after `type`.
     int names_at = 0;
+
     constexpr bool symbols() const { return type == 199; }
     // The values without the type byte (test_string_s/_i, insert_2pt_s/_i,
     // ins_tokens_s/_i) and their byte length.
