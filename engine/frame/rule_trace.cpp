@@ -78,11 +78,21 @@ std::string morphsBetween(Rulix_This_Struct *rx, RObj a, RObj b) {
     return out;
 }
 
-// "rule 17b" of a rules(...) list, "statement 3" of a procedure without.
+// The literal matched last where it was decided, as its file names it:
+// ' lit o_rules.P12 "ld"'; nothing when none was.
+std::string literal(const RulixRuleTrace *t) {
+    if (!t->lit) return "";
+    const rk::LitName n = rk::litName(t->lit);
+    return std::string(" lit ") + n.scope + "." + n.label + " \"" + n.text + "\"";
+}
+
+// "rule 17b" of a rules(...) list, "statement 3" of a procedure without;
+// then the literal.
 std::string decided(const RulixRuleTrace *t) {
     std::string sub = t->sub ? std::string(1, static_cast<char>('a' + t->sub - 1)) : "";
-    if (t->rules) return t->rule ? "rule " + std::to_string(t->rule) + sub : "closing steps";
-    return "statement " + std::to_string(t->stmt > 0 ? t->stmt : 1) + sub;
+    if (t->rules)
+        return (t->rule ? "rule " + std::to_string(t->rule) + sub : "closing steps") + literal(t);
+    return "statement " + std::to_string(t->stmt > 0 ? t->stmt : 1) + sub + literal(t);
 }
 
 void step(RulixRuleTrace *t, Rulix_This_Struct *rx, int32_t what) {

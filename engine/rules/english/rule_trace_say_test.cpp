@@ -1,6 +1,7 @@
 // The rule trace through the module (mandarin_say --trace): each word's
 // lines name the procedures that gave its letters' phones, its reading and
-// its stress, and tracing changes nothing the engine says.
+// its stress, with the literal that decided where one did, and tracing
+// changes nothing the engine says.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,11 +38,14 @@ TEST(RuleTrace, NamesTheProceduresThatDecided) {
          true,
          {"trace: word cold: root cold from a dictionary; stress by assign_eng_stress statement "
           "1"}},
-        // By the rules: every letter's family, the phones it wrote.
+        // By the rules: every letter's family, the phones it wrote, and
+        // the literal matched last in the statement that decided (-old's
+        // "ld", not the "l" an earlier alternative matched); none where
+        // no literal was matched there.
         {"cold",
          false,
          {"trace: letters c: c_rules closing steps wrote k",
-          "trace: letters o: o_rules statement 18 wrote o",
+          "trace: letters o: o_rules statement 18 lit o_rules.P12 \"ld\" wrote o",
           "trace: letters l: l_rules statement 6 wrote l",
           "trace: letters d: d_rules statement 3 wrote d",
           "trace: word cold: root cold from the letter rules; stress by assign_eng_stress "
@@ -49,8 +53,14 @@ TEST(RuleTrace, NamesTheProceduresThatDecided) {
         // A root of more than one syllable: stressRoot's patterns.
         {"photography",
          false,
-         {"trace: letters ph: p_rules statement 1 wrote f",
+         {"trace: letters ph: p_rules statement 1 lit cons_l_z.P16 \"h\" wrote f",
           "trace: root photography: stress by stressRoot statement 7"}},
+        // A rule list: the literal of the rule that held (silent gh before
+        // t), though the statement after the list ends the procedure.
+        {"night",
+         false,
+         {"trace: letters i: i_rules statement 23 lit i_rules.P23 \"ght\" wrote Y",
+          "trace: letters gh: g_rules rule 17 lit letters.LT21 \"t\" wrote "}},
     };
     for (const Row &r : rows) {
         const std::vector<std::string> out = say(r.word, true, r.lexicon);

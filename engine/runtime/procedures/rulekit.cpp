@@ -11,6 +11,13 @@
 
 namespace rk {
 
+LitName litName(const char *names) {
+    if (!names) return {nullptr, nullptr, nullptr};
+    const auto *b = reinterpret_cast<const uint8_t *>(names);
+    const char *label = names + 2;
+    return {names - (b[0] | b[1] << 8), label, label + std::strlen(label) + 1};
+}
+
 // ---- frame -------------------------------------------------------------------
 
 Proc::Proc(Self *self, std::initializer_list<int> fences, const void *id) : m_self(self) {
@@ -28,7 +35,8 @@ Proc::Proc(Self *self, std::initializer_list<int> fences, const void *id) : m_se
     if (ventproc(self, &m_frame, index, list, pass) != 0) return;
     m_entered = true;
     self->ccode->current_proc = id;
-    if (RulixRuleTrace *t = self->ccode->rule_trace) t->depth++;
+    if (RulixRuleTrace *t = self->ccode->rule_trace)
+        if (++t->depth == t->traced) t->at_stmt = &m_stmt;
     if (unfenced) {
         self->ccode->fence_count = 0;
         return;
@@ -208,13 +216,42 @@ private:
 };
 }  // namespace
 
-// A report tracing this procedure learns the statement it succeeded with.
+// A report tracing this procedure learns the statement it succeeded with
+// and the literal that decided: the last matched in the statement where
+// the rule that held ran, or with no rule in the statement that ended it.
 static inline void traceEnd(Self *self, int stmt, int stmts) {
     if (RulixRuleTrace *t = detail::tracing(self)) {
         t->stmt = stmt;
         t->stmts = stmts;
+        t->lit = t->rule ? t->rule_lit : t->last_lit_stmt == stmt - 1 ? t->last_lit : nullptr;
     }
 }
+
+namespace detail {
+void noteLit(Self *self, const char *names) {
+    RulixRuleTrace *t = tracing(self);
+    if (!t) return;
+    t->last_lit = names;
+    t->last_lit_stmt = t->at_stmt ? *t->at_stmt : -1;
+}
+
+namespace {
+template <int (*Test)(Self *, int, int, const unsigned char *)>
+int testLit(Self *self, int s, int len, const uint8_t *bytes, int names_at) {
+    if (__builtin_expect(self->ccode->rule_trace == nullptr, 1)) return Test(self, s, len, bytes);
+    const int r = Test(self, s, len, bytes);
+    if (r == 0) litMatched(self, bytes - 1, names_at);
+    return r;
+}
+}  // namespace
+
+int testLitSymbols(Self *self, int s, int len, const uint8_t *bytes, int names_at) {
+    return testLit<test_string_s>(self, s, len, bytes, names_at);
+}
+int testLitNumbers(Self *self, int s, int len, const uint8_t *bytes, int names_at) {
+    return testLit<test_string_i>(self, s, len, bytes, names_at);
+}
+}  // namespace detail
 
 // In line in runShape, its one caller; Numbered: the shape has explicit
 // labels (an index), else statement i answers to kAutoLabel + i.
@@ -234,6 +271,7 @@ __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_s
             return end_succeeds ? kSucceed : kFail;
         }
         Res r;
+        m_stmt = pc;
         if (tests[pc]) {
             const int32_t next = labelOf(pc + 1);
             unsigned char *mark = startTest(m_self, next);

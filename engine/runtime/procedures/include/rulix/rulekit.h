@@ -70,8 +70,9 @@
 // What a report records of the rules that act (RulixCcodeState's
 // rule_trace, null unless a report runs; then every procedure entry and
 // exit counts `depth`). `traced(what, e)` records the procedure e calls:
-// the statement with which it succeeded, and which alternatives of its
-// `rules(...)` and `sub_rules(...)` lists hold; then `step` reports it.
+// the statement with which it succeeded, which alternatives of its
+// `rules(...)` and `sub_rules(...)` lists hold, and the literal that
+// decided (`lit`); then `step` reports it.
 struct RulixRuleTrace {
     int32_t depth = 0;    // procedures entered
     int32_t traced = -1;  // the depth whose statements are recorded
@@ -80,6 +81,17 @@ struct RulixRuleTrace {
     int16_t sub = 0;      // and of sub_rules(...) inside it
     int32_t stmts = 0;    // how many statements it has
     int16_t rules = 0;    // and alternatives its rules(...) list
+    // The literal that decided, by its names (rk::litName): the last one
+    // matched in the statement of the rule that held, or without one in
+    // statement `stmt` (null: none matched there, or it was made in code).
+    const char *lit = nullptr;
+    // While it runs: the literal matched last, the statement (0-based) it
+    // matched in, that of the rule that held, and the traced procedure's
+    // statement counter.
+    const char *last_lit = nullptr;
+    int32_t last_lit_stmt = -1;
+    const char *rule_lit = nullptr;
+    const int32_t *at_stmt = nullptr;
     void (*step)(RulixRuleTrace *, Rulix_This_Struct *, int32_t what) = nullptr;
 };
 
@@ -88,6 +100,14 @@ namespace rk {
 using Self = Rulix_This_Struct;
 
 namespace detail {
+// A literal matched (its typed bytes and names_at, Lit): a report records
+// its names (out of line; called only while one runs, so that the names'
+// place is worked out there).
+void noteLit(Self *self, const char *names);
+RK_GLUE inline void litMatched(Self *self, const uint8_t *typed, int names_at) {
+    if (__builtin_expect(self->ccode->rule_trace != nullptr, 0))
+        noteLit(self, names_at ? reinterpret_cast<const char *>(typed + names_at) : nullptr);
+}
 // What elements keep their parts and arguments in: a plain tuple, its
 // access glue too. std::tuple's layers of accessors, instantiated for
 // every element, were most of the checks left in a rule object, and a
@@ -461,6 +481,10 @@ private:
     Self *m_self;
     bool m_entered = false;
     bool m_refused = false;
+    // The statement running (0-based), where a report tracing this
+    // procedure reads which statement a literal matched in (in the room
+    // before the frame: the Proc grows by nothing).
+    int32_t m_stmt = 0;
     // Filled by ventproc, fence() and give_back() before use: not cleared
     // on entry, which every call would pay for. The fence arrays serve only
     // a procedure that fences a stream.
@@ -879,15 +903,23 @@ struct RuleMark : Elem {
         if (!t) return k();
         int16_t &slot = Level == 0 ? t->rule : t->sub;
         const int16_t before = slot, subBefore = t->sub;
+        // A literal an alternative matched before it failed decided nothing.
+        const char *litBefore = t->last_lit;
+        const int32_t litStmtBefore = t->last_lit_stmt;
         slot = N;
         if (Level == 0) {
             t->sub = 0;
             t->rules = Count;
         }
         const Res r = k();
-        if (r != kDone && r != kSucceed && r != kBreak) {
+        if (r == kDone || r == kSucceed || r == kBreak) {
+            if (Level == 0)
+                t->rule_lit = t->at_stmt && t->last_lit_stmt == *t->at_stmt ? t->last_lit : nullptr;
+        } else {
             slot = before;
             t->sub = subBefore;
+            t->last_lit = litBefore;
+            t->last_lit_stmt = litStmtBefore;
         }
         return r;
     }
@@ -926,6 +958,9 @@ struct Traced : Elem {
         const int32_t outer = t->traced;
         t->traced = t->depth + 1;
         t->stmt = t->stmts = t->rule = t->sub = t->rules = 0;
+        t->lit = t->last_lit = t->rule_lit = nullptr;
+        t->last_lit_stmt = -1;
+        t->at_stmt = nullptr;
         auto after = [&]() RK_GLUE -> Res {
             t->traced = outer;
             if (t->step) t->step(t, self, what);

@@ -180,11 +180,39 @@ inline auto pass_without(int s, int field, int value) {
 
 // ---- literals --------------------------------------------------------------
 
-// The next tokens of the literal's stream from the scan hold the literal
-// (test_string_s / test_string_i); lit(s, x) for a literal of numbers
-// tested in s.
-inline auto lit(int s, const Lit &l) {
-    return detail::flatT(l.symbols() ? test_string_s : test_string_i, s, l.byte_len(), l.bytes());
+namespace detail {
+// test_string_s / test_string_i of a literal (its bytes and names_at, Lit)
+// that a report running learns of when it matches. Out of line, shared by
+// every lit(): the rules hold thousands of them, and each place stays the
+// one call it was; without a report the test is a jump on.
+int testLitSymbols(Self *self, int s, int len, const uint8_t *bytes, int names_at);
+int testLitNumbers(Self *self, int s, int len, const uint8_t *bytes, int names_at);
+}  // namespace detail
+
+// The next tokens of the literal's stream from the scan hold the literal;
+// lit(s, x) for a literal of numbers tested in s. 24 bytes, as the call
+// element it replaced: kept statements hold thousands.
+struct LitElem : Elem {
+    static constexpr bool kFlat = true;
+    int (*test)(Self *, int, int, const uint8_t *, int);
+    const uint8_t *bytes;
+    int16_t s;
+    int16_t len;
+    int names_at;
+    RK_GLUE bool holds(Self *self) const { return test(self, s, len, bytes, names_at) == 0; }
+    template <class K>
+    RK_GLUE Res run(Proc &p, K &k) const {
+        return holds(p.self()) ? k() : p.back();
+    }
+};
+static_assert(sizeof(LitElem) == 24, "a literal element stays three words");
+inline LitElem lit(int s, const Lit &l) {
+    return {{},
+            l.symbols() ? detail::testLitSymbols : detail::testLitNumbers,
+            l.bytes(),
+            static_cast<int16_t>(s),
+            static_cast<int16_t>(l.byte_len()),
+            l.names_at};
 }
 inline auto lit(const Lit &l) {
     return lit(l.stream, l);
@@ -207,6 +235,7 @@ int firstMatch(Self *self, const FirstMatch &table);
 template <class K>
 Res matchedEntry(Proc &p, K &k, int i, const FirstMatch &table, VarStruct *value) {
     if (i < 0) return p.back();
+    litMatched(p.self(), table.entries[i].typed_bytes, table.entries[i].names_at);
     if (value) assignShort(p.self(), value, table.values[i], true);
     return k();
 }

@@ -18,16 +18,31 @@ constexpr int kOutputText = -2;
 // The stream number of a logical file's name (the pseudo-stream `file`).
 constexpr int kLogicalFile = -3;
 
+// Where a literal stands in its family's file, for a report that names the
+// literal that decided (the rule trace): its scope, label and text as the
+// file writes it.
+struct LitName {
+    const char *scope;
+    const char *label;
+    const char *text;
+};
+
 // One literal: its index in the family, its stream, how many values it
-// holds, and the type-coded bytes (a type byte, 199 for 8-bit symbols or
-// 202 for 16-bit numbers, then the values: one byte each, or two bytes
-// sign-magnitude, high byte first).
+// holds, the type-coded bytes (a type byte, 199 for 8-bit symbols or 202
+// for 16-bit numbers, then the values: one byte each, or two bytes
+// sign-magnitude, high byte first), and where its names are (names()).
 struct Lit {
     int index;
     int stream;
     int count;
     const uint8_t *typed_bytes;
     int type;
+    // The names' distance from typed_bytes in the family's byte array (two
+    // bytes back to the scope's name, then label and text, each 0-ended:
+    // gen_literals.py's names_record); 0: a literal made in code, without.
+    // An offset, not a pointer: the module's thousands of literals add no
+    // relocation to load and fill the padding after `type`.
+    int names_at = 0;
 
     constexpr bool symbols() const { return type == 199; }
     // The values without the type byte (test_string_s/_i, insert_2pt_s/_i,
@@ -48,6 +63,10 @@ struct Lit {
     constexpr bool ruled_out_by(int next) const {
         return next >= 0 && symbols() && count > 0 && bytes()[0] != next;
     }
+    // The names (LitName splits them); null for a literal made in code.
+    const char *names() const {
+        return names_at ? reinterpret_cast<const char *>(typed_bytes + names_at) : nullptr;
+    }
     // The i-th value.
     constexpr int value(int i) const {
         if (symbols()) return bytes()[i];
@@ -55,6 +74,9 @@ struct Lit {
         return (bytes()[2 * i] & 0x80) ? -mag : mag;
     }
 };
+
+// The names a literal's names() holds; all null for none.
+LitName litName(const char *names);
 
 // Literals tried in order at the scan; the first that matches gives its
 // value.

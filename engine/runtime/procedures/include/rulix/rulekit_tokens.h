@@ -61,7 +61,11 @@ struct LitBack : Elem {
         if (!holds(p.self())) return p.back();
         return k();
     }
-    RK_GLUE bool holds(Self *self) const { return detail::litBackwards(self, l); }
+    RK_GLUE bool holds(Self *self) const {
+        if (!detail::litBackwards(self, l)) return false;
+        detail::litMatched(self, l.typed_bytes, l.names_at);
+        return true;
+    }
 };
 inline LitBack lit_back(const Lit &l) {
     return {{}, l};
@@ -82,7 +86,11 @@ struct Find : Elem {
         if (!holds(p.self())) return p.back();
         return k();
     }
-    RK_GLUE bool holds(Self *self) const { return detail::findLiteral(self, l, limit); }
+    RK_GLUE bool holds(Self *self) const {
+        if (!detail::findLiteral(self, l, limit)) return false;
+        detail::litMatched(self, l.typed_bytes, l.names_at);
+        return true;
+    }
 };
 inline Find find(const Lit &l) {
     return {{}, l, nullptr};
