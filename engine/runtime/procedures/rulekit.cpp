@@ -329,9 +329,20 @@ void Token::clear(int stream) {
 
 namespace detail {
 
+// A found object moves to the front: the procedures called most (per
+// phone, per word) are found at once, the list being one per instance.
 void *keptObject(Self *self, const void *key) {
-    for (RulixKept *k = self->ccode->kept; k; k = k->next)
-        if (k->key == key) return k->object;
+    RulixKept **head = &self->ccode->kept;
+    for (RulixKept **at = head; *at; at = &(*at)->next) {
+        RulixKept *k = *at;
+        if (k->key != key) continue;
+        if (at != head) {
+            *at = k->next;
+            k->next = *head;
+            *head = k;
+        }
+        return k->object;
+    }
     return nullptr;
 }
 

@@ -711,6 +711,21 @@ TEST_F(Kit, KeptStatementsRunAsBuiltOnEveryCall) {
     EXPECT_TRUE(emptyRulixStack(t.rx));
 }
 
+// Kept objects found by key whatever the order of the lookups (a found
+// one moves to the front), each released once with the instance.
+TEST_F(Kit, KeptObjectsFoundByKeyInAnyOrder) {
+    static const char keys[4] = {};
+    static int objects[4];
+    for (int i = 0; i < 4; i++)
+        ASSERT_TRUE(rk::detail::keepObject(t.rx, &keys[i], &objects[i], [](void *) {}));
+    for (int i : {0, 3, 3, 1, 0, 2, 1, 3})
+        EXPECT_EQ(rk::detail::keptObject(t.rx, &keys[i]), &objects[i]) << i;
+    EXPECT_EQ(rk::detail::keptObject(t.rx, &objects[0]), nullptr);
+    int kept = 0;
+    for (RulixKept *k = t.rx->ccode->kept; k; k = k->next) kept++;
+    EXPECT_EQ(kept, 4);
+}
+
 // Falling off the end of kept statements fails, and succeeds when they are
 // run through, on the first call (built) and on later ones (kept) alike.
 template <bool Through>
