@@ -108,6 +108,15 @@ def byte_string(data):
                          for b in data) + '"'
 
 
+def by_scope(items):
+    """The items grouped by scope, the scopes in the order they first come."""
+    scopes = []
+    for it in items:
+        if it['scope'] not in scopes:
+            scopes.append(it['scope'])
+    return [(s, [it for it in items if it['scope'] == s]) for s in scopes]
+
+
 def names_record(order, base):
     """The names of the literals, by scope: the scope's name 0-ended, then
     for each of its literals two bytes (little-endian) that go back from
@@ -116,16 +125,10 @@ def names_record(order, base):
     distance from its type byte, whose place in the blob is its offset;
     base: where the record starts in the blob."""
     out = []
-    scopes = []
-    for lit in order:
-        if lit['scope'] not in scopes:
-            scopes.append(lit['scope'])
-    for scope in scopes:
+    for scope, lits in by_scope(order):
         at_scope = base + len(out)
         out.extend(scope.encode('utf-8') + b'\0')
-        for lit in order:
-            if lit['scope'] != scope:
-                continue
+        for lit in lits:
             at = base + len(out)
             back = at - at_scope
             if back > 0xffff:
@@ -395,13 +398,6 @@ def generate(data_dir, source, out_h, namespace):
     h.append('inline constexpr int kCount = %d;' % len(order))
     h.append('}  // namespace lit_data')
     h.append('')
-
-    def by_scope(items):
-        scopes = []
-        for it in items:
-            if it['scope'] not in scopes:
-                scopes.append(it['scope'])
-        return [(s, [it for it in items if it['scope'] == s]) for s in scopes]
 
     def lit_expr(lit):
         return 'rk::Lit{%d, %d, %d, lit_data::kBytes + %d, %d, %d}' % (
