@@ -1,7 +1,8 @@
 // The annotation reader: recognises a backquote command, tries the kinds
 // in their order, spells out what none of them reads, and keeps the text
 // after an annotation apart from it. The characters of an annotation stay
-// in inp; the reader only moves the caller's position past them.
+// in inp, but for the romanizer's word group annotation (word_cat_anno);
+// the reader moves the caller's position past them.
 #include "annotation_procs.h"
 
 using namespace rk;
