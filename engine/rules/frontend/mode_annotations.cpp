@@ -274,7 +274,7 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
              mark(stm::char_count, fld::char_count::orig, &g.anno_word_cat)),
         test(
             is_gt(count, 0), scan_from(next, stm::inp), lit(L::word_cat_anno::close), search(next)),
-        // Read, the group annotation's characters and the blank before
+        // Read, the group annotation's characters and the blanks before
         // them leave inp, one separator in their place: the gap between two
         // words of the romanizer's groups is then what the same text has
         // without the romanizer, and a spelling that runs across it ("each
@@ -289,7 +289,7 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
              insert_before(L::anno::separator)),
         test(is_gt(count, 0),
              scan_left_from(cur, stm::inp),
-             lit(L::anno::separator),
+             greedy(1, lit(L::anno::separator)),
              scan_position(r),
              range(r, cur),
              erase(stm::inp)),
