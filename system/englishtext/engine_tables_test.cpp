@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -39,6 +40,20 @@ std::string readFile(const fs::path &path) {
     return s.str();
 }
 
+// The files under engine/rules/english whose names end with suffix, in order.
+std::vector<fs::path> englishRuleFiles(const std::string &suffix) {
+    std::vector<fs::path> files;
+    for (const auto &e :
+         fs::recursive_directory_iterator(fs::path(ULX_SOURCE_DIR) / "engine/rules/english")) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 // An English sentence of a table: two words at least, a sentence mark at
 // its end, and no pinyin syllable (a row of mixed text, "ni3 hao3").
 bool englishSentence(const std::string &t) {
@@ -52,17 +67,9 @@ bool englishSentence(const std::string &t) {
 // The first string of each brace-initialised row of the English say tables.
 std::vector<std::string> tableSentences() {
     static const std::regex row(R"re(^\s*\{"((?:[^"\\]|\\.)*)")re");
-    std::vector<fs::path> files;
-    for (const auto &e :
-         fs::recursive_directory_iterator(fs::path(ULX_SOURCE_DIR) / "engine/rules/english")) {
-        const std::string name = e.path().filename().string();
-        if (name.size() > 13 && name.compare(name.size() - 13, 13, "_say_test.cpp") == 0)
-            files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
     std::vector<std::string> out;
     std::set<std::string> seen;
-    for (const fs::path &f : files) {
+    for (const fs::path &f : englishRuleFiles("_say_test.cpp")) {
         std::stringstream in(readFile(f));
         for (std::string line; std::getline(in, line);) {
             std::smatch m;
@@ -81,14 +88,9 @@ std::vector<std::string> tableSentences() {
 std::vector<std::string> crossWordExpressions() {
     static const std::regex lit(R"re(^\s*\S+\s+\S+\s+inp\s+"((?:[^"\\]|\\.)*)"\s+\d+)re");
     static const std::regex word("[a-z']+");
-    std::vector<fs::path> files;
-    for (const auto &e :
-         fs::recursive_directory_iterator(fs::path(ULX_SOURCE_DIR) / "engine/rules/english"))
-        if (e.path().extension() == ".lit") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
     std::vector<std::string> out;
     std::set<std::string> seen;
-    for (const fs::path &f : files) {
+    for (const fs::path &f : englishRuleFiles(".lit")) {
         std::stringstream in(readFile(f));
         for (std::string line; std::getline(in, line);) {
             std::smatch m;
