@@ -166,7 +166,10 @@ TEST(EnglishTextSigns, EveryEuroSignOfALongRunRead) {
 }
 
 // Short answers and tags: the word a speaker makes the nucleus of each
-// phrase carries the nucleus mark (`2 before its group), the others not.
+// phrase carries the nucleus mark (`2 before its group), the others not. A
+// tag after a clause is a tag phrase (two_word_tags): it takes the tag's
+// tones and leaves the nucleus in the clause, as the engine's own tables
+// have it; a two-word question alone stresses its auxiliary.
 TEST(EnglishTextNucleus, ShortAnswersAndTags) {
     const struct {
         const char *text;
@@ -176,9 +179,9 @@ TEST(EnglishTextNucleus, ShortAnswersAndTags) {
         {"I don't think so.", {"[.1TIGk]"}, {"[.1so]"}},
         {"Oh, I see.", {"[.1si]"}, {}},
         {"Can't he?", {"[.1kAnt]"}, {"[.1hi]"}},
-        {"He can swim, can't he?", {"[.1swIm]", "[.1kAnt]"}, {"[.1hi]"}},
-        {"You like him, don't you?", {"[.1lYk]", "[.1dont]"}, {"[.1yu]"}},
-        {"You like it, don't you?", {"[.1lYk]", "[.1dont]"}, {"[.1It]", "[.1yu]"}},
+        {"He can swim, can't he?", {"[.1swIm]"}, {"[.1kAnt]", "[.1hi]"}},
+        {"You like him, don't you?", {"[.1lYk]"}, {"[.1dont]", "[.1yu]"}},
+        {"You like it, don't you?", {"[.1lYk]"}, {"[.1It]", "[.1dont]", "[.1yu]"}},
         {"No, thank you.", {"[.1TAGk]"}, {"[.1yu]"}},
     };
     Speaker s(recordingSetup());
