@@ -30,6 +30,17 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
                  equal(&g.current_language, &g.lang_code_8)),
              call(word_cat_anno, code, next),
              succeed()),
+        // The romanizer's group annotation, with its count, met after an
+        // English phrase of its sentence has made English current ("error -
+        // `gFu.4_bus"): read as the group it is, not spelled out.
+        test(equal(&g.current_language, &g.lang_english),
+             scan_from(code, stm::inp),
+             lit(L::word_cat_anno::code),
+             many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())),
+             lit(L::word_cat_anno::sep),
+             char_is(val::inp_character_type::digit),
+             call(word_cat_anno, code, next),
+             succeed()),
         test(call(emphasis_anno, code, next), succeed()),
         test(call(phr_final_anno, cur, code, next), succeed()),
         // The run of letters and digits after the mark: where a kind's
