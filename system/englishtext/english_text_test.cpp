@@ -312,6 +312,18 @@ bool holdsMarkup(const std::string &text) {
     return text.find("<?xml") != std::string::npos || text.find("<speak") != std::string::npos;
 }
 
+// Whether the notation spells out a word group annotation of the
+// romanizer (`gFu.5_ read as "G F U point five"): the letter name of g,
+// two letter names and "point", in a text that says no "point".
+bool annotationSpelled(const std::string &text, const std::vector<std::string> &reading) {
+    std::string lower = text;
+    for (char &c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (lower.find("point") != std::string::npos) return false;
+    for (size_t i = 0; i + 3 < reading.size(); ++i)
+        if (reading[i] == "[.Ji]" && reading[i + 3] == "[.pOnt]") return true;
+    return false;
+}
+
 // What the fortunes run takes as nothing to say, and as markup.
 TEST(EnglishTextCheck, NothingToSayAndMarkup) {
     for (const char *quiet :
@@ -319,6 +331,10 @@ TEST(EnglishTextCheck, NothingToSayAndMarkup) {
         EXPECT_FALSE(speakable(quiet)) << quiet;
     for (const char *said : {"Hi", "(3)", "\xe4\xbd\xa0", "\xef\xbc\xa1", "caf\xc3\xa9"})
         EXPECT_TRUE(speakable(said)) << said;
+    EXPECT_TRUE(annotationSpelled(
+        "-- Yogi", nc::readingOf("`[.1Ji] `[.1Ef] `[.1yu] `[.1pOnt] `[.1fYv] `[.1yo.0gi]")));
+    EXPECT_FALSE(annotationSpelled("G F U point 5",
+                                   nc::readingOf("`[.1Ji] `[.1Ef] `[.1yu] `[.1pOnt] `[.1fYv]")));
     EXPECT_TRUE(holdsMarkup("\xe4\xbd\xa0 <?xml version=\"1.0\"?>"));
     EXPECT_FALSE(holdsMarkup("< Keybuk> 1 < 2 & so on"));
 }
@@ -327,7 +343,8 @@ TEST(EnglishTextCheck, NothingToSayAndMarkup) {
 // sample of 300: no engine error, no silent text but one with nothing to
 // say, and as many English groups in the notation as the text has English
 // words (a word of the text lost shows as a group fewer; letters spelled
-// and numbers read give more). A text that holds markup may only have its
+// and numbers read give more), and no annotation of the romanizer spelled
+// out (annotationSpelled). A text that holds markup may only have its
 // markup reported, and leaves the instance as it was: the texts after it
 // are checked like any other.
 TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
@@ -341,7 +358,7 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     Speaker s(recordingSetup());
     ASSERT_NE(NULL_ULX_HAND, s.h);
     ASSERT_TRUE(s.useBuffer());
-    int errors = 0, silent = 0, missing = 0, spoken = 0, markup = 0, nothing = 0;
+    int errors = 0, silent = 0, missing = 0, spoken = 0, markup = 0, nothing = 0, spelled = 0;
     const int annotations = ulxGetParam(s.h, ulxAnnotationsInText);
     for (const std::string &text : chosen) {
         if (!validUtf8(text)) continue;
@@ -367,6 +384,8 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
             if (++silent <= 5) ADD_FAILURE() << "silent: " << text;
             continue;
         }
+        if (annotationSpelled(text, reading) && ++spelled <= 5)
+            ADD_FAILURE() << "an annotation spelled out: " << text << "\n  " << notation;
         size_t groups = ef::englishGroups(notation).size();
         if (groups < englishWords(text).size()) {
             if (++missing <= 5)
@@ -376,14 +395,15 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     }
     std::printf(
         "fortunes: %d spoken (%d holding markup, %d with nothing to say), %d engine "
-        "errors, %d silent, %d with words missing\n",
+        "errors, %d silent, %d with words missing, %d with an annotation spelled out\n",
         spoken,
         markup,
         nothing,
         errors,
         silent,
-        missing);
-    EXPECT_EQ(0, errors + silent + missing);
+        missing,
+        spelled);
+    EXPECT_EQ(0, errors + silent + missing + spelled);
 }
 
 }  // namespace english_text
