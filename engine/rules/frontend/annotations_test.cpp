@@ -282,6 +282,38 @@ TEST(Annotations, IndexMarks) {
     EXPECT_EQ(r.names().find("`"), std::string::npos);
 }
 
+// The romanizer's group annotations leave inp once read, one separator in
+// place of each and the blanks before it, so that the words of two groups
+// stand as they do in the text without them; their counts stay. Read also
+// once English is current (after an English phrase of the sentence), not
+// spelled.
+TEST(Annotations, GroupAnnotationsLeaveInp) {
+    struct Case {
+        bool english;
+        const char *text, *inp;
+    } cases[] = {
+        {false, " `gFu.5_each `gFu.6_other.", "_each_other."},
+        {true, " `gFu.5_each `gFu.6_other.", "_each_other."},
+        // Without a count the annotation stays, its letters spelled.
+        {true, "`gFu ab", "`gFu_ab"},
+    };
+    for (const Case &c : cases) {
+        AnnoRig r;
+        ASSERT_TRUE(r.started);
+        if (c.english) r.g().current_language.sval = r.g().lang_english.sval;
+        r.send(c.text);
+        // The last look: snap() takes the longest, before the erasing.
+        ASSERT_FALSE(r.rec.snaps.empty());
+        EXPECT_EQ(r.rec.snaps.back().inp, c.inp) << c.text;
+    }
+    AnnoRig r;
+    ASSERT_TRUE(r.started);
+    r.g().current_language.sval = r.g().lang_english.sval;
+    r.send(" `gFu.5_each `gFu.6_other.");
+    EXPECT_EQ(marked(r.rec.snaps.back().orig), (std::vector<int>{5, 11}));
+    EXPECT_EQ(r.names().find("`"), std::string::npos) << r.names();
+}
+
 // What the end check leaves in inp (the separator shows as '_').
 TEST(Annotations, EndCheck) {
     struct Case {
