@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -314,13 +315,20 @@ bool holdsMarkup(const std::string &text) {
 
 // Whether the notation spells out a word group annotation of the
 // romanizer (`gFu.5_ read as "G F U point five"): the letter name of g,
-// two letter names and "point", in a text that says no "point".
+// the names of the category's two letters and "point", in a text that
+// says no "point".
 bool annotationSpelled(const std::string &text, const std::vector<std::string> &reading) {
+    static const std::set<std::string> letterNames = {
+        "[.e]",  "[.bi]", "[.si]", "[.di]", "[.i]",   "[.Ef]", "[.Ji]", "[.eC]",       "[.Y]",
+        "[.Je]", "[.ke]", "[.El]", "[.Em]", "[.En]",  "[.o]",  "[.pi]", "[.kyu]",      "[.ar]",
+        "[.Es]", "[.ti]", "[.yu]", "[.vi]", "[.Eks]", "[.wY]", "[.zi]", "[.dH.bxl.yu]"};
     std::string lower = text;
     for (char &c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     if (lower.find("point") != std::string::npos) return false;
     for (size_t i = 0; i + 3 < reading.size(); ++i)
-        if (reading[i] == "[.Ji]" && reading[i + 3] == "[.pOnt]") return true;
+        if (reading[i] == "[.Ji]" && letterNames.count(reading[i + 1]) &&
+            letterNames.count(reading[i + 2]) && reading[i + 3] == "[.pOnt]")
+            return true;
     return false;
 }
 
