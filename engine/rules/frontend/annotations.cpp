@@ -13,6 +13,7 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), code(p);
     InOut next(p, next_arg);
+    Short language(p);
     const int ct = fld::inp::character_type;
     return p.run(
         // The mark, not before a second backquote or phonetic input.
@@ -30,16 +31,21 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
                  equal(&g.current_language, &g.lang_code_8)),
              call(word_cat_anno, code, next),
              succeed()),
-        // The romanizer's group annotation, with its count, met after an
-        // English phrase of its sentence has made English current ("error -
-        // `gFu.4_bus"): read as the group it is, not spelled out.
+        // The romanizer's group annotation, with its count, met while English
+        // is current (the word values a group of a dash or other mark set
+        // foreign stay for the next token, "error - `gFu.4_bus", and into
+        // the next text): read as the Chinese rules read it, not spelled out;
+        // the language is given back after it.
         test(equal(&g.current_language, &g.lang_english),
              scan_from(code, stm::inp),
              lit(L::word_cat_anno::code),
              many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())),
              lit(L::word_cat_anno::sep),
              char_is(val::inp_character_type::digit),
-             call(word_cat_anno, code, next),
+             put(language, &g.current_language),
+             put(&g.current_language, &g.lang_chinese),
+             opt(call(word_cat_anno, code, next)),
+             put(&g.current_language, language),
              succeed()),
         test(call(emphasis_anno, code, next), succeed()),
         test(call(phr_final_anno, cur, code, next), succeed()),

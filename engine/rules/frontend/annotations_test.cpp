@@ -285,8 +285,7 @@ TEST(Annotations, IndexMarks) {
 // The romanizer's group annotations leave inp once read, one separator in
 // place of each and the blanks before it, so that the words of two groups
 // stand as they do in the text without them; their counts stay. Read also
-// once English is current (after an English phrase of the sentence), not
-// spelled.
+// while English is current, not spelled.
 TEST(Annotations, GroupAnnotationsLeaveInp) {
     struct Case {
         bool english;

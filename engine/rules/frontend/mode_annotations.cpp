@@ -252,19 +252,13 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
         test(scan_from(code, stm::inp), lit(L::word_cat_anno::code), search(r)),
         action(put(before, &g.word_vals.var)),
         // The category: the Chinese rules read it; until they are there,
-        // and in an English phrase of the romanizer's sentence, the
-        // category and stress characters are passed over.
+        // the category and stress characters are passed over.
         test(equal(&g.current_language, &g.lang_chinese),
              alt(call(service2<svc::chi_word_cat_anno>, r, r),
                  seq(scan_from(r, stm::inp),
                      many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())),
                      search(r),
                      lit(L::word_cat_anno::sep)))),
-        test(equal(&g.current_language, &g.lang_english),
-             scan_from(r, stm::inp),
-             many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())),
-             search(r),
-             lit(L::word_cat_anno::sep)),
         test(scan_from(r, stm::inp), lit(L::word_cat_anno::sep), search(r)),
         // The count of source characters, added up over the sentence.
         test(scan_from(r, stm::inp), value_after(n, count, next)),
