@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -64,22 +65,32 @@ bool englishSentence(const std::string &t) {
     return std::regex_search(t, letters) && !std::regex_search(t, pinyin);
 }
 
-// The first string of each brace-initialised row of the English say tables.
-std::vector<std::string> tableSentences() {
-    static const std::regex row(R"re(^\s*\{"((?:[^"\\]|\\.)*)")re");
+// Each line of the English rule files ending with suffix that re matches,
+// taken by take (empty: left out), once each, in file order.
+std::vector<std::string> takenFromLines(
+    const std::string &suffix, const std::regex &re,
+    const std::function<std::string(const std::string &, const std::smatch &)> &take) {
     std::vector<std::string> out;
     std::set<std::string> seen;
-    for (const fs::path &f : englishRuleFiles("_say_test.cpp")) {
+    for (const fs::path &f : englishRuleFiles(suffix)) {
         std::stringstream in(readFile(f));
         for (std::string line; std::getline(in, line);) {
             std::smatch m;
-            if (!std::regex_search(line, m, row)) continue;
-            const std::string t = m[1].str();
-            if (t.find('\\') == std::string::npos && englishSentence(t) && seen.insert(t).second)
-                out.push_back(t);
+            if (!std::regex_search(line, m, re)) continue;
+            const std::string t = take(line, m);
+            if (!t.empty() && seen.insert(t).second) out.push_back(t);
         }
     }
     return out;
+}
+
+// The first string of each brace-initialised row of the English say tables.
+std::vector<std::string> tableSentences() {
+    static const std::regex row(R"re(^\s*\{"((?:[^"\\]|\\.)*)")re");
+    return takenFromLines("_say_test.cpp", row, [](const std::string &, const std::smatch &m) {
+        const std::string t = m[1].str();
+        return t.find('\\') == std::string::npos && englishSentence(t) ? t : std::string();
+    });
 }
 
 // The expressions the English rules spell across words: the inp literals
@@ -87,34 +98,27 @@ std::vector<std::string> tableSentences() {
 // by the separator ("each\x1fother" gives "each other").
 std::vector<std::string> crossWordExpressions() {
     static const std::regex lit(R"re(^\s*\S+\s+\S+\s+inp\s+"((?:[^"\\]|\\.)*)"\s+\d+)re");
-    static const std::regex word("[a-z']+");
-    std::vector<std::string> out;
-    std::set<std::string> seen;
-    for (const fs::path &f : englishRuleFiles(".lit")) {
-        std::stringstream in(readFile(f));
-        for (std::string line; std::getline(in, line);) {
-            std::smatch m;
-            if (line.empty() || line[0] == '#' || !std::regex_search(line, m, lit)) continue;
-            std::vector<std::string> words;
-            std::string text = m[1].str(), w;
-            bool letters = true;
-            for (size_t i = 0; i <= text.size(); ++i) {
-                if (i == text.size() || text.compare(i, 4, "\\x1f") == 0) {
-                    if (!w.empty()) words.push_back(w);
-                    letters = letters && (w.empty() || std::regex_match(w, word));
-                    w.clear();
-                    if (i < text.size()) i += 3;
-                } else {
-                    w += text[i];
-                }
+    return takenFromLines(".lit", lit, [](const std::string &line, const std::smatch &m) {
+        static const std::regex word("[a-z']+");
+        if (line[0] == '#') return std::string();
+        std::vector<std::string> words;
+        std::string text = m[1].str(), w;
+        bool letters = true;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text.compare(i, 4, "\\x1f") == 0) {
+                if (!w.empty()) words.push_back(w);
+                letters = letters && (w.empty() || std::regex_match(w, word));
+                w.clear();
+                if (i < text.size()) i += 3;
+            } else {
+                w += text[i];
             }
-            if (words.size() < 2 || !letters) continue;
-            std::string joined;
-            for (const std::string &x : words) joined += (joined.empty() ? "" : " ") + x;
-            if (seen.insert(joined).second) out.push_back(joined);
         }
-    }
-    return out;
+        std::string joined;
+        if (words.size() < 2 || !letters) return joined;
+        for (const std::string &x : words) joined += (joined.empty() ? "" : " ") + x;
+        return joined;
+    });
 }
 
 // The engine alone: mandarin_say -p over the texts, one line each.
