@@ -3,12 +3,11 @@
 // alone (mandarin_say -p): the two notations must be the same, stress
 // marks and all, and no word of the text may be spoken as nothing. The
 // sentences are read from the tables' sources at run time (each row's
-// first string, engine/rules/english/**/*_say_test.cpp), so a row added
-// there is checked here too; the engine test holds its expected reading,
-// this one that users get the same. Beside them, each expression that an
-// English rule spells across words (a literal of the English .lit files
-// that holds the separator between two words: "each other", "ice cream")
-// is said alone and inside a sentence.
+// first string, in the tests under engine/rules/english that speak through
+// the module), so a row added there is checked here too; the engine test holds its expected
+// reading, this one that users get the same. Beside them, each expression that an English rule
+// spells across words (a literal of the English .lit files that holds the separator between two
+// words: "each other", "ice cream") is said alone and inside a sentence.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -65,15 +64,18 @@ bool englishSentence(const std::string &t) {
     return std::regex_search(t, letters) && !std::regex_search(t, pinyin);
 }
 
-// Each line of the English rule files ending with suffix that re matches,
-// taken by take (empty: left out), once each, in file order.
+// Each line of the English rule files ending with suffix (and holding
+// within, when given) that re matches, taken by take (empty: left out),
+// once each, in file order.
 std::vector<std::string> takenFromLines(
-    const std::string &suffix, const std::regex &re,
+    const std::string &suffix, const std::string &within, const std::regex &re,
     const std::function<std::string(const std::string &, const std::smatch &)> &take) {
     std::vector<std::string> out;
     std::set<std::string> seen;
     for (const fs::path &f : englishRuleFiles(suffix)) {
-        std::stringstream in(readFile(f));
+        const std::string all = readFile(f);
+        if (!within.empty() && all.find(within) == std::string::npos) continue;
+        std::stringstream in(all);
         for (std::string line; std::getline(in, line);) {
             std::smatch m;
             if (!std::regex_search(line, m, re)) continue;
@@ -84,13 +86,19 @@ std::vector<std::string> takenFromLines(
     return out;
 }
 
-// The first string of each brace-initialised row of the English say tables.
+// The first string of each brace-initialised row of the English tables
+// that speak through the engine module (the tests that drive mandarin_say):
+// the say tables, the phrasing table, the mixed and normalisation rows.
+// Rows in annotated text or phonetic notation are the engine's own input,
+// not text a user hands libulx.
 std::vector<std::string> tableSentences() {
     static const std::regex row(R"re(^\s*\{"((?:[^"\\]|\\.)*)")re");
-    return takenFromLines("_say_test.cpp", row, [](const std::string &, const std::smatch &m) {
-        const std::string t = m[1].str();
-        return t.find('\\') == std::string::npos && englishSentence(t) ? t : std::string();
-    });
+    return takenFromLines(
+        "_test.cpp", "mandarin_say", row, [](const std::string &, const std::smatch &m) {
+            const std::string t = m[1].str();
+            const bool plain = t.find_first_of("\\`[") == std::string::npos;
+            return plain && englishSentence(t) ? t : std::string();
+        });
 }
 
 // The expressions the English rules spell across words: the inp literals
@@ -98,7 +106,7 @@ std::vector<std::string> tableSentences() {
 // by the separator ("each\x1fother" gives "each other").
 std::vector<std::string> crossWordExpressions() {
     static const std::regex lit(R"re(^\s*\S+\s+\S+\s+inp\s+"((?:[^"\\]|\\.)*)"\s+\d+)re");
-    return takenFromLines(".lit", lit, [](const std::string &line, const std::smatch &m) {
+    return takenFromLines(".lit", "", lit, [](const std::string &line, const std::smatch &m) {
         static const std::regex word("[a-z']+");
         if (line[0] == '#') return std::string();
         std::vector<std::string> words;
