@@ -27,6 +27,15 @@
 #include "english_fidelity/fidelity.h"
 #include "system_speaker.h"
 
+// The build names both (CMakeLists.txt); without them the engine-alone
+// runs find no program and the tests fail, named.
+#ifndef MANDARIN_SAY
+#define MANDARIN_SAY "mandarin_say"
+#endif
+#ifndef MANDARIN_MODULE
+#define MANDARIN_MODULE "mandarin.so"
+#endif
+
 namespace engine_tables {
 
 using namespace system_speaker;
