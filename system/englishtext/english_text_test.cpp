@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,7 +167,10 @@ TEST(EnglishTextSigns, EveryEuroSignOfALongRunRead) {
 }
 
 // Short answers and tags: the word a speaker makes the nucleus of each
-// phrase carries the nucleus mark (`2 before its group), the others not.
+// phrase carries the nucleus mark (`2 before its group), the others not. A
+// tag after a clause is a tag phrase (two_word_tags): it takes the tag's
+// tones and leaves the nucleus in the clause, as the engine's own tables
+// have it; a two-word question alone stresses its auxiliary.
 TEST(EnglishTextNucleus, ShortAnswersAndTags) {
     const struct {
         const char *text;
@@ -176,9 +180,9 @@ TEST(EnglishTextNucleus, ShortAnswersAndTags) {
         {"I don't think so.", {"[.1TIGk]"}, {"[.1so]"}},
         {"Oh, I see.", {"[.1si]"}, {}},
         {"Can't he?", {"[.1kAnt]"}, {"[.1hi]"}},
-        {"He can swim, can't he?", {"[.1swIm]", "[.1kAnt]"}, {"[.1hi]"}},
-        {"You like him, don't you?", {"[.1lYk]", "[.1dont]"}, {"[.1yu]"}},
-        {"You like it, don't you?", {"[.1lYk]", "[.1dont]"}, {"[.1It]", "[.1yu]"}},
+        {"He can swim, can't he?", {"[.1swIm]"}, {"[.1kAnt]", "[.1hi]"}},
+        {"You like him, don't you?", {"[.1lYk]"}, {"[.1dont]", "[.1yu]"}},
+        {"You like it, don't you?", {"[.1lYk]"}, {"[.1It]", "[.1dont]", "[.1yu]"}},
         {"No, thank you.", {"[.1TAGk]"}, {"[.1yu]"}},
     };
     Speaker s(recordingSetup());
@@ -309,6 +313,25 @@ bool holdsMarkup(const std::string &text) {
     return text.find("<?xml") != std::string::npos || text.find("<speak") != std::string::npos;
 }
 
+// Whether the notation spells out a word group annotation of the
+// romanizer (`gFu.5_ read as "G F U point five"): the letter name of g,
+// the names of the category's two letters and "point", in a text that
+// says no "point".
+bool annotationSpelled(const std::string &text, const std::vector<std::string> &reading) {
+    static const std::set<std::string> letterNames = {
+        "[.e]",  "[.bi]", "[.si]", "[.di]", "[.i]",   "[.Ef]", "[.Ji]", "[.eC]",       "[.Y]",
+        "[.Je]", "[.ke]", "[.El]", "[.Em]", "[.En]",  "[.o]",  "[.pi]", "[.kyu]",      "[.ar]",
+        "[.Es]", "[.ti]", "[.yu]", "[.vi]", "[.Eks]", "[.wY]", "[.zi]", "[.dH.bxl.yu]"};
+    std::string lower = text;
+    for (char &c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (lower.find("point") != std::string::npos) return false;
+    for (size_t i = 0; i + 3 < reading.size(); ++i)
+        if (reading[i] == "[.Ji]" && letterNames.count(reading[i + 1]) &&
+            letterNames.count(reading[i + 2]) && reading[i + 3] == "[.pOnt]")
+            return true;
+    return false;
+}
+
 // What the fortunes run takes as nothing to say, and as markup.
 TEST(EnglishTextCheck, NothingToSayAndMarkup) {
     for (const char *quiet :
@@ -316,6 +339,10 @@ TEST(EnglishTextCheck, NothingToSayAndMarkup) {
         EXPECT_FALSE(speakable(quiet)) << quiet;
     for (const char *said : {"Hi", "(3)", "\xe4\xbd\xa0", "\xef\xbc\xa1", "caf\xc3\xa9"})
         EXPECT_TRUE(speakable(said)) << said;
+    EXPECT_TRUE(annotationSpelled(
+        "-- Yogi", nc::readingOf("`[.1Ji] `[.1Ef] `[.1yu] `[.1pOnt] `[.1fYv] `[.1yo.0gi]")));
+    EXPECT_FALSE(annotationSpelled("G F U point 5",
+                                   nc::readingOf("`[.1Ji] `[.1Ef] `[.1yu] `[.1pOnt] `[.1fYv]")));
     EXPECT_TRUE(holdsMarkup("\xe4\xbd\xa0 <?xml version=\"1.0\"?>"));
     EXPECT_FALSE(holdsMarkup("< Keybuk> 1 < 2 & so on"));
 }
@@ -324,7 +351,8 @@ TEST(EnglishTextCheck, NothingToSayAndMarkup) {
 // sample of 300: no engine error, no silent text but one with nothing to
 // say, and as many English groups in the notation as the text has English
 // words (a word of the text lost shows as a group fewer; letters spelled
-// and numbers read give more). A text that holds markup may only have its
+// and numbers read give more), and no annotation of the romanizer spelled
+// out (annotationSpelled). A text that holds markup may only have its
 // markup reported, and leaves the instance as it was: the texts after it
 // are checked like any other.
 TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
@@ -338,7 +366,7 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     Speaker s(recordingSetup());
     ASSERT_NE(NULL_ULX_HAND, s.h);
     ASSERT_TRUE(s.useBuffer());
-    int errors = 0, silent = 0, missing = 0, spoken = 0, markup = 0, nothing = 0;
+    int errors = 0, silent = 0, missing = 0, spoken = 0, markup = 0, nothing = 0, spelled = 0;
     const int annotations = ulxGetParam(s.h, ulxAnnotationsInText);
     for (const std::string &text : chosen) {
         if (!validUtf8(text)) continue;
@@ -364,6 +392,8 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
             if (++silent <= 5) ADD_FAILURE() << "silent: " << text;
             continue;
         }
+        if (annotationSpelled(text, reading) && ++spelled <= 5)
+            ADD_FAILURE() << "an annotation spelled out: " << text << "\n  " << notation;
         size_t groups = ef::englishGroups(notation).size();
         if (groups < englishWords(text).size()) {
             if (++missing <= 5)
@@ -373,14 +403,15 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     }
     std::printf(
         "fortunes: %d spoken (%d holding markup, %d with nothing to say), %d engine "
-        "errors, %d silent, %d with words missing\n",
+        "errors, %d silent, %d with words missing, %d with an annotation spelled out\n",
         spoken,
         markup,
         nothing,
         errors,
         silent,
-        missing);
-    EXPECT_EQ(0, errors + silent + missing);
+        missing,
+        spelled);
+    EXPECT_EQ(0, errors + silent + missing + spelled);
 }
 
 }  // namespace english_text

@@ -274,6 +274,25 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
              mark(stm::char_count, fld::char_count::orig, &g.anno_word_cat)),
         test(
             is_gt(count, 0), scan_from(next, stm::inp), lit(L::word_cat_anno::close), search(next)),
+        // Read, the group annotation's characters and the blanks before
+        // them leave inp, one separator in their place: the gap between two
+        // words of the romanizer's groups is then what the same text has
+        // without the romanizer, and a spelling that runs across it ("each
+        // other") reads alike. The count stays on char_count.
+        test(is_gt(count, 0),
+             scan_left_from(code, stm::inp),
+             pass_token(),
+             search(cur),
+             range(cur, next),
+             erase(stm::inp),
+             right_at(next),
+             insert_before(L::anno::separator)),
+        test(is_gt(count, 0),
+             scan_left_from(cur, stm::inp),
+             greedy(1, lit(L::anno::separator)),
+             scan_position(r),
+             range(r, cur),
+             erase(stm::inp)),
         test(is_gt(count, 0), succeed()),
         // No count, but a category read (wo3 you3 `gF email): the annotation
         // ends after it and the next word takes the category.
