@@ -1,6 +1,6 @@
 // eng_homog_words: whole words whose reading hangs on the dialect, on the
 // word's stress in its sentence or on its neighbouring text (either, than,
-// the, bass, learned), beside the ones only their class reads, which
+// the, bass, supposed), beside the ones only their class reads, which
 // homographs.cpp keeps. Each action's shape is a kind of
 // data/english/homograph_words.tsv; a kind's readings (A, B, and a third)
 // and stored pattern come from data/rules/dictionaries/english/eng_homog_words.tsv.
@@ -35,7 +35,7 @@ struct Shapes {
     const Lit *gaWord[N];                          // General American only
     const Lit *gaStress[N];                        // any dialect; the pattern under GA
     const Lit *gaPhones[N];                        // GA only; the pattern always
-    const Lit *stressOne[N];                       // reduced: inserted, stressed 1
+    const Lit *stressOne[N];                       // inserted; stressed 1 when reduced
     const Lit *stressA[N], *stressB[N];            // reduced A, else B
     const Lit *stressGa[N];                        // GA only; 1 reduced, else 21
     const Lit *stress21[N];                        // any dialect; 1 reduced, else 21
@@ -176,11 +176,11 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
     };
     auto ruleList = [&] {
         return alt(
-            seq(alt(prevIs(C::learned_be),
+            seq(alt(prevIs(C::supposed_be),
                     seq(prevWord(l, pl, pr, true),
                         scan_from(pl, kInp),
-                        lit(C::learned_be),
-                        lit(C::learned_en),
+                        lit(C::supposed_be),
+                        lit(C::supposed_en),
                         scan_position(t),
                         same_place(kInp, t, pr))),
                 say(k.ruleA)),
@@ -195,7 +195,9 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
             seq(has(k.gaWord), opt(seq(ga(), say(k.gaWord), pattern()))),
             seq(has(k.gaStress), say(k.gaStress), opt(seq(ga(), pattern()))),
             seq(has(k.gaPhones), opt(seq(ga(), say(k.gaPhones))), pattern()),
-            seq(has(k.stressOne), opt(seq(reduced(), say(k.stressOne), store(1)))),
+            // The reading whatever the level; the last syllable's stress
+            // only when reduced.
+            seq(has(k.stressOne), say(k.stressOne), opt(seq(reduced(), store(1)))),
             seq(has(k.stressA), alt(seq(reduced(), say(k.stressA), store(1)), say(k.stressB))),
             seq(has(k.stressGa),
                 opt(seq(ga(), say(k.stressGa))),
@@ -239,7 +241,9 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
                         mark(stm::phone, fld::phone::diaph_ghost, val::phone_diaph_ghost::plus_t),
                         insert_before_action_literal(k.flap2),
                         insert_before_action_literal(k.flap3)))),
-            seq(has(k.ruleA), ruleList()),
+            // Whichever reading, the word's pattern (supposed: its second
+            // syllable), as the reading's stress does not move.
+            seq(has(k.ruleA), ruleList(), opt(pattern())),
             call(eng_homog_class_words, l, r));
     };
     return std::make_tuple(
