@@ -342,7 +342,8 @@ int disambiguate_like(Rulix_This_Struct *self) {
                             seq(cat(wc::dem), no(sub(wsub::that))))),
                  seq(scan_from(w.r, kInp), first_match(F::object_after), lit(L::stop))),
              verb()),
-        test(w.prev(sub(wsub::subj)), verb()),
+        // A subject before it, you and it too (you like him).
+        test(w.prev(subIn({wsub::subj, wsub::subj_obj})), verb()),
         test(exactly(w.p1l, w.p1r, t, L::you),
              alt(seq(prevWord(w.p1l, a, b),
                      wordAt(a, sub(wsub::as)),
