@@ -125,10 +125,26 @@ int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *roo
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Homograph h(p, g, root_left, root_right);
+    Ptr a(p), b(p), x(p);
+    // A word in s after its subject is the verb, whatever class the word
+    // classes gave it (she lives here, my aunt lives in Ohio): after a
+    // subject pronoun, or after a noun in no s of its own before a
+    // preposition or a determiner.
+    auto endsInS = [&] { return endsWith(h.wr, x, h.t, L::s); };
+    auto subject = [&] {
+        return seq(prevWord(h.wl, a, b, true),
+                   alt(seq(scan_from(a, kWord), subIn({wsub::subj, wsub::subj_obj})),
+                       seq(scan_from(a, kWord),
+                           cat(wc::noun),
+                           no(endsWith(b, x, h.t, L::s)),
+                           scan_from(&g.next1_left, kWord),
+                           catIn({wc::prep, wc::det}))));
+    };
     return p.run(
         h.syncs(),
         h.byAffixes(),
         h.bindNext(),
+        test(endsInS(), subject(), h.answer(&g.pos_verb)),
         test(scan_from(h.wl, kWord), catIn({wc::verb, wc::verb_adj}), h.answer(&g.pos_verb)),
         test(alt(exactly(h.rr, h.wr, h.t, L::ed), exactly(h.rr, h.wr, h.t, L::en)),
              h.answer(&g.pos_verb)),

@@ -164,6 +164,20 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
                    alt(exactly(pl, pr, t, C::saint_st), exactly(pl, pr, t, C::saint)));
     };
     auto charsAfter = [&](const Lit &text) { return seq(scan_from(r, kInp), lit(text)); };
+    // One of the two words before, within the phrase, speaks of its catch
+    // (fished for bass, caught a bass, sea bass).
+    auto catchWord = [&] {
+        return seq(scan_from(pl, kInp),
+                   alt(lit(C::bass_fish),
+                       lit(C::bass_caught),
+                       lit(C::bass_catch),
+                       seq(lit(C::bass_sea), scan_position(t), same_place(kInp, t, pr)),
+                       lit(C::bass_stripe)));
+    };
+    auto caughtBefore = [&] {
+        return seq(prevWord(l, pl, pr, true),
+                   alt(catchWord(), seq(prevWord(pl, pl, pr, true), catchWord())));
+    };
     // The characters past the blank after the word: the next word's first.
     auto charsAfterNext = [&](const Lit &text) { return nextStarts(false, lit(text)); };
     // The first intonation phrase of the sentence asks.
@@ -226,7 +240,9 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
             seq(has(k.before21A),
                 alt(seq(lettersBefore(), say(k.before21A), store(21)), say(k.before21B))),
             seq(has(k.charA), alt(seq(charsAfter(C::re_colon), say(k.charA)), say(k.charB))),
-            seq(has(k.fiveA), alt(seq(charsAfterNext(C::bass_fish), say(k.fiveA)), say(k.fiveB))),
+            seq(has(k.fiveA),
+                alt(seq(alt(charsAfterNext(C::bass_fish), caughtBefore()), say(k.fiveA)),
+                    say(k.fiveB))),
             seq(has(k.fiveOnly), charsAfterNext(C::los_ange), say(k.fiveOnly)),
             seq(has(k.piece1),
                 say(k.piece1),
