@@ -126,15 +126,19 @@ int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *roo
     RuleGlobals &g = *ruleGlobals(self);
     Homograph h(p, g, root_left, root_right);
     Ptr a(p), b(p), x(p);
-    // A word in s after its subject is the verb, whatever class the word
-    // classes gave it (she lives here, my aunt lives in Ohio): after a
-    // subject pronoun, or after a noun in no s of its own before a
-    // preposition or a determiner.
+    // A word right after its subject, a modal, do or the infinitive's to
+    // (a not between) is the verb, whatever class the word classes gave
+    // it: I refuse, she lives here, will not refuse, to record; so is one
+    // in s after a noun in no s of its own before a preposition or a
+    // determiner (my aunt lives in Ohio).
     auto endsInS = [&] { return endsWith(h.wr, x, h.t, L::s); };
     auto subject = [&] {
         return seq(prevWord(h.wl, a, b, true),
-                   alt(seq(scan_from(a, kWord), subIn({wsub::subj, wsub::subj_obj})),
-                       seq(scan_from(a, kWord),
+                   opt(scan_from(a, kWord), cat(wc::not_), prevWord(a, a, b, true)),
+                   alt(seq(scan_from(a, kWord),
+                           subIn({wsub::subj, wsub::subj_obj, wsub::modal, wsub::does, wsub::inf})),
+                       seq(endsInS(),
+                           scan_from(a, kWord),
                            cat(wc::noun),
                            no(endsWith(b, x, h.t, L::s)),
                            scan_from(&g.next1_left, kWord),
@@ -144,7 +148,7 @@ int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *roo
         h.syncs(),
         h.byAffixes(),
         h.bindNext(),
-        test(endsInS(), subject(), h.answer(&g.pos_verb)),
+        test(subject(), h.answer(&g.pos_verb)),
         test(scan_from(h.wl, kWord), catIn({wc::verb, wc::verb_adj}), h.answer(&g.pos_verb)),
         test(alt(exactly(h.rr, h.wr, h.t, L::ed), exactly(h.rr, h.wr, h.t, L::en)),
              h.answer(&g.pos_verb)),
