@@ -129,6 +129,13 @@ TEST(HomographWords, ByNeighbouringText) {
         {"re the plan", 0, "r e"},
         {"bass fishing", 0, "b A s"},
         {"bass guitar", 0, "b e s"},
+        // bass after the words of its catch, two words back at most
+        {"fished for bass", 2, "b A s"},
+        {"caught a bass", 2, "b A s"},
+        {"sea bass", 1, "b A s"},
+        {"striped bass", 1, "b A s"},
+        {"season bass", 1, "b e s"},
+        {"fish and then the bass", 4, "b e s"},
         {"los angeles", 0, "l o s"},
         {"los", 0, "", kHomogUnset, {}, 0, true, 94},
     });
