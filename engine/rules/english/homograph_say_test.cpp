@@ -156,6 +156,7 @@ TEST(HomographSay, SupposedByItsRuleList) {
         {"It may be supposed so.", "`[.0sx.1pozd]"},
         {"He is supposed to go.", "`[.0sx.1post]"},
         {"Is he supposed to go?", "`[.0sx.1post]"},
+        {"The supposed cure failed.", "`[.0sx.1po.0zId]"},
         {"I supposed so.", "`[.0sx.1pozd]"},
     });
 }

@@ -188,20 +188,28 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
             field_in(
                 kPhrase, fld::inton_phr::type, {it::u_qm, it::u_qm_qm, it::wh_qm, it::alt_qm}));
     };
+    // Each reading with its stress: A and B the word's pattern (supposed:
+    // its last syllable), J, whose -ed is a syllable of its own, the one
+    // before its last (s x p o z I d).
     auto ruleList = [&] {
-        return alt(
-            seq(alt(prevIs(C::supposed_be),
-                    seq(prevWord(l, pl, pr, true),
-                        scan_from(pl, kInp),
-                        lit(C::supposed_be),
-                        lit(C::supposed_en),
-                        scan_position(t),
-                        same_place(kInp, t, pr))),
-                say(k.ruleA)),
-            seq(toPrev(l, true), skipAdvNot(), sub(wsub::be), nextIs(sub(wsub::inf)), say(k.ruleB)),
-            seq(nextIs(sub(wsub::inf)), question(), say(k.ruleB)),
-            seq(own(cat(wc::adj)), nextIs(cat(wc::noun)), say(k.ruleJ)),
-            say(k.ruleA));
+        return alt(seq(alt(prevIs(C::supposed_be),
+                           seq(prevWord(l, pl, pr, true),
+                               scan_from(pl, kInp),
+                               lit(C::supposed_be),
+                               lit(C::supposed_en),
+                               scan_position(t),
+                               same_place(kInp, t, pr))),
+                       say(k.ruleA),
+                       pattern()),
+                   seq(toPrev(l, true),
+                       skipAdvNot(),
+                       sub(wsub::be),
+                       nextIs(sub(wsub::inf)),
+                       say(k.ruleB),
+                       pattern()),
+                   seq(nextIs(sub(wsub::inf)), question(), say(k.ruleB), pattern()),
+                   seq(own(cat(wc::adj)), nextIs(cat(wc::noun)), say(k.ruleJ), store(10)),
+                   seq(say(k.ruleA), pattern()));
     };
     auto has = [&](Readings readings) { return has_action_literal(readings); };
     auto shapes = [&] {
@@ -257,9 +265,7 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
                         mark(stm::phone, fld::phone::diaph_ghost, val::phone_diaph_ghost::plus_t),
                         insert_before_action_literal(k.flap2),
                         insert_before_action_literal(k.flap3)))),
-            // Whichever reading, the word's pattern (supposed: its second
-            // syllable), as the reading's stress does not move.
-            seq(has(k.ruleA), ruleList(), opt(pattern())),
+            seq(has(k.ruleA), ruleList()),
             call(eng_homog_class_words, l, r));
     };
     return std::make_tuple(

@@ -159,7 +159,8 @@ TEST(HomographWords, InPieces) {
 // adverb) and before to the s x p o s t of supposed to (B); before to in a
 // question B too (the whole-system table holds that rule's sentence: the
 // rig has no question phrase); an adjective before a noun the adjective's
-// s x p o z I d (J); else A. Each stores the word's pattern, 1.
+// s x p o z I d (J); else A. A and B store the word's pattern 1 (the
+// last syllable), J 10 (the one before its -ed).
 TEST(HomographWords, SupposedByItsRuleList) {
     const char *a = "s x p o z d", *b = "s x p o s t", *j = "s x p o z I d";
     runHomogWords({
@@ -174,7 +175,7 @@ TEST(HomographWords, SupposedByItsRuleList) {
         {"is supposed here", 1, a, 1, {{0, "aux/be"}}},
         {"they supposed to go", 1, a, 1, {{2, "prep/inf"}}},
         // 4: an adjective before a noun; a verb before one is rule 5's
-        {"the supposed cure", 1, j, 1, {{1, "adj"}, {2, "noun"}}},
+        {"the supposed cure", 1, j, 10, {{1, "adj"}, {2, "noun"}}},
         {"he supposed things", 1, a, 1, {{1, "verb"}, {2, "noun"}}},
     });
 }
