@@ -121,7 +121,10 @@ ADDED = {"read": [("present", "R IY1 D"), ("past", "R EH1 D")],
 # second reading with its s) and the verb's r x f y u z (CMU's first): the refuse was
 # collected, I refuse. They follow the class-read words of the pairs.
 # Each with the stress set its readings' stress gives (noun 1 0, verb 0 1).
-HAND_CLASS_WORDS = [("refuse", "noun_verb", "R EH1 F Y UW2 S | R AH0 F Y UW1 Z")]
+# learned, which festlex-cmu does not tag, took the rule list's place for a word the class
+# reads: the participle's l R n d and the adjective's l R n I d (a learned man).
+HAND_CLASS_WORDS = [("refuse", "noun_verb", "R EH1 F Y UW2 S | R AH0 F Y UW1 Z"),
+                    ("learned", "verb_adj", "L ER1 N D | L ER1 N IH0 D")]
 HAND_CLASS_STRESS = {"refuse": "noun_verb_10"}
 # A reading no CMU entry holds as it stands, and the CMU readings it is made from.
 DERIVED = {INVALID_ALT: ("IH2 N V AE1 L AH0 D", "IH1 N V AH0 L IH0 D")}

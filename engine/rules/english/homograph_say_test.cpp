@@ -161,6 +161,17 @@ TEST(HomographSay, SupposedByItsRuleList) {
     });
 }
 
+// learned by its class: the adjective's two syllables before a noun, the
+// participle after its subject and in the passive.
+TEST(HomographSay, LearnedByItsClass) {
+    sayEach({
+        {"A learned man spoke.", "`[.1lR.0nId]"},
+        {"She learned fast.", "`[.1lRnd]"},
+        {"It can be learned quickly.", "`[.1lRnd]"},
+        {"It has been learned.", "`[.1lRnd]"},
+    });
+}
+
 // The words that are a function word or a content word, decided by their
 // handlers in the disambiguation passes: the noun's full vowel and stress.
 TEST(HomographSay, FunctionWordsByTheirNeighbours) {
