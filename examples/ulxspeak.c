@@ -8,6 +8,7 @@
  * converts from and to UTF-8 at the edges. */
 #define _POSIX_C_SOURCE 200809L
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -309,24 +310,71 @@ static int parseLanguage(const char *text, ULXLanguageDialect *out) {
     return 1;
 }
 
-static int readAll(FILE *f, Bytes *b);
+static int readSome(FILE *f, Bytes *b, size_t most);
+
+/* The largest configuration file the diagnosis reads. */
+#define MAX_INI_BYTES (16L << 20)
+
+/* The file ini whole into b, as the library reads it: only a regular
+ * file (opened without waiting, so that a FIFO cannot hang), and no more
+ * than MAX_INI_BYTES. 0 with the reason in why. */
+static int readIni(const char *ini, Bytes *b, char *why, size_t room) {
+    struct stat st;
+    FILE *f;
+    int fd = open(ini, O_RDONLY | O_NONBLOCK);
+    int ok;
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        snprintf(why, room, "cannot be read: %s", strerror(errno));
+        if (fd >= 0) close(fd);
+        return 0;
+    }
+    if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+        snprintf(why,
+                 room,
+                 "cannot be read: %s",
+                 S_ISDIR(st.st_mode) ? strerror(EISDIR) : "it is not a regular file");
+        close(fd);
+        return 0;
+    }
+    if (st.st_size > MAX_INI_BYTES) {
+        snprintf(why,
+                 room,
+                 "cannot be read: it holds %lld bytes, more than a configuration file "
+                 "(%ld)",
+                 (long long)st.st_size,
+                 MAX_INI_BYTES);
+        close(fd);
+        return 0;
+    }
+    f = fdopen(fd, "rb");
+    if (!f) {
+        snprintf(why, room, "cannot be read: %s", strerror(errno));
+        close(fd);
+        return 0;
+    }
+    ok = readSome(f, b, (size_t)MAX_INI_BYTES + 1);
+    if (ok && (ferror(f) || b->size > (size_t)MAX_INI_BYTES)) {
+        snprintf(why,
+                 room,
+                 "cannot be read: %s",
+                 ferror(f) ? strerror(errno) : "it grew while it was read");
+        free(b->data);
+        ok = 0;
+    } else if (!ok) {
+        snprintf(why, room, "cannot be read: %s", strerror(ENOMEM));
+    }
+    fclose(f);
+    return ok;
+}
 
 /* What keeps the library from finding a language in the file ini. */
 static int noLanguage(const char *ini) {
     Bytes b;
     char why[512];
-    FILE *f = fopen(ini, "rb");
-    int ok = f && readAll(f, &b);
-    if (ok && ferror(f)) {
-        free(b.data);
-        ok = 0;
-    }
-    if (!ok) {
-        fprintf(stderr, "ulxspeak: starting: %s cannot be read: %s\n", ini, strerror(errno));
-        if (f) fclose(f);
+    if (!readIni(ini, &b, why, sizeof why)) {
+        fprintf(stderr, "ulxspeak: starting: %s %s\n", ini, why);
         return EXIT_FAILED;
     }
-    fclose(f);
     if (iniWhyNoLanguage(b.data, b.size, why, sizeof why))
         fprintf(stderr, "ulxspeak: starting: %s configures no language: %s\n", ini, why);
     else
@@ -366,13 +414,18 @@ static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *
 
 /* ---- input ---- */
 
-static int readAll(FILE *f, Bytes *b) {
+/* f whole into b, or its first most bytes and one more, which tells
+ * that there is more. */
+static int readSome(FILE *f, Bytes *b, size_t most) {
     size_t room = 4096;
     b->size = 0;
     b->data = (char *)malloc(room);
     if (!b->data) return 0;
     for (;;) {
-        size_t got = fread(b->data + b->size, 1, room - b->size - 1, f);
+        size_t want = room - b->size - 1;
+        size_t got;
+        if (want > most - b->size) want = most - b->size;
+        got = want ? fread(b->data + b->size, 1, want, f) : 0;
         b->size += got;
         if (got == 0) break;
         if (b->size + 1 == room) {
@@ -387,6 +440,10 @@ static int readAll(FILE *f, Bytes *b) {
     }
     b->data[b->size] = 0;
     return 1;
+}
+
+static int readAll(FILE *f, Bytes *b) {
+    return readSome(f, b, (size_t)-1);
 }
 
 /* The text's bytes as they come: the arguments joined by blanks, the file
@@ -509,6 +566,12 @@ static char *readText(const Options *o, int codeSet, const char *languageName) {
                      textFormName(check.form));
             warnOf(source, check.invalid, what, check.firstInvalid, "U+FFFD");
         }
+        if (check.cut)
+            fprintf(stderr,
+                    "ulxspeak: warning: %s: the text ends inside a character (its last, at byte "
+                    "%lu, is cut short), read as U+FFFD\n",
+                    source,
+                    (unsigned long)check.cutAt);
     }
     if (check.nuls > 0)
         warnOf(source,

@@ -97,6 +97,18 @@ ULXINI="$work/ini.d" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err"
 rc=$?
 err="$(cat "$work/err")"
 expect "ulx.ini a folder" 1 "^ulxspeak: starting: $work/ini.d cannot be read: Is a directory$"
+# What is no regular file is refused unread, as the library refuses it:
+# a device that never ends, a FIFO nobody writes.
+mkfifo ini.fifo
+for ini in /dev/zero "$work/ini.fifo"; do
+  ULXINI="$ini" timeout 20 /usr/bin/time -f '%M' -o "$work/kb" "$program" -o e.wav 你好 \
+    >"$work/out" 2>"$work/err"
+  rc=$?
+  err="$(cat "$work/err")"
+  expect "ulx.ini $ini" 1 "^ulxspeak: starting: $ini cannot be read: it is not a regular file$"
+  [ "$(wc -l <"$work/err")" = 1 ] || bad "ulx.ini $ini: more than one line: $err"
+  [ "$(tail -1 "$work/kb")" -lt 102400 ] || bad "ulx.ini $ini: $(tail -1 "$work/kb") kB of memory"
+done
 
 run -l 9.0 你好
 expect "language 9.0" 1 "9.0 is not configured.*configured: 6.0"
@@ -149,6 +161,10 @@ printf 'Good morning.\n' | iconv -f UTF-8 -t UTF-16LE >en_le.txt
 printf '%s' "$zh" | iconv -f UTF-8 -t GB18030 >gb.txt
 printf '你好\xff世界' >invalid.txt
 printf '\xff\xfeA' >ff_fe_a.txt
+# Old 5- and 6-byte forms are bad UTF-8, not UTF-16; a text cut inside
+# its last character is UTF-8 with that character named.
+printf '你好\xf8\x88\x80\x80\x80世界\xfc\x84\x80\x80\x80\x80' >five_six.txt
+printf '你好世界\xe4\xbd' >cut.txt
 printf '<speak>你好\0世界</speak>' >nul.ssml
 phonemes() {  # phonemes FILE [OPTION...]: -x of the file, standard error must stay empty
   local file="$1"
@@ -191,6 +207,8 @@ while IFS='|' read -r file pattern want; do
 done <<'TABLE'
 invalid.txt|^ulxspeak: warning: invalid.txt: 1 byte is not UTF-8 (the first at byte 6), read as U+FFFD$|hao3.*shi4.jie4
 ff_fe_a.txt|^ulxspeak: warning: ff_fe_a.txt: 2 bytes are not UTF-8 (the first at byte 0), read as U+FFFD$|e
+five_six.txt|^ulxspeak: warning: five_six.txt: 11 bytes are not UTF-8 (the first at byte 6), read as U+FFFD$|hao3.*shi4.*jie4
+cut.txt|^ulxspeak: warning: cut.txt: the text ends inside a character (its last, at byte 12, is cut short), read as U+FFFD$|hao3.*shi4.*jie4
 nul.ssml|^ulxspeak: warning: nul.ssml: 1 NUL character (the first at byte 13), read as a blank$|shi4.jie4
 TABLE
 
