@@ -168,8 +168,11 @@ static void libraryMessage(const Speaker *s, char *message, size_t size) {
     instanceText(s, &buffer, message, size);
 }
 
+static const char *badModule(const char *section, char *out, size_t room);
+
 static int failBecause(const Speaker *s, const char *step, const char *cause) {
     char message[ULX_ERROR_MESSAGE_SIZE * 3];
+    char module[1400];
     const char *ini = configFile();
     libraryMessage(s, message, sizeof message);
     if (message[0] != 0 && strcmp(message, "System resources are low.") != 0)
@@ -182,10 +185,13 @@ static int failBecause(const Speaker *s, const char *step, const char *cause) {
             step);
     else if (cause)
         fprintf(stderr, "ulxspeak: %s: %s\n", step, cause);
+    else if (!s->h && badModule(s->languageName, module, sizeof module))
+        fprintf(stderr, "ulxspeak: %s: %s\n", step, module);
     else
         fprintf(stderr,
                 "ulxspeak: %s: the engine or romanizer of language %s that %s names "
-                "could not be loaded (System resources are low.)\n",
+                "could not be loaded: a module file is damaged, or built for another "
+                "system\n",
                 step,
                 s->languageName,
                 ini ? ini : "ulx.ini");
@@ -383,6 +389,88 @@ static int noLanguage(const char *ini) {
     return EXIT_FAILED;
 }
 
+/* The lines of the language's section that the library refuses or
+ * misreads (a voice out of its range, a section cut short): one line
+ * naming the file and the line, exit 1. */
+static int badSection(const char *section) {
+    Bytes b;
+    char why[512];
+    const char *ini = configFile();
+    int line;
+    if (!ini || !readIni(ini, &b, why, sizeof why)) return 0; /* the library read it */
+    line = iniBadLine(b.data, b.size, section, why, sizeof why);
+    free(b.data);
+    if (line == 0) return 0;
+    fprintf(stderr, "ulxspeak: starting: %s: %s\n", ini, why);
+    return EXIT_FAILED;
+}
+
+/* Whether the shared library file f is shorter than its own headers say
+ * (the section headers lie at its end): a file cut short. */
+static int cutShort(FILE *f) {
+    unsigned char h[64];
+    unsigned long long table = 0, entry, count, size;
+    int k, wide;
+    if (fseek(f, 0, SEEK_SET) != 0 || fread(h, 1, sizeof h, f) < 52 || h[5] != 1) return 0;
+    wide = h[4] == 2;
+    for (k = wide ? 7 : 3; k >= 0; --k) table = table << 8 | h[(wide ? 0x28 : 0x20) + k];
+    entry = (unsigned long long)(h[wide ? 0x3A : 0x2E] | h[wide ? 0x3B : 0x2F] << 8);
+    count = (unsigned long long)(h[wide ? 0x3C : 0x30] | h[wide ? 0x3D : 0x31] << 8);
+    if (fseek(f, 0, SEEK_END) != 0) return 0;
+    size = (unsigned long long)ftell(f);
+    return table + entry * count > size;
+}
+
+/* What is wrong with the modules of the language's section: no engine
+ * named, a file that is missing, no module at all or cut short. Null when
+ * the files look whole. */
+static const char *badModule(const char *section, char *out, size_t room) {
+    static const char *const kKeys[] = {"Path", "Path_Rom"};
+    static const char *const kWhat[] = {"engine", "romanizer"};
+    Bytes b;
+    char why[512];
+    const char *ini = configFile();
+    const char *found = NULL;
+    size_t k;
+    if (!ini || !readIni(ini, &b, why, sizeof why)) return NULL;
+    for (k = 0; k < 2 && !found; ++k) {
+        char path[1024];
+        unsigned char head[4] = {0, 0, 0, 0};
+        int line = iniKeyLine(b.data, b.size, section, kKeys[k], path, sizeof path);
+        const char *damage = NULL;
+        FILE *f;
+        if (line == 0) {
+            if (k == 0)
+                snprintf(
+                    out, room, "%s: section [%s] names no engine (no Path= line)", ini, section);
+            found = k == 0 ? out : NULL;
+            continue;
+        }
+        f = fopen(path, "rb");
+        if (!f)
+            damage = strerror(errno);
+        else if (fread(head, 1, 4, f) != 4 || memcmp(head, "\177ELF", 4) != 0)
+            damage = "it is damaged: no module (no shared library)";
+        else if (cutShort(f))
+            damage = "it is damaged: cut short";
+        if (f) fclose(f);
+        if (damage) {
+            snprintf(out,
+                     room,
+                     "%s: line %d, \"%s=%.200s\", the %s: %s",
+                     ini,
+                     line,
+                     kKeys[k],
+                     path,
+                     kWhat[k],
+                     damage);
+            found = out;
+        }
+    }
+    free(b.data);
+    return found;
+}
+
 /* The language to start: -l, checked against the configured ones, or
  * the first of them in code set 8. */
 static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *name, size_t room) {
@@ -401,7 +489,7 @@ static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *
     }
     snprintf(name, room, "%u.%u", (unsigned)(*language >> 16 & 0xff), (unsigned)(*language & 0xff));
     for (k = 0; k < count; ++k)
-        if (list[k] == (*language & 0xff00ffu)) return 0;
+        if (list[k] == (*language & 0xff00ffu)) return badSection(name);
     fprintf(stderr,
             "ulxspeak: language %s is not configured in %s; configured:",
             name,

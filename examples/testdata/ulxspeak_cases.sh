@@ -110,6 +110,34 @@ for ini in /dev/zero "$work/ini.fifo"; do
   [ "$(tail -1 "$work/kb")" -lt 102400 ] || bad "ulx.ini $ini: $(tail -1 "$work/kb") kB of memory"
 done
 
+# Lines of the language's section that the library refuses or misreads,
+# and module files that are missing or damaged: one line naming the file
+# and the line, exit 1, whatever the voice; never speech at another speed.
+head -c 5000 "$(sed -n 's/^Path=//p' "$ULXINI" | head -1)" >cut.so
+while IFS='|' read -r what edit pattern; do
+  sed "$edit" "$ULXINI" >bad.ini
+  ULXINI="$work/bad.ini" /usr/bin/time -f '%M' -o "$work/kb" "$program" -o e.wav \
+    "你好，世界。Hello world." >"$work/out" 2>"$work/err"
+  rc=$?
+  err="$(cat "$work/err")"
+  expect "$what" 1 "^ulxspeak: starting: $work/bad.ini: line [0-9]*, $pattern"
+  [ "$(wc -l <"$work/err")" = 1 ] || bad "$what: not one line: $err"
+  [ "$(tail -1 "$work/kb")" -lt 102400 ] || bad "$what: $(tail -1 "$work/kb") kB of memory"
+done <<TABLE
+huge voices|s/^\(Voice[1-8]\)=.*/\1=99999999999 99999999999 99999999999 99999999999 99999999999 99999999999 99999999999 99999999999/|"Voice1=99999.*has a value out of its range
+negative speed|s/^Voice4=.*/Voice4=0 86 56 47 0 0 -50 93/|"Voice4=0 86 56 47 0 0 -50 93", has a value out of its range
+garbage|s/^Voice3=.*/Voice3=quick/|"Voice3=quick", holds something that is no number
+seven numbers|s/^Voice2=.*/Voice2=1 50 81 30 0 50 50/|"Voice2=1 50 81 30 0 50 50", holds fewer than eight numbers
+engine no module|s#^Path=.*#Path=/etc/passwd#|"Path=/etc/passwd", the engine: it is damaged: no module
+engine missing|s#^Path=.*#Path=$work/none.so#|"Path=$work/none.so", the engine: No such file or directory
+romanizer cut short|s#^Path_Rom=.*#Path_Rom=$work/cut.so#|"Path_Rom=$work/cut.so", the romanizer: it is damaged: cut short
+TABLE
+head -c 100 "$ULXINI" >bad.ini
+ULXINI="$work/bad.ini" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err"
+rc=$?
+err="$(cat "$work/err")"
+expect "ulx.ini cut short" 1 "^ulxspeak: starting: $work/bad.ini: line [0-9]*, .*ends the file without a line feed"
+
 run -l 9.0 你好
 expect "language 9.0" 1 "9.0 is not configured.*configured: 6.0"
 
