@@ -609,6 +609,35 @@ static int plainGb18030(const Bytes *b, const char *source, const char *language
     return 1;
 }
 
+/* Whether annotated pinyin (code set 1) is free of tone marks: it takes
+ * tone numbers, and a marked vowel would be read as English letters.
+ * Says so and answers 0 at the first vowel with a tone mark. */
+static int pinyinWithToneNumbers(const Bytes *b, const char *source) {
+    /* a e i o u ü with the four marks, and ü, capitals too, in UTF-8 */
+    static const char *const kMarked[] = {
+        "ā", "á", "ǎ", "à", "ē", "é", "ě", "è", "ī", "í", "ǐ", "ì", "ō", "ó", "ǒ", "ò", "ū", "ú",
+        "ǔ", "ù", "ǖ", "ǘ", "ǚ", "ǜ", "ü", "Ā", "Á", "Ǎ", "À", "Ē", "É", "Ě", "È", "Ī", "Í", "Ǐ",
+        "Ì", "Ō", "Ó", "Ǒ", "Ò", "Ū", "Ú", "Ǔ", "Ù", "Ǖ", "Ǘ", "Ǚ", "Ǜ", "Ü", "ń", "ň", "ǹ", "ḿ"};
+    size_t i, k;
+    for (i = 0; i < b->size; ++i) {
+        if ((unsigned char)b->data[i] < 0x80) continue;
+        for (k = 0; k < sizeof kMarked / sizeof kMarked[0]; ++k) {
+            size_t n = strlen(kMarked[k]);
+            if (i + n <= b->size && memcmp(b->data + i, kMarked[k], n) == 0) {
+                fprintf(stderr,
+                        "ulxspeak: %s: \"%s\" (at byte %lu): annotated pinyin takes tone "
+                        "numbers after the syllable, such as \"ni3 hao3.\" for \"n\xc7\x90 "
+                        "h\xc7\x8eo.\" (v for \xc3\xbc: lv4)\n",
+                        source,
+                        kMarked[k],
+                        (unsigned long)i);
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
 /* The text for an instance of the given code set: UTF-8 for the UCS-2
  * code sets (a byte-order mark dropped, UTF-16 converted, GB18030
  * refused with the option that reads it), the bytes as they are for the
@@ -621,6 +650,10 @@ static char *readText(const Options *o, int codeSet, const char *languageName) {
     int ucs = codeSet >= 8 && codeSet <= 10;
     if (!readBytes(o, &b, &source)) return NULL;
     if (codeSet == 0 && !plainGb18030(&b, source, languageName)) {
+        free(b.data);
+        return NULL;
+    }
+    if (codeSet == 1 && !pinyinWithToneNumbers(&b, source)) {
         free(b.data);
         return NULL;
     }

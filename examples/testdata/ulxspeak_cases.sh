@@ -141,6 +141,17 @@ expect "ulx.ini cut short" 1 "^ulxspeak: starting: $work/bad.ini: line [0-9]*, .
 run -l 9.0 你好
 expect "language 9.0" 1 "9.0 is not configured.*configured: 6.0"
 
+# Annotated pinyin takes tone numbers: tone marks are refused with the
+# form that reads, never spoken as English letters.
+run -x -l pinyin "ni3 hao3."
+expect "-l pinyin ni3 hao3." 0
+grep -q "ni3.*hao3" <<<"$out" || bad "-l pinyin ni3 hao3.: $out"
+for marked in "nǐ hǎo." "ni3 HǍO." "lǜ se4"; do
+  run -x -l pinyin "$marked"
+  expect "-l pinyin $marked" 1 "^ulxspeak: the text: .*annotated pinyin takes tone numbers after the syllable, such as \"ni3 hao3.\""
+  [ -z "$out" ] || bad "-l pinyin $marked: something was read: $out"
+done
+
 # No sound device and no emulation: a sentence that says so.
 if [ ! -e /dev/dsp ] && [ ! -e /dev/dsp1 ] && [ ! -e /dev/dsp2 ]; then
   env -u ULX_AUDIO_EMULATION "$program" 你好 >"$work/out" 2>"$work/err"
