@@ -9,6 +9,7 @@
 #define _POSIX_C_SOURCE 200809L
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -855,6 +856,48 @@ static int speak(const Options *o, Speaker *s, const char *text) {
     return 0;
 }
 
+/* Whether -o names a file that exists and is no regular file (a FIFO, a
+ * device): the library writes a sound file by seeking back to its
+ * header, so the sound is made in a scratch folder and then written into
+ * it whole, in order; the FIFO stays where it was. */
+static int specialFile(const char *file) {
+    struct stat st;
+    return stat(file, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+/* The scratch folder (dir, at least 64 bytes) and the sound file in it, of
+ * the extension of file. 0 with the reason on standard error. */
+static int scratchFile(const char *file, char *dir, size_t dirRoom, char *path, size_t room) {
+    const char *tmp = getenv("TMPDIR");
+    snprintf(dir, dirRoom, "%s/ulxspeak.XXXXXX", tmp && tmp[0] ? tmp : "/tmp");
+    if (!mkdtemp(dir)) {
+        fprintf(
+            stderr, "ulxspeak: %s: no scratch folder for the sound: %s\n", file, strerror(errno));
+        return 0;
+    }
+    snprintf(path, room, "%s/sound%s", dir, strrchr(file, '.'));
+    return 1;
+}
+
+/* The sound made in path, written into file (a FIFO waits for its reader). */
+static int copyInto(const char *path, const char *file) {
+    char block[65536];
+    size_t n;
+    int ok = 1;
+    FILE *in = fopen(path, "rb");
+    FILE *out = in ? fopen(file, "wb") : NULL;
+    if (!in || !out) {
+        fprintf(stderr, "ulxspeak: %s: %s\n", in ? file : path, strerror(errno));
+        if (in) fclose(in);
+        return EXIT_FAILED;
+    }
+    while (ok && (n = fread(block, 1, sizeof block, in)) > 0) ok = fwrite(block, 1, n, out) == n;
+    if (fclose(out) != 0 || ferror(in)) ok = 0;
+    if (!ok) fprintf(stderr, "ulxspeak: %s: %s\n", file, strerror(errno));
+    fclose(in);
+    return ok ? 0 : EXIT_FAILED;
+}
+
 static void put32(unsigned char *p, unsigned long v, int bigEndian) {
     int k;
     for (k = 0; k < 4; ++k) p[bigEndian ? 3 - k : k] = (unsigned char)(v >> 8 * k);
@@ -903,6 +946,7 @@ int main(int argc, char **argv) {
     Speaker s;
     ULXLanguageDialect language = 0;
     char *text;
+    char scratchDir[1024], scratch[1100];
     int status = parse(argc, argv, &o);
     if (status != 0) {
         free(o.words);
@@ -910,6 +954,14 @@ int main(int argc, char **argv) {
     }
     memset(&s, 0, sizeof s);
     s.file = o.file;
+    if (o.file && specialFile(o.file)) {
+        if (!scratchFile(o.file, scratchDir, sizeof scratchDir, scratch, sizeof scratch)) {
+            free(o.words);
+            return EXIT_FAILED;
+        }
+        s.file = scratch;
+        signal(SIGPIPE, SIG_IGN); /* a reader that goes away is an error */
+    }
     status = chooseLanguage(&o, &language, s.languageName, sizeof s.languageName);
     if (status != 0) {
         free(o.words);
@@ -931,6 +983,12 @@ int main(int argc, char **argv) {
         ulxDelete(s.h);
         if (status == 0 && s.file && !o.phonemes && !o.listVoices && !fileExists(s.file))
             status = writeEmptyFile(&o, s.file);
+        if (status == 0 && s.file == scratch && !o.phonemes && !o.listVoices)
+            status = copyInto(scratch, o.file);
+    }
+    if (s.file == scratch) {
+        remove(scratch);
+        rmdir(scratchDir);
     }
     free(text);
     free(o.words);

@@ -57,6 +57,16 @@ same a.wav b.wav || bad "the default language is not 6.0.8"
 run -l 6.0.0 -o gb.wav "$text"
 same a.wav gb.wav && bad "code set 0 read the UTF-8 text as characters"
 
+# A FIFO named by -o is written into, whole, and stays a FIFO.
+mkfifo out.wav
+cat out.wav >from_fifo.wav &
+reader=$!
+run -o out.wav "$text"
+expect "-o FIFO" 0
+wait "$reader"
+[ -p out.wav ] || bad "-o FIFO: the FIFO was replaced"
+same a.wav from_fifo.wav || bad "-o FIFO: the reader got $(samples from_fifo.wav) samples, not a.wav's"
+
 # A second run replaces the file.
 first="$(samples a.wav)"
 run -o a.wav "$text"
