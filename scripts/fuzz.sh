@@ -120,6 +120,13 @@ fuzz_one() {
     echo "FINDING in $target: ${finding:-(no input saved; see $work/log.txt)}"
     return 1
   fi
+  # An object used after its destructor (at exit, say) prints this and
+  # may still leave the status 0.
+  if grep -q "pure virtual method called" "$work/log.txt"; then
+    grep -n -B5 -A20 "pure virtual method called" "$work/log.txt" | head -n 60
+    echo "FINDING in $target: pure virtual method called (see $work/log.txt)"
+    return 1
+  fi
   local execs
   execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt" | tail -n 1)"
   echo "--- $target: no finding in $((SECONDS - start))s, ${execs:-?} runs," \
