@@ -41,21 +41,6 @@ const int32_t kParamMax[kParams] = {1,
 const int32_t kVoiceMin[kVoiceParams] = {0, 0, 0, 0, 0, 0, 0, 0};
 const int32_t kVoiceMax[kVoiceParams] = {1, 100, 100, 100, 100, 100, 250, 100};
 
-namespace {
-
-const char *const kStandardNames[kStandardVoices] = {"Adult Male 1",
-                                                     "Adult Female 1",
-                                                     "Child 1",
-                                                     "Adult Male 2",
-                                                     "Adult Male 3",
-                                                     "Adult Female 2",
-                                                     "Elderly Female 1",
-                                                     "Elderly Male 1"};
-const int kRateHz[kRates] = {8000, 11025, 22050};
-
-VoiceSet g_standard[kLanguages][kDialects];
-VoiceSet g_concatenative[kLanguages][kDialects][kRates];
-
 // A "Voice%u" value: eight decimal numbers separated by blanks, each
 // within its range (blanks at either end are allowed).  Anything else is
 // refused with the reason in *why: a voice whose line parses to nonsense
@@ -95,6 +80,21 @@ bool parseVoice(const char *value, int32_t params[kVoiceParams], const char **wh
     }
     return true;
 }
+
+namespace {
+
+const char *const kStandardNames[kStandardVoices] = {"Adult Male 1",
+                                                     "Adult Female 1",
+                                                     "Child 1",
+                                                     "Adult Male 2",
+                                                     "Adult Male 3",
+                                                     "Adult Female 2",
+                                                     "Elderly Female 1",
+                                                     "Elderly Male 1"};
+const int kRateHz[kRates] = {8000, 11025, 22050};
+
+VoiceSet g_standard[kLanguages][kDialects];
+VoiceSet g_concatenative[kLanguages][kDialects][kRates];
 
 // Fills standard voice n from its line, or leaves it undefined and
 // records the line that was refused (the log names the file and line).
