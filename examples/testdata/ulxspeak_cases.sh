@@ -162,6 +162,17 @@ for marked in "nǐ hǎo." "ni3 HǍO." "lǜ se4"; do
   [ -z "$out" ] || bad "-l pinyin $marked: something was read: $out"
 done
 
+# Phonetic notation longer than the engine reads at once (a token of more
+# than 100 characters, read in pieces) is kept whole wherever the read
+# limit falls: five groups of 153 characters, each read as notation.
+group='`[+.'
+for k in 1 2 3 4 5 6; do group="${group}ren3.lu:1.lue2.a.a.a.a2."; done
+group="${group}ren3]"
+run -x -l pinyin "$group $group $group $group $group"
+expect "-l pinyin, five long notation groups" 0
+[ "$(grep -o 'ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\]' <<<"$out" | wc -l)" = 5 ] ||
+  bad "five long notation groups: not each kept whole: $out"
+
 # No sound device and no emulation: a sentence that says so.
 if [ ! -e /dev/dsp ] && [ ! -e /dev/dsp1 ] && [ ! -e /dev/dsp2 ]; then
   env -u ULX_AUDIO_EMULATION "$program" 你好 >"$work/out" 2>"$work/err"
