@@ -340,6 +340,15 @@ const char *IniFileReader::getPath() const {
     return m_path ? m_path : "";
 }
 
+long IniFileReader::lineOf(const char *text) const {
+    if (!m_text || !text || text < m_text || text > m_text + m_length) return 0;
+    long line = 1;
+    // A line end the reader turned into NUL still ends its line.
+    for (const char *p = m_text; p < text; ++p)
+        if (*p == '\n' || *p == '\0') ++line;
+    return line;
+}
+
 // End of the section the offset lies in: the byte after the first line end
 // that is directly followed by LF or by the end mark; -1 when none.
 // The last answer is kept: lookups in one section ask for it again and

@@ -312,6 +312,22 @@ TEST(IniFileReader, EnumerationTable) {
     for (const auto &c : cases) EXPECT_EQ(enumerate(c.text), c.expected) << c.what;
 }
 
+// The line of a value, for messages: counted in the file as it is (CR LF,
+// a mark, lines the reader ended with NUL), whatever was looked up first.
+TEST(IniFileReader, LineOfAValue) {
+    TempDir d;
+    writeFile(d.file("cfg.ini"), "\xEF\xBB\xBF[1.0]\r\nPath=/a\r\nPath_Rom=/b\r\n\r\n[2.0]\nk=v\n");
+    IniFileReader r(IniFilePath{d.file("cfg.ini").c_str()});
+    const char *v = r.getString("2.0", "k");
+    const char *rom = r.getString("1.0", "Path_Rom");
+    const char *path = r.getString("1.0", "Path");
+    EXPECT_EQ(6, r.lineOf(v));
+    EXPECT_EQ(3, r.lineOf(rom));
+    EXPECT_EQ(2, r.lineOf(path));
+    EXPECT_EQ(0, r.lineOf("elsewhere"));
+    EXPECT_EQ(0, r.lineOf(nullptr));
+}
+
 TEST(IniFileReader, StringsStayValidAcrossLookups) {
     TempDir d;
     writeFile(d.file("cfg.ini"), kTwoSections);

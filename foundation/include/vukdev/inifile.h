@@ -58,6 +58,9 @@ public:
 
     // Full name of the file that was loaded, "" when none was.
     const char *getPath() const;
+    // The line (from 1) of the file on which a string this reader
+    // returned lies, for messages; 0 for any other pointer.
+    long lineOf(const char *text) const;
 
 private:
     IniFileReader(const IniFileReader &) = delete;
