@@ -688,7 +688,7 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
     return al;
 }
 
-// Each issue that measures a figure from the phonetic output adds its row.
+// One row per figure measured from the phonetic output: its name, its floor and its measure.
 const std::vector<Figure> &figures() {
     static const std::vector<Figure> all = {
         {"round_trip", 100, roundTrip},
