@@ -95,7 +95,7 @@ bool matches(const std::string &reference, const Phone &printed, const Alphabet 
 }
 // Printed phones j-2 and j-1 are a vowel and r that stand for one ER;
 // compared by quality, only a reduced vowel and r, for the unstressed ER
-// (celery: S EH1 L ER0 IY0 printed s E l X r i).
+// (salary: S AE1 L ER0 IY0 printed s a l X r i).
 bool vowelAndR(const std::string &reference, const std::vector<Phone> &printed, size_t j,
                const Alphabet &a, Compare how) {
     if (j < 2 || !isEr(reference) || printed[j - 1].symbol != "r") return false;
