@@ -123,6 +123,12 @@ run() {  # name sanitizer build-target cmake-options... -- ctest-args...
   phase "$name configure" cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DULX_SANITIZE="$san" "${common[@]}" "${opts[@]}" "${launcher[@]}" >/dev/null
   phase "$name build" cmake --build "$dir" -j "$jobs" --target "$target"
+  if [ "$name" = plain ]; then
+    # The batches hide a source that leans on another's includes: each
+    # source of a batch compiled on its own (what has not changed since the
+    # last run is remembered, as the compiler cache does).
+    phase "alone" python3 "$root/scripts/check-alone.py" "$dir" --jobs "$jobs"
+  fi
   echo "=== $name tests ==="
   if ! phase "$name tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then
     ((keep_going)) || return 1
