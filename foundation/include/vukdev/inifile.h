@@ -59,6 +59,11 @@ public:
     // Full name of the file that was loaded, "" when none was.
     const char *getPath() const;
 
+    // The bytes that the lookups of every reader in this process have
+    // scanned so far: their work, counted (a lookup that rescanned the file
+    // from the top would show in it).
+    static unsigned long bytesSearched();
+
 private:
     IniFileReader(const IniFileReader &) = delete;
     IniFileReader &operator=(const IniFileReader &) = delete;
