@@ -875,32 +875,28 @@ TEST(Api, VoiceLinesOutOfRangeAreRefused) {
 }
 
 // Start-up reads every section of ulx.ini: with 10,000 of them it took
-// minutes while each lookup rescanned the file from the top. Judged by
-// the growth from 2,000 to 10,000 sections (a rescan per lookup made it
-// twenty-five times), not by a clock limit a loaded machine can miss.
+// minutes while each lookup rescanned the file from the top. Judged by the
+// bytes the lookups scanned, from 2,000 to 10,000 sections (a rescan per
+// lookup made it twenty-five times), not by a clock.
 TEST(Api, StartUpWithTenThousandSections) {
-    auto startUp = [](int sections, double *best) {
+    auto startUp = [](int sections, unsigned long *work) {
         std::string ini = "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() +
                           "\nVoice1=0 50 40 50 0 0 50 80\n\n";
         for (int i = 0; i < sections; ++i)
             ini +=
                 "[x" + std::to_string(i) + "]\nVoice1=0 50 69 30 0 0 50 92\nPath=/nowhere/x.so\n\n";
-        const auto start = std::chrono::steady_clock::now();
         const auto v = runChild(ini, {"voices"});
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (*best < 0 || seconds < *best) *best = seconds;
+        *work = std::stoul(v.count("inibytes") ? v.at("inibytes") : "0");
         return v;
     };
-    double small = -1, large = -1;
-    for (int run = 0; run < 2; ++run) {
-        startUp(2000, &small);
-        const auto v = startUp(10000, &large);
-        EXPECT_EQ("1", v.at("created"));
-        EXPECT_EQ("50", v.at("voice1.6"));
-    }
-    EXPECT_LT(large / small, 12.0)
-        << "2,000 sections " << small << " s, 10,000 sections " << large << " s";
+    unsigned long small = 0, large = 0;
+    startUp(2000, &small);
+    const auto v = startUp(10000, &large);
+    EXPECT_EQ("1", v.at("created"));
+    EXPECT_EQ("50", v.at("voice1.6"));
+    ASSERT_GT(small, 0u);
+    EXPECT_LE(large, 6 * small) << "2,000 sections " << small << " bytes, 10,000 sections " << large
+                                << " bytes";
 }
 
 // Rate code 2 for a sound file: a linear wav gets 22050 Hz, the types

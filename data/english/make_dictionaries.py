@@ -776,7 +776,7 @@ SUFFIX_FIXED = {"al": (5, "join", "x l"), "ward": (7, "dialect", None),
 # Keys that share one action (and reading): -er, -or, -ar (GA r-coloured
 # schwa); -tion, -ssion, -cion; -ance and -ence (and -ize, -ise above).
 SUFFIX_SHARED = [("er", "or", "ar"), ("tion", "ssion", "cion"), ("ance", "ence")]
-# The counts of each shape (Part order): plain, code1, code2.
+# The counts of each shape, in the order the generated tables hold them: plain, code1, code2.
 SUFFIX_CLASSES = {"plain": 35, "code1": 17, "code2": 13}
 
 

@@ -62,6 +62,11 @@ public:
     // returned lies, for messages; 0 for any other pointer.
     long lineOf(const char *text) const;
 
+    // The bytes that the lookups of every reader in this process have
+    // scanned so far: their work, counted (a lookup that rescanned the file
+    // from the top would show in it).
+    static unsigned long bytesSearched();
+
 private:
     IniFileReader(const IniFileReader &) = delete;
     IniFileReader &operator=(const IniFileReader &) = delete;

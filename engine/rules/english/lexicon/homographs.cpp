@@ -265,7 +265,7 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f);
 //   the verb's z before -d, -s; z before of (the close of day), before
 //   deal(s), and at an ending (came to a close, and); z before a
 //   determiner (please close the door); s after a verb or an
-//   -ing word (stay close, getting close) and before the words it is said
+//   -ing word (stay close, coming close) and before the words it is said
 //   of (close to, close friends); then the class test's adjective, else z;
 // - tear: the verb before a word of ter_words (tear up) and after wear and,
 //   the rip before in with no eye in the two words after (a tear in the

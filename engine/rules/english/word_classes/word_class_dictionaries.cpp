@@ -393,7 +393,7 @@ auto catDisambigStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<1
         return seq(after(d2, D::hyphen), char_is(val::inp_character_type::letter));
     };
     // The next word ends in s but not in ss, as a verb after a noun may
-    // (the back hurts).
+    // (the back aches).
     auto pluralLooking = [&] {
         auto endsIn = [&](int letters, const Lit &l) {
             return seq(scan_left_from(ne, kInp),
