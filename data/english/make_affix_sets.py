@@ -325,7 +325,7 @@ def set_numbers():
 
 
 def keys_of(name):
-    with open(os.path.join(md.OUT, name + ".tsv"), encoding="utf-8") as f:
+    with open(md.dict_path(name), encoding="utf-8") as f:
         return {line.split("\t")[0] for line in f if line.strip() and not line.startswith("#")}
 
 
@@ -635,7 +635,7 @@ def write_loop_sets(members, fixed, final=False):
     sets = {n: (set(ms) | set(WHOLE.get(n, [])), LOOP_TEXT % n) for n, ms in members.items()}
     sets.update(fixed)
     for name, (ms, text) in sets.items():
-        path = os.path.join(md.OUT, name + ".tsv")
+        path = md.dict_path(name)
         if ms or not final:
             md.write_set_file(name, ms, text, "make_affix_sets.py")
         elif os.path.exists(path):
@@ -695,7 +695,7 @@ def stress_sets(oracle, report, words):
     default differs (by- and fore- 1, the others 2), every word of the span agreeing."""
     readings = {}
     for name in ("nonlex_prefixes", "lex_prefixes"):
-        with open(os.path.join(md.OUT, name + ".tsv"), encoding="utf-8") as f:
+        with open(md.dict_path(name), encoding="utf-8") as f:
             for line in f:
                 cols = line.rstrip("\n").split("\t")
                 if len(cols) > 4 and not line.startswith("#"):

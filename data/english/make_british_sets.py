@@ -16,7 +16,7 @@ A pair is held out when the held-out hash (import_sources.hash_int, modulus 12) 
 out its American form; heldout_british_pairs.tsv lists those pairs with the class (the
 rewrite) that made them, and neither form of a held-out pair enters a set.
 
-The sets (data/rules/dictionaries/english/NAME.tsv), roots as the morph report gives them:
+The sets (data/rules/dictionaries/english/LAYER/NAME.tsv), roots as the morph report gives them:
 
   amer_our_words     roots of words of english-words or american-words 10 to 50 (in no
                      british-words list) that the -our rewrite would change: -our, perhaps

@@ -5,7 +5,7 @@ Run by hand; the build reads only the checked-in files.
     python3 data/english/make_dictionaries.py [--packages DIR] [--build DIR] [--misread FILE]
 
 Fetches and checks the packages as import_sources.py does (the same pinned SHA-256s) and
-writes, in data/rules/dictionaries/english/, one file per dictionary in the action-dictionary
+writes, in data/rules/dictionaries/english/LAYER/, one file per dictionary in the action-dictionary
 form KEY LEFT RIGHT ACTION PHONES KIND PATTERN:
 
   roots1a .. roots5  WordNet 3.0 lemmas of one token in SCOWL english-words 10 to 50 and
@@ -54,10 +54,41 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 OUT = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
+# The rule layers, lowest first: a dictionary's file is in the folder of the
+# lowest layer whose rules name it (data/rules/dictionaries/README.md).
+LAYERS = ("frontend", "lexicon", "morphology", "pronunciation", "stress", "word_classes",
+          "phrasing", "phrase_stress", "speech")
 sys.path.insert(0, HERE)
 import import_sources  # noqa: E402
 
 SCOWL = os.path.join("usr", "share", "dict", "scowl")
+
+
+def dict_path(name):
+    """The file of dictionary NAME in OUT's layer folders. A dictionary without a file
+    gets one in the lowest layer whose rules name it (NAME after a "::" in a source
+    of engine/rules/english/LAYER/ other than a test, or in its header
+    include/rules_english/LAYER.h); a name in two folders, or in none and named by no
+    layer, stops the script."""
+    found = [os.path.join(OUT, d, name + ".tsv") for d in LAYERS
+             if os.path.exists(os.path.join(OUT, d, name + ".tsv"))]
+    if len(found) > 1:
+        raise SystemExit("%s.tsv in two folders: %s" % (name, " ".join(found)))
+    if found:
+        return found[0]
+    named = re.compile(r"::%s\b" % re.escape(name))
+    english = os.path.join(ROOT, "engine", "rules", "english")
+    for layer in LAYERS:
+        sources = [os.path.join(english, "include", "rules_english", layer + ".h")]
+        for folder, _, files in os.walk(os.path.join(english, layer)):
+            sources += [os.path.join(folder, f) for f in files
+                        if f.endswith((".cpp", ".h")) and
+                        not f.endswith(("_test.cpp", "_bench.cpp", "_fuzz.cpp"))]
+        for path in sources:
+            with open(path, encoding="utf-8") as src:
+                if named.search(src.read()):
+                    return os.path.join(OUT, layer, name + ".tsv")
+    raise SystemExit("%s: no file in %s and no layer's rules name it" % (name, OUT))
 WORDNET = os.path.join("usr", "share", "wordnet")
 CLASSES = ("10", "20", "35", "40", "50")
 LOCATION_LEXFILE = 15  # noun.location
@@ -413,7 +444,7 @@ def pipeline_misread(build, candidates, cmu):
     (the harness's whole_words misses), each with whether its stress is at fault."""
     saved = {}
     for name in PRONUNCIATION:
-        path = os.path.join(OUT, name + ".tsv")
+        path = dict_path(name)
         with open(path, encoding="utf-8") as f:
             saved[name] = f.read()
         # Empty in effect: the actions the rules name stay, but a key in capitals
@@ -443,7 +474,7 @@ def pipeline_misread(build, candidates, cmu):
             raise SystemExit("english_fidelity: " + run.stderr.strip())
     finally:
         for name, text in saved.items():
-            with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8",
+            with open(dict_path(name), "w", encoding="utf-8",
                       newline="\n") as f:
                 f.write(text)
     def missed(figure, detail=""):
@@ -478,7 +509,7 @@ DESCRIPTIONS = {
 
 def write(name, rows):
     text = DESCRIPTIONS.get(name, DESCRIPTIONS["roots1a"])
-    with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
+    with open(dict_path(name), "w", encoding="utf-8", newline="\n") as f:
         f.write(HEADER % text)
         for row in rows:
             f.write("\t".join(row) + "\n")
@@ -615,7 +646,7 @@ def make_compounds(scowl, cmu, heldout, lemmas, counts, keys, shape, write_set):
         if len(cands) < count:
             raise SystemExit("compounds: %d of %d with a first part of %d letters"
                              % (len(cands), count, n))
-    with open(os.path.join(OUT, "compounds.tsv"), "w", encoding="utf-8", newline="\n") as f:
+    with open(dict_path("compounds"), "w", encoding="utf-8", newline="\n") as f:
         f.write((HEADER % "Compounds, split after their first part (LEFT letters).").replace(
             " PHONES KIND PATTERN", ""))
         for w, n in sorted(chosen):
@@ -652,7 +683,7 @@ word\tsplit\tform
 
 
 def write_set_file(name, members, text, by="make_dictionaries.py"):
-    with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
+    with open(dict_path(name), "w", encoding="utf-8", newline="\n") as f:
         f.write("# Generated by data/english/%s; do not edit "
                 "(see data/english/SOURCES.md).\n# %s\n" % (by, text))
         for w in sorted(members):
@@ -930,7 +961,7 @@ def write_affixes(name, rows):
     text = {"nonlex_prefixes": "Non-lexical prefixes, by hand; readings from CMU 0.7 words.",
             "lex_prefixes": "Lexical prefixes, by hand; readings from CMU 0.7 words.",
             "suffixes": "Suffixes, by hand; readings and stress codes from CMU 0.7 words."}[name]
-    with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
+    with open(dict_path(name), "w", encoding="utf-8", newline="\n") as f:
         f.write(HEADER % text)
         for row in sorted(rows, key=lambda r: r[0].encode("cp1252")):
             f.write("\t".join(row) + "\n")
@@ -1084,7 +1115,7 @@ def main():
 
     keys = set()
     for name in ROOT_CHAIN + ("eng_words", "pnames", "places", "GAroots"):
-        with open(os.path.join(OUT, name + ".tsv"), encoding="utf-8") as f:
+        with open(dict_path(name), encoding="utf-8") as f:
             keys.update(line.split("\t")[0] for line in f if not line.startswith("#"))
     make_compounds(words, cmu, heldout, lemmas, counts, keys, shapes["compounds"],
                    write_set_file)

@@ -10,7 +10,7 @@ as the phrase's letters read. The sets hold word forms, not lemmas: the rules lo
 word as it stands. No word of heldout_words.tsv or of the other evaluation lists
 (md.unseen_words) is a member, nor is a phrase holding one, except the words the sets'
 own names give (GIVEN): the script prints what it dropped. Written, in
-data/rules/dictionaries/english/:
+data/rules/dictionaries/english/LAYER/:
 
   wait_a_minute_words  what follows the indefinite word of wait a minute
   verbs_of_sense       the verbs of don't feel well

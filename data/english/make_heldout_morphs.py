@@ -55,7 +55,6 @@ import make_dictionaries as md  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 DICTIONARIES = os.path.join(ROOT, "data", "rules", "dictionaries")
-DICTS = os.path.join(DICTIONARIES, "english")
 VOWELS = "aeiou"
 VOWEL_PHONES = set(import_sources.VOWELS) | {"AX"}
 DERIVED_SUFFIXES = ("ness", "ment", "ly", "ful", "less", "able", "ation", "ize")
@@ -151,9 +150,8 @@ def read_pointers(pkg):
 def rule_keys():
     """Every key (first column, lower case) of the dictionaries and sets the rules read,
     and of the files here that are no evaluation list."""
-    families = sorted(os.path.join(DICTIONARIES, d) for d in os.listdir(DICTIONARIES)
-                      if os.path.isdir(os.path.join(DICTIONARIES, d)))
-    paths = [os.path.join(d, n) for d in families for n in os.listdir(d)]
+    paths = sorted(os.path.join(d, n) for d, _, files in os.walk(DICTIONARIES)
+                   if d != DICTIONARIES for n in files)
     paths += [os.path.join(HERE, n) for n in os.listdir(HERE)
               if not n.startswith("heldout_") and
               n not in ("running_text.tsv", "running_text_words.tsv", "arpabet.tsv")]
@@ -169,14 +167,14 @@ def rule_keys():
 
 
 def suffix_keys():
-    with open(os.path.join(DICTS, "suffixes.tsv"), encoding="utf-8") as f:
+    with open(md.dict_path("suffixes"), encoding="utf-8") as f:
         return {line.split("\t")[0] for line in f if line.strip() and not line.startswith("#")}
 
 
 def prefix_keys():
     out = set()
     for name in ("nonlex_prefixes", "lex_prefixes"):
-        with open(os.path.join(DICTS, name + ".tsv"), encoding="utf-8") as f:
+        with open(md.dict_path(name), encoding="utf-8") as f:
             out.update(line.split("\t")[0] for line in f
                        if line.strip() and not line.startswith("#"))
     return sorted(out, key=lambda k: (-len(k), k))

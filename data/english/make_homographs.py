@@ -13,10 +13,10 @@ Fetches and checks the packages as import_sources.py does and writes:
       reading as ARPAbet with each vowel's syllable stress, the nearest CMU 0.7 reading,
       and "heldout" for a word of heldout_words.tsv.  An evaluation list: no rule or data
       file is made from its held-out rows.
-  data/rules/dictionaries/english/homog_roots.tsv, eng_homog_words.tsv
+  data/rules/dictionaries/english/lexicon/homog_roots.tsv, eng_homog_words.tsv
       the homograph dictionaries (training words only): a key per action, its two or
       three CMU readings in the engine's phones, the reading the class takes first.
-  data/rules/dictionaries/english/noun_verb_12.tsv .. verb_adj_102.tsv
+  data/rules/dictionaries/english/stress/noun_verb_12.tsv .. verb_adj_102.tsv
       the homograph stress sets, from the training pairs' stress patterns.
 
 How each pair is placed:
@@ -54,7 +54,6 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-OUT = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
 PAIRS = os.path.join(HERE, "homograph_pairs.tsv")
 HAND_WORDS = os.path.join(HERE, "homograph_words.tsv")
 sys.path.insert(0, HERE)
@@ -362,7 +361,7 @@ def main():
     # before the roots, a root before the homograph roots.
     taken = set()
     for name in make_dictionaries.PRONUNCIATION:
-        with open(os.path.join(OUT, name + ".tsv"), encoding="utf-8") as f:
+        with open(make_dictionaries.dict_path(name), encoding="utf-8") as f:
             taken.update(line.split("\t")[0].lower() for line in f if not line.startswith("#"))
     roots, forms = [], []
     for w in sorted((k for k in keys if k not in taken), key=freq):
@@ -483,7 +482,7 @@ def write_dictionary(name, members, keys, symbol, default_of):
     rows = [(w, a, ph, k, pat) for w, a, ph, k, pat in shaped]
     taken = {r[0] for r in shaped}
     members = [w for w in members if w not in taken]
-    with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
+    with open(make_dictionaries.dict_path(name), "w", encoding="utf-8", newline="\n") as f:
         f.write(make_dictionaries.HEADER % (
             "Homographs: training words whose class readings differ in phones (CMU 0.7, "
             "festlex-cmu's tags); the reading an undecided class takes first, the kind "
@@ -522,7 +521,7 @@ def write_hand_class(f, after, symbol):
 
 def rewrite_words(symbol):
     """eng_homog_words.tsv anew from homograph_words.tsv and its own class-read rows."""
-    path = os.path.join(OUT, "eng_homog_words.tsv")
+    path = make_dictionaries.dict_path("eng_homog_words")
     shaped = {r[3] for r in shaped_words(symbol)}
     kept = []
     with open(path, encoding="utf-8") as f:

@@ -42,7 +42,6 @@ import letter_report  # noqa: E402
 import make_dictionaries as md  # noqa: E402
 
 LIT = os.path.join(ROOT, "engine", "rules", "english", "pronunciation", "pronunciation.lit")
-DICTS = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
 BRITISH_HELDOUT = os.path.join(HERE, "heldout_british_pairs.tsv")
 TESTS = "engine/rules/english/morphology/engine_rules_english_morphology_tests"
 

@@ -4,7 +4,7 @@ phrase.  Run by hand; the build reads only the checked-in files.
 
     python3 data/english/make_phrase_final_sets.py
 
-Writes, in data/rules/dictionaries/english/:
+Writes, in data/rules/dictionaries/english/LAYER/:
 
   of_course_words    written for the project (HAND below), with the reason
 

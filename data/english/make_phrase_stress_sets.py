@@ -4,8 +4,8 @@ the build reads only the checked-in files.
 
     python3 data/english/make_phrase_stress_sets.py
 
-Writes, in data/rules/dictionaries/english/, the sets HAND lists below, each chosen by hand from
-the grammar of English stress (which function words take the stress, or keep their full
+Writes, in data/rules/dictionaries/english/LAYER/, the sets HAND lists below, each chosen by
+hand from the grammar of English stress (which function words take the stress, or keep their full
 vowel, at the end of a phrase), with the reason in its header.  No word of
 heldout_words.tsv or of the other evaluation lists (md.unseen_words) is a member: the
 script prints what it dropped.

@@ -5,7 +5,7 @@ build reads only the checked-in files.
     python3 data/english/make_phrasing_sets.py [--packages DIR]
 
 Fetches and checks WordNet 3.0 and SCOWL as import_sources.py does (the same pinned
-SHA-256s) and writes, in data/rules/dictionaries/english/:
+SHA-256s) and writes, in data/rules/dictionaries/english/LAYER/:
 
   two_word_continuation_phrases, three_word_continuation_phrases
                      index.adv lemmas of two and of three words whose first word is a

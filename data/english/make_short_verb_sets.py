@@ -5,7 +5,7 @@ Run by hand; the build reads only the checked-in files.
     python3 data/english/make_short_verb_sets.py [--packages DIR]
 
 Fetches and checks the packages as import_sources.py does (the same pinned SHA-256s).
-Written, in data/rules/dictionaries/english/:
+Written, in data/rules/dictionaries/english/LAYER/:
 
   short_verbs        the words of SCOWL english-words or american-words 10 and 20 that
                      are both a noun and a verb lemma of WordNet 3.0 (index.noun,

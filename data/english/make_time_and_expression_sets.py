@@ -5,7 +5,7 @@ expressions. Run by hand; the build reads only the checked-in files.
     python3 data/english/make_time_and_expression_sets.py [--packages DIR]
 
 Fetches and checks the packages as import_sources.py does (the same pinned SHA-256s).
-Written, in data/rules/dictionaries/english/:
+Written, in data/rules/dictionaries/english/LAYER/:
 
   pname_words        the given names among the words of SCOWL's english- and
                      american-proper-names and -upper lists 10 to 35 (a hand choice: SCOWL

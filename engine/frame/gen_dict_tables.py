@@ -13,10 +13,10 @@ ACTIONS, KEY_MIN and KEY_MAX. A file of such a dictionary must hold exactly
 ENTRIES keys, use every action number from 1 to ACTIONS and no other, and
 keep every key's length in KEY_MIN..KEY_MAX symbols.
 
-A dictionary's keys come from DICT_DIR/NAME.tsv or DICT_DIR/FAMILY/NAME.tsv
-(a folder per rule family: universal/, chinese/, english/) when that file
-exists (one without a file has no keys; one with a file in two places stops
-the build). Keys are written as characters, each one an inp symbol of
+A dictionary's keys come from the file NAME.tsv anywhere under DICT_DIR
+(a folder per rule family: universal/, chinese/, english/, and in english/
+a folder per rule layer) when that file exists (one without a file has no
+keys; one with a file in two places stops the build). Keys are written as characters, each one an inp symbol of
 INP_CHARS_TSV:
 
   set:     KEY                                  one key per line
@@ -221,14 +221,17 @@ def read_actions(path, codes, loose=False):
 
 
 def data_files(dict_dir, names):
-    """NAME -> its data file in dict_dir or one folder below it (the rule
-    families' folders), for the names that have one."""
-    folders = [dict_dir] + sorted(os.path.join(dict_dir, d) for d in os.listdir(dict_dir)
-                                  if os.path.isdir(os.path.join(dict_dir, d)))
+    """NAME -> its data file in dict_dir or any folder below it (a rule
+    family's folder and its layers' folders), for the names that have one."""
+    where = {}
+    for folder, dirs, files in os.walk(dict_dir):
+        dirs.sort()
+        for f in sorted(files):
+            if f.endswith('.tsv'):
+                where.setdefault(f[:-4], []).append(os.path.join(folder, f))
     found = {}
     for name in names:
-        paths = [os.path.join(f, name + '.tsv') for f in folders]
-        paths = [p for p in paths if os.path.exists(p)]
+        paths = where.get(name, [])
         if len(paths) > 1:
             raise ManifestError('%s: the keys of %s in two places (also %s)'
                                 % (paths[1], name, paths[0]))

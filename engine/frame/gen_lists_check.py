@@ -198,6 +198,9 @@ def main(src):
     # The same in the families' folders, as data/rules/dictionaries holds them.
     family_data = [('chinese/' + good_data[0][0], good_data[0][1])]
     family_data += [('english/' + name, text) for name, text in good_data[1:]]
+    # And in a family's layer folders.
+    layer_data = [('chinese/lexicon/' + good_data[0][0], good_data[0][1])]
+    layer_data += [('english/morphology/' + name, text) for name, text in good_data[1:]]
     bad_shapes = {
         'shape short of a column': lines_with(lines, 'clitics', lambda c: c[:-1]),
         'shape not numbers': lines_with(lines, 'clitics', lambda c: c[:-1] + ['x']),
@@ -220,6 +223,11 @@ def main(src):
                   for k, v in bad_data.items()]
         cases += [('data files', (manifest, good_data), 'gen_dict_tables.py', 0, ''),
                   ('data files by family', (manifest, family_data), 'gen_dict_tables.py', 0, ''),
+                  ('data files by layer', (manifest, layer_data), 'gen_dict_tables.py', 0, ''),
+                  ('one dictionary in two layers',
+                   (manifest, [('english/lexicon/air2.tsv', 'air\n'),
+                               ('english/phrase_stress/air2.tsv', 'air\n')]),
+                   'gen_dict_tables.py', 1, 'two places'),
                   ('one dictionary in two folders',
                    (manifest, [('universal/air2.tsv', 'air\n'), ('english/air2.tsv', 'air\n')]),
                    'gen_dict_tables.py', 1, 'two places')]

@@ -56,7 +56,8 @@ def homograph_keys():
     by class (a whole word of a shape of its own is its key alone)."""
     keys = {"roots": set(), "words": set()}
     for name in ("homog_roots", "eng_homog_words"):
-        path = os.path.join(ROOT, "data", "rules", "dictionaries", "english", name + ".tsv")
+        path = os.path.join(ROOT, "data", "rules", "dictionaries", "english", "lexicon",
+                            name + ".tsv")
         with open(path, encoding="utf-8") as f:
             for line in f:
                 if not line.strip() or line.startswith("#"):

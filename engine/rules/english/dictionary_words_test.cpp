@@ -37,7 +37,7 @@ const char *const kOrder[] = {"eng_words",
 std::map<std::string, Entry> firstEntries() {
     std::map<std::string, Entry> out;
     for (const char *d : kOrder) {
-        std::ifstream in(std::string(ENGLISH_DICTIONARIES) + "/" + d + ".tsv");
+        std::ifstream in(std::string(ENGLISH_DICTIONARIES) + "/lexicon/" + d + ".tsv");
         EXPECT_TRUE(in) << d;
         for (std::string line; std::getline(in, line);) {
             if (line.empty() || line[0] == '#') continue;
@@ -52,7 +52,7 @@ std::map<std::string, Entry> firstEntries() {
             out.emplace(c[0], Entry{d, phones, c[6]});
         }
     }
-    std::ifstream closed(std::string(ENGLISH_DICTIONARIES) + "/eng_gramm_cat_dict.tsv");
+    std::ifstream closed(std::string(ENGLISH_DICTIONARIES) + "/lexicon/eng_gramm_cat_dict.tsv");
     EXPECT_TRUE(closed);
     for (std::string line; std::getline(closed, line);)
         if (!line.empty() && line[0] != '#') out.erase(line.substr(0, line.find('\t')));

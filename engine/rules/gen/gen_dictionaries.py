@@ -3,7 +3,8 @@
 
 Usage: gen_dictionaries.py [--shapes SHAPES.tsv] OUT_LIT OUT_H DICT.tsv[:SPECIAL,SPECIAL...] ...
 
-Each DICT.tsv (data/rules/dictionaries/FAMILY/) has the action-dictionary lines
+Each DICT.tsv (data/rules/dictionaries/FAMILY/, in english/ a layer's
+folder) has the action-dictionary lines
 KEY<TAB>LEFT<TAB>RIGHT<TAB>ACTION<TAB>EXPANSION[<TAB>KIND]. An action with
 an expansion inserts it; KIND (default "plain") names the group of actions
 that do the same besides (for the abbreviations "title" and "state"). The actions listed

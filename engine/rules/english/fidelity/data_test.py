@@ -319,7 +319,7 @@ class WeakForms(unittest.TestCase):
 
     def test_words_and_readings(self):
         levels = {}
-        closed = os.path.join(ROOT, "data", "rules", "dictionaries", "english",
+        closed = os.path.join(ROOT, "data", "rules", "dictionaries", "english", "lexicon",
                               "eng_gramm_cat_dict.tsv")
         for r in rows(closed, header=False):
             levels.setdefault(r[0], set()).add(int(r[10]))
@@ -473,7 +473,8 @@ class Homographs(unittest.TestCase):
     """The homograph data: the tagged pairs as selected, and the homograph keys read
     by no other pronunciation dictionary (a root dictionary answers first and would
     hold one reading)."""
-    DICTS = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
+    # All of them in the lexicon layer's folder.
+    DICTS = os.path.join(ROOT, "data", "rules", "dictionaries", "english", "lexicon")
     PRONUNCIATION = ("roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5",
                      "GAroots", "pnames", "places", "eng_words")
 

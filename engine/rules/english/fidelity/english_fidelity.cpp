@@ -624,15 +624,16 @@ std::string frameOf(const HomographRow &r, size_t *index) {
 // stress sets.
 bool readHomographKeys(const std::string &rules, std::map<std::string, bool> *keys,
                        std::string *err) {
-    for (const char *name : {"homog_roots",
-                             "eng_homog_words",
-                             "noun_verb_12",
-                             "noun_verb_10",
-                             "noun_verb_01",
-                             "noun_verb_21",
-                             "noun_verb_100",
-                             "verb_adj_100",
-                             "verb_adj_102"}) {
+    // Each by its layer's folder (data/rules/dictionaries/README.md).
+    for (const char *name : {"lexicon/homog_roots",
+                             "lexicon/eng_homog_words",
+                             "stress/noun_verb_12",
+                             "stress/noun_verb_10",
+                             "stress/noun_verb_01",
+                             "stress/noun_verb_21",
+                             "stress/noun_verb_100",
+                             "stress/verb_adj_100",
+                             "stress/verb_adj_102"}) {
         std::string text, path = rules + "/" + name + ".tsv";
         if (!readFile(path, &text)) {
             *err = "cannot read " + path;

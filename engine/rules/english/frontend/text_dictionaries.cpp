@@ -1,7 +1,7 @@
 // The English text dictionaries: the name of a character and the words of
 // an abbreviation. The look-up jumps to the entry's action; an action of a
 // shape inserts its words (literals generated from data/rules/dictionaries/english/
-// eng_char_name.tsv and eng_abbr.tsv beside their keys) when its test
+// frontend/eng_char_name.tsv and eng_abbr.tsv beside their keys) when its test
 // holds, and the others choose by context here. The words are read again
 // as text.
 #include <mandarin/dict_numbers.h>

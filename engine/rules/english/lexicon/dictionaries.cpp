@@ -4,7 +4,7 @@
 // puts the entry's phones in their place and leaves its stress pattern for
 // the stress rules. While the word classes are marked a hit only answers.
 // The readings, patterns and shapes are generated from the data files
-// (data/rules/dictionaries/english/NAME.tsv) into engdict.lit and
+// (data/rules/dictionaries/english/lexicon/NAME.tsv) into engdict.lit and
 // engdict_actions.h; only the actions of another shape are written here.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>

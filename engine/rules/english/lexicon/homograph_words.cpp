@@ -3,7 +3,7 @@
 // the, bass, supposed), beside the ones only their class reads, which
 // homographs.cpp keeps. Each action's shape is a kind of
 // data/english/homograph_words.tsv; a kind's readings (A, B, and a third)
-// and stored pattern come from data/rules/dictionaries/english/eng_homog_words.tsv.
+// and stored pattern come from data/rules/dictionaries/english/lexicon/eng_homog_words.tsv.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/lexicon.h>

@@ -5,7 +5,7 @@
 // word classes' homograph tests choose one, and an undecided test takes the
 // first. While the word classes are
 // marked a hit only answers. The readings are generated from
-// data/rules/dictionaries/english/homog_roots.tsv and eng_homog_words.tsv.
+// data/rules/dictionaries/english/lexicon/homog_roots.tsv and eng_homog_words.tsv.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/lexicon.h>

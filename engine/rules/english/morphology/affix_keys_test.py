@@ -12,7 +12,8 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 ENGLISH = os.path.dirname(HERE)
 ROOT = os.path.normpath(os.path.join(ENGLISH, "..", "..", ".."))
-DICTS = os.path.join(ROOT, "data", "rules", "dictionaries", "english")
+# The affix dictionaries are the morphology layer's.
+DICTS = os.path.join(ROOT, "data", "rules", "dictionaries", "english", "morphology")
 
 
 def table(scope, name):

@@ -635,7 +635,7 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
     std::set<std::string> held = keys(dir + "/heldout_words.tsv"), known = held;
     for (const char *d :
          {"roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5", "eng_words"}) {
-        const auto k = keys(dir + "/../rules/dictionaries/english/" + d + ".tsv");
+        const auto k = keys(dir + "/../rules/dictionaries/english/lexicon/" + d + ".tsv");
         known.insert(k.begin(), k.end());
     }
     int right = 0, counted = 0;

@@ -5,7 +5,8 @@
 // subcategory. nonlex_prefixes, lex_prefixes: a prefix's phones and its
 // prefix morph, the caller's left position moved past it. suffixes: a
 // suffix's phones, its stress code for the stress rules and its suffix
-// morph, counted. The readings come from data/rules/dictionaries/english/ (see
+// morph, counted. The readings come from
+// data/rules/dictionaries/english/morphology/ (see
 // data/english/make_dictionaries.py), generated into engdict.lit and
 // engdict_actions.h; the actions of a shape of their own are written here.
 #include <mandarin/dict_numbers.h>

@@ -60,7 +60,8 @@ TEST(EnglishEndingsFigure, HeldOutSAndEdForms) {
     for (const auto &r : held) known.insert(r[0]);
     for (const char *d :
          {"roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5", "eng_words"})
-        for (const auto &r : tsv(dir + "/../rules/dictionaries/english/" + d + ".tsv", false))
+        for (const auto &r :
+             tsv(dir + "/../rules/dictionaries/english/lexicon/" + d + ".tsv", false))
             known.insert(r[0]);
     auto lemma = [&](const std::string &w, const std::string &end) {
         if (w.size() <= end.size() + 1 || w.compare(w.size() - end.size(), end.size(), end) != 0)

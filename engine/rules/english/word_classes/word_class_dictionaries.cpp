@@ -2,7 +2,8 @@
 // fields, stress level, phones and root morph in one step, for the
 // category pass. eng_gramm_cat_disambig_dict: a word whose class its
 // context settles; the marking pass only marks it disambigDict. The fields
-// and phones of each action come from data/rules/dictionaries/english/ (see
+// and phones of each action come from data/rules/dictionaries/english/lexicon/
+// and word_classes/ (see
 // data/english/make_word_classes.py), generated into word_classes.lit and
 // word_classes.h; the actions of a shape of their own are written here.
 #include <mandarin/dict_numbers.h>

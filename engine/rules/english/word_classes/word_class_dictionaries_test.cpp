@@ -31,7 +31,7 @@ struct Entry {
 // rig prints them ("-" the field's first value).
 std::vector<Entry> entries(const std::string &name) {
     std::vector<Entry> out;
-    std::ifstream in(std::string(ENGLISH_DICTIONARIES) + "/" + name + ".tsv");
+    std::ifstream in(std::string(ENGLISH_DICTIONARIES) + "/lexicon/" + name + ".tsv");
     EXPECT_TRUE(in) << name;
     const std::map<int, std::string> none = {{6, "undef"}, {7, "non"}, {8, "no"}, {9, "nonapp"}};
     for (std::string line; std::getline(in, line);) {
