@@ -204,7 +204,13 @@ int SynthControl::pause(int on) {
     AudioFormat *format = m_thread.m_output.holdOutput();
     int result = 0;
     if (format != nullptr) {
-        if (format->getSoundThread()->hold(on) == 0) result = -16;
+        if (format->getSoundThread()->hold(on) == 0) {
+            result = -16;
+            // A device given up by the hold and taken meanwhile: the writes
+            // held for it and the drain would wait for ever. The synthesis
+            // ends with a sound error instead (its close ends the hold).
+            if (!on) m_thread.postSoundError();
+        }
         m_thread.m_soundManager->removeAudioFormat(format);
     }
     return result;

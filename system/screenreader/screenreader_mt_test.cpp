@@ -168,6 +168,7 @@ public:
         note((status & kFaults) == 0, "fault: " + what.str());
         if (status & kDeviceErrors) {
             ++counts_.errors;
+            refused_ = true;
             return;
         }
         note(calls, "refused without an error status: " + what.str());
@@ -177,7 +178,12 @@ public:
     }
 
     void speakingThread(const std::atomic<bool> &done) {
-        for (int round = 1; !done.load(); ++round) speak(round);
+        for (int round = 1; !done.load(); ++round) {
+            speak(round);
+            // After an error a reader speaks again at the next key, not at once.
+            if (refused_.exchange(false))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         finished_ = true;
     }
 
@@ -288,6 +294,7 @@ private:
     std::atomic<int> epoch_{0};
     std::atomic<bool> wasReset_{false};
     std::atomic<bool> finished_{false};
+    std::atomic<bool> refused_{false};
     std::mutex lock_;
     Counts counts_;
     std::vector<double> stopLatencies_;
@@ -362,6 +369,123 @@ protected:
         ulxDelete(h);
     }
 };
+
+// Three instances speaking a long text hold the three devices (a few
+// seconds in real time) while a test runs; stopped and deleted after it.
+class DevicesTaken {
+public:
+    DevicesTaken() {
+        std::vector<UInt16> text = system_speaker::ucs2(
+            "一二三四五六七八九十。一二三四五六七八九十。一二三四五六七八九十。");
+        for (ULXHand &h : held_) {
+            h = ulxNewEx(system_speaker::kCharacters);
+            ok_ = ok_ && h && ulxAddText(h, text.data()) && ulxSynthesize(h);
+        }
+    }
+    ~DevicesTaken() {
+        for (ULXHand h : held_)
+            if (h) ulxDelete(h);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    ULXHand held_[3] = {};
+    bool ok_ = true;
+};
+
+// Runs wait on another thread; false when it has not returned within the
+// bound (the thread is then left behind, and the process ends with the
+// test's failure).
+bool returns(const std::function<void()> &wait) {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread t([wait, finished] {
+        wait();
+        *finished = true;
+    });
+    const auto until = Clock::now() + std::chrono::seconds(static_cast<int>(kWaitBound));
+    while (!*finished && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!*finished) {
+        t.detach();
+        return false;
+    }
+    t.join();
+    return true;
+}
+
+struct WaitingCall {
+    const char *name;
+    std::function<void(ULXHand)> wait;
+};
+const WaitingCall kWaits[] = {
+    {"ulxSynchronize", [](ULXHand h) { ulxSynchronize(h); }},
+    {"ulxSyncWait loop",
+     [](ULXHand h) {
+         while (ulxSyncWait(h, 20)) {}
+     }},
+    {"ulxSpeaking loop",
+     [](ULXHand h) {
+         while (ulxSpeaking(h)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+     }},
+};
+
+// A text that finds every device taken is refused with ULX_NORESOURCES;
+// what the instance accepted before it (the parameters sent with it, an
+// index) ends with it: every waiting call returns and the instance is not
+// speaking, whether the application goes on to ulxSynthesize or not.
+TEST_F(ScreenReader, TextThatFindsEveryDeviceTakenEndsItsSynthesis) {
+    DevicesTaken taken;
+    ASSERT_TRUE(taken.ok());
+    std::vector<UInt16> text = system_speaker::ucs2("你好。");
+    for (const WaitingCall &w : kWaits) {
+        for (bool synthesize : {false, true}) {
+            SCOPED_TRACE(std::string(w.name) + (synthesize ? " after ulxSynthesize" : ""));
+            ULXHand h = ulxNewEx(system_speaker::kCharacters);
+            ASSERT_TRUE(h);
+            // A changed voice goes out with the text, before it.
+            ulxSetVoiceParam(h, 0, ulxSpeed, 200);
+            EXPECT_FALSE(ulxAddText(h, text.data()));
+            if (synthesize) ulxSynthesize(h);
+            EXPECT_TRUE(returns([&] { w.wait(h); }));
+            EXPECT_FALSE(ulxSpeaking(h));
+            EXPECT_NE(0, ulxProgStatus(h) & ULX_NORESOURCES);
+            ulxDelete(h);
+        }
+    }
+}
+
+// A resume whose device was taken while it was held ends the synthesis
+// with ULX_AUDIOERROR: its waits return at once instead of waiting for a
+// device that does not come back.
+TEST_F(ScreenReader, ResumeThatFindsItsDeviceTakenEndsTheSynthesis) {
+    for (const WaitingCall &w : kWaits) {
+        SCOPED_TRACE(w.name);
+        ULXHand h = ulxNewEx(system_speaker::kCharacters);
+        ASSERT_TRUE(h);
+        ASSERT_TRUE(ulxSetOutputDevice(h, 0));
+        std::vector<UInt16> text =
+            system_speaker::ucs2("一二三四五六七八九十。一二三四五六七八九十。");
+        ASSERT_TRUE(ulxAddText(h, text.data()));
+        ASSERT_TRUE(ulxSynthesize(h));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(ulxPause(h, 1));
+        {
+            DevicesTaken taken;
+            ASSERT_TRUE(taken.ok());
+            EXPECT_FALSE(ulxPause(h, 0));
+            EXPECT_TRUE(returns([&] { w.wait(h); }));
+            EXPECT_FALSE(ulxSpeaking(h));
+            EXPECT_NE(0, ulxProgStatus(h) & ULX_AUDIOERROR);
+        }
+        // Once the error is cleared and a device is free the instance
+        // speaks again.
+        ulxClearErrors(h);
+        std::vector<UInt16> again = system_speaker::ucs2("好。");
+        EXPECT_TRUE(ulxAddText(h, again.data()) && ulxSynthesize(h) && ulxSynchronize(h));
+        EXPECT_EQ(0, ulxProgStatus(h) & ~ULX_CANNOTLOADMODULE);
+        ulxDelete(h);
+    }
+}
 
 // Instances on sample buffers and on the device, each with its speaking
 // and its controlling thread.
