@@ -208,8 +208,14 @@ int SynthControl::pause(int on) {
             result = -16;
             // A device given up by the hold and taken meanwhile: the writes
             // held for it and the drain would wait for ever. The synthesis
-            // ends with a sound error instead (its close ends the hold).
-            if (!on) m_thread.postSoundError();
+            // ends with a sound error instead: its close ends the hold, and
+            // a drain under way has no marker left to wait for (one not yet
+            // begun finds the error and skips it).
+            if (!on) {
+                Mutex::Lock lock(m_thread.m_mutex);
+                m_thread.postSoundError();
+                if (m_thread.m_drain.active()) m_thread.m_drain.markerArrived();
+            }
         }
         m_thread.m_soundManager->removeAudioFormat(format);
     }

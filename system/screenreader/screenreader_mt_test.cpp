@@ -454,6 +454,30 @@ TEST_F(ScreenReader, TextThatFindsEveryDeviceTakenEndsItsSynthesis) {
     }
 }
 
+// The same for a sound file that cannot be opened.
+TEST_F(ScreenReader, TextToAFileThatCannotBeOpenedEndsItsSynthesis) {
+    std::vector<UInt16> text = system_speaker::ucs2("你好。");
+    std::vector<UInt16> name = system_speaker::ucs2("/nonexistent/folder/speech.wav");
+    for (const WaitingCall &w : kWaits) {
+        SCOPED_TRACE(w.name);
+        ULXHand h = ulxNewEx(system_speaker::kCharacters);
+        ASSERT_TRUE(h);
+        if (!ulxSetOutputFilename(h, name.data())) {
+            // Refused at once: nothing can be left waiting.
+            ulxDelete(h);
+            continue;
+        }
+        ulxSetVoiceParam(h, 0, ulxSpeed, 200);
+        EXPECT_FALSE(ulxAddText(h, text.data()));
+        ulxInsertIndex(h, 1);
+        ulxSynthesize(h);
+        EXPECT_TRUE(returns([&] { w.wait(h); }));
+        EXPECT_FALSE(ulxSpeaking(h));
+        EXPECT_NE(0, ulxProgStatus(h) & kDeviceErrors);
+        ulxDelete(h);
+    }
+}
+
 // A resume whose device was taken while it was held ends the synthesis
 // with ULX_AUDIOERROR: its waits return at once instead of waiting for a
 // device that does not come back.
