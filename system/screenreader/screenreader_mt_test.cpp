@@ -553,12 +553,15 @@ TEST_F(ScreenReader, SpeakersAndControllersOnMoreInstancesThanDevices) {
     for (auto &slot : slots) ulxDelete(slot->handle());
 }
 
-// Four and eight instances speaking to device 0 at once (the
+// Four and eight instances (and six in the long run) speaking to device 0 at once (the
 // emulation serves three): each synthesis plays whole or ends with an
 // error status, and every wait returns.
 TEST_F(ScreenReader, InstancesSharingOneDevice) {
     const int rounds = static_cast<int>(envNumber("ULX_ONE_DEVICE_ROUNDS", 2));
-    for (int instances : {4, 8}) {
+    // The long run takes six too.
+    const std::vector<int> groups =
+        getenv("ULX_ONE_DEVICE_ROUNDS") ? std::vector<int>{4, 6, 8} : std::vector<int>{4, 8};
+    for (int instances : groups) {
         std::vector<std::unique_ptr<Slot>> slots;
         for (int i = 0; i < instances; ++i) {
             slots.emplace_back(new Slot(true, 500 + static_cast<unsigned>(i)));
