@@ -128,7 +128,8 @@ public:
         if (calls || goOn) calls = timed([&] { return ulxInsertIndex(h, round); }) && calls;
         if (calls || goOn) calls = timed([&] { return ulxSynthesize(h); }) && calls;
         const auto start = Clock::now();
-        switch (random_() % 3) {
+        const int how = static_cast<int>(random_() % 3);
+        switch (how) {
         case 0:
             break;
         case 1:
@@ -140,9 +141,10 @@ public:
             break;
         }
         // A pause makes ulxSynchronize answer false at once: asked again
-        // until the resume.
+        // until the resume (not once the instance was deleted: a stale
+        // handle answers false for good).
         bool waited = false;
-        for (int i = 0; i < 2000 && !waited; ++i) {
+        for (int i = 0; i < 2000 && !waited && h_.load() == h; ++i) {
             waited = timed([&] { return ulxSynchronize(h); });
             if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -153,7 +155,18 @@ public:
         const long samples = l->samples.load();
         std::lock_guard<std::mutex> hold(lock_);
         ++counts_.syntheses;
-        if (wait > kLongWait) ++counts_.longWaits;
+        if (wait > kLongWait) {
+            ++counts_.longWaits;
+            if (getenv("ULX_SHOW_LONG_WAITS"))
+                fprintf(stderr,
+                        "long wait %.2f s: %s, how %d, epoch %d->%d, status 0x%x\n",
+                        wait,
+                        device_ ? "device" : "buffer",
+                        how,
+                        before,
+                        epoch_.load(),
+                        status);
+        }
         // A stop, reset or delete under way or done meanwhile (odd: under
         // way) may cut it anywhere.
         if (epoch_.load() != before || before % 2 != 0) {
