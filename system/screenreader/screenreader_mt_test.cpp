@@ -106,6 +106,7 @@ public:
         listeners_.emplace_back(l);
         ulxRegisterCallback(made, &Listener::callback, l);
         if (!device_ && !useBuffer(made, l)) return false;
+        onBuffer_ = !device_;
         listener_ = l;
         h_ = made;
         return true;
@@ -117,7 +118,14 @@ public:
     void speak(int round) {
         const ULXHand h = h_.load();
         Listener *l = listener_.load();
-        if (wasReset_.exchange(false) && !device_) useBuffer(h, l);
+        // After a reset the output is the device again: a reader registers
+        // its buffer anew, or (not told of the reset) speaks on the device.
+        if (wasReset_.exchange(false) && !device_) onBuffer_ = random_() % 2 && useBuffer(h, l);
+        // A reader changes the speed for some texts (a capital, a link):
+        // the change is sent before the text and is accepted even when the
+        // text then finds no device.
+        if (random_() % 3 == 0)
+            ulxSetVoiceParam(h, 0, ulxSpeed, 150 + static_cast<int>(random_() % 80));
         const int before = epoch_.load();
         l->clear();
         ulxClearErrors(h);
@@ -186,7 +194,7 @@ public:
         }
         note(calls, "refused without an error status: " + what.str());
         note(index == round, "lost its end: " + what.str());
-        note(device_ || samples > 0, "no samples: " + what.str());
+        note(!onBuffer_ || samples > 0, "no samples: " + what.str());
         ++counts_.whole;
     }
 
@@ -308,6 +316,7 @@ private:
     std::atomic<bool> wasReset_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> refused_{false};
+    std::atomic<bool> onBuffer_{false};  // the output is the slot's sample buffer
     std::mutex lock_;
     Counts counts_;
     std::vector<double> stopLatencies_;
