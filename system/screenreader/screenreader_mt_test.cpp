@@ -484,11 +484,8 @@ TEST_F(ScreenReader, TextToAFileThatCannotBeOpenedEndsItsSynthesis) {
         SCOPED_TRACE(w.name);
         ULXHand h = ulxNewEx(system_speaker::kCharacters);
         ASSERT_TRUE(h);
-        if (!ulxSetOutputFilename(h, name.data())) {
-            // Refused at once: nothing can be left waiting.
-            ulxDelete(h);
-            continue;
-        }
+        // The name is taken; the file is opened by the first text.
+        ASSERT_TRUE(ulxSetOutputFilename(h, name.data()));
         ulxSetVoiceParam(h, 0, ulxSpeed, 200);
         EXPECT_FALSE(ulxAddText(h, text.data()));
         ulxInsertIndex(h, 1);
