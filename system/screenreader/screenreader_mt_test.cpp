@@ -116,6 +116,9 @@ public:
     // One text spoken and waited for with ulxSynchronize, a ulxSyncWait
     // loop or a ulxSpeaking loop; then judged.
     void speak(int round) {
+        // Read before the handle: a control that ends after this read
+        // changes the epoch, one that ended before it left its new handle.
+        const int before = epoch_.load();
         const ULXHand h = h_.load();
         Listener *l = listener_.load();
         // After a reset the output is the device again: a reader registers
@@ -126,7 +129,6 @@ public:
         // text then finds no device.
         if (random_() % 3 == 0)
             ulxSetVoiceParam(h, 0, ulxSpeed, 150 + static_cast<int>(random_() % 80));
-        const int before = epoch_.load();
         l->clear();
         ulxClearErrors(h);
         std::vector<UInt16> text = system_speaker::ucs2(kTexts[random_() % kTextCount]);
