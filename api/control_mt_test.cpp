@@ -556,9 +556,9 @@ struct Slot {
         if (epoch.load() != before || before % 2 != 0) return;
         // Three devices serve the three device slots, an instance being
         // replaced and a buffer slot a reset sent to the device: a text to
-        // the device may find them all taken (no resources, or a sound
-        // error).
-        if (!ok && (device || afterReset || wasReset.load()) &&
+        // the device may find them all taken (no resources), and so may a
+        // resume (a sound error, which ends the synthesis).
+        if ((device || afterReset || wasReset.load()) &&
             (ulxProgStatus(hh) & (ULX_NORESOURCES | ULX_AUDIOERROR)) != 0) {
             ++devicesTaken;
             ulxClearErrors(hh);

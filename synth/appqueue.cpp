@@ -192,8 +192,7 @@ int32_t VUKappMessageQueue::postSamples(const short *samples, int32_t count, sho
         samplesDone(count);
         return 0;
     }
-    const bool first = !m_streaming;
-    m_streaming = true;
+    const bool first = !m_streaming.exchange(true);
     int32_t r = pushQuiet(message, count);
     if (first) signalQuiet();
     return r;
@@ -205,8 +204,7 @@ void VUKappMessageQueue::wakeQuiet() {
 }
 
 void VUKappMessageQueue::signalQuiet() {
-    if (m_quietMessages == 0) return;
-    m_quietMessages = 0;
+    if (m_quietMessages.exchange(0) == 0) return;
     m_quietSamples = 0;
     wake();
 }

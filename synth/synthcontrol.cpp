@@ -204,7 +204,19 @@ int SynthControl::pause(int on) {
     AudioFormat *format = m_thread.m_output.holdOutput();
     int result = 0;
     if (format != nullptr) {
-        if (format->getSoundThread()->hold(on) == 0) result = -16;
+        if (format->getSoundThread()->hold(on) == 0) {
+            result = -16;
+            // A device given up by the hold and taken meanwhile: the writes
+            // held for it and the drain would wait for ever. The synthesis
+            // ends with a sound error instead: its close ends the hold, and
+            // a drain under way has no marker left to wait for (one not yet
+            // begun finds the error and skips it).
+            if (!on) {
+                Mutex::Lock lock(m_thread.m_mutex);
+                m_thread.postSoundError();
+                if (m_thread.m_drain.active()) m_thread.m_drain.markerArrived();
+            }
+        }
         m_thread.m_soundManager->removeAudioFormat(format);
     }
     return result;

@@ -516,9 +516,11 @@ TEST_F(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
 }
 
 // A pause released while someone else has taken the device answers -16 and
-// keeps the output held, every time it is tried, until the device is free
-// again: then the speech plays on and the synthesis ends.
-TEST_F(SynthDevice, PauseEndsOnlyWhenTheDeviceIsHadBack) {
+// ends the synthesis with a sound error: the writes held for the device
+// (and the drain) would otherwise wait for ever, and every wait of the
+// application with them. A second resume has nothing left to release; once
+// the error is cleared and a device is free, the next text plays whole.
+TEST_F(SynthDevice, PauseWhoseDeviceIsTakenEndsTheSynthesis) {
     // Held while playing, and held in the first run (the samples still in
     // the output's ring, nothing on the device yet).
     for (bool playing : {true, false}) {
@@ -535,11 +537,18 @@ TEST_F(SynthDevice, PauseEndsOnlyWhenTheDeviceIsHadBack) {
         EXPECT_EQ(rig.thread.control().pause(1), 0);
         ASSERT_EQ(dspEmuApply("virtual,record,busy=0:1:2"), 1);
         EXPECT_EQ(rig.thread.control().pause(0), -16);
-        EXPECT_EQ(rig.thread.control().pause(0), -16);
-        ASSERT_EQ(dspEmuApply("virtual,record"), 1);
-        EXPECT_EQ(rig.thread.control().pause(0), 0);
         if (!playing) rig.thread.requests().synthesize();
         EXPECT_EQ(rig.playToEnd(), 4);
+        EXPECT_GE(rig.count(ULXMSG_SOUND_ERROR), 1);
+        EXPECT_EQ(rig.thread.control().pause(0), 0);
+        ASSERT_EQ(dspEmuApply("virtual,record"), 1);
+        dspEmuTakePlayed(0);
+        rig.thread.clearErrors();
+        rig.say("abc.");
+        rig.thread.requests().synthesize();
+        EXPECT_EQ(rig.playToEnd(), 4);
+        const size_t bytes = fakeSpeech("abc.", kFakeFrameSamples[1]).size() * 2;
+        EXPECT_EQ(playedSpeech(bytes).size(), bytes);
     }
 }
 

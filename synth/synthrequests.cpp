@@ -42,13 +42,36 @@ int32_t SynthRequests::post(int32_t units, bool sound, Make make) {
     }
 }
 
+namespace {
+// The requests without a text copy are always complete.
+template <class M>
+struct Always : public M {
+    using M::M;
+    int isOk() const { return 1; }
+};
+}  // namespace
+
 template <class Make>
 int32_t SynthRequests::postHere(int32_t units, bool sound, Make make) {
     int opened = 0;
     if (sound && m_thread.m_output.m_pSoundThread != nullptr) {
         int32_t r = m_thread.m_output.startUpSound(&opened);
-        if (r != 0) return r;
+        if (r != 0) {
+            endRefused(r);
+            return r;
+        }
     }
+    int32_t result = queue(units, make);
+    // An output opened for a request dropped by a stop (between the resume
+    // of the sound thread and that of the own queue) would hold a device
+    // that no synthesis closes.
+    if (result != 0 && opened) m_thread.m_output.m_pSoundThread->close();
+    if (result < 0) endRefused(result);
+    return result < 0 ? result : 0;
+}
+
+template <class Make>
+int32_t SynthRequests::queue(int32_t units, Make make) {
     int32_t number = m_thread.m_pAppQueue->getSynthNumber() + 1;
     int32_t result = -2;
     auto *message = make(number);
@@ -62,23 +85,21 @@ int32_t SynthRequests::postHere(int32_t units, bool sound, Make make) {
                 m_thread.m_uiCharsOnQueue += units;
                 m_thread.m_synthesizing = 1;
             } else if (r == 2) {
-                result = 0;  // refused during a stop: dropped
+                result = 1;
             }
         }
         message->release();
     }
-    if (result != 0 && opened) m_thread.m_output.m_pSoundThread->close();
     return result;
 }
 
-namespace {
-// The requests without a text copy are always complete.
-template <class M>
-struct Always : public M {
-    using M::M;
-    int isOk() const { return 1; }
-};
-}  // namespace
+void SynthRequests::endRefused(int32_t error) {
+    VUKappMessageQueue *app = m_thread.m_pAppQueue;
+    if (app->getSynthNumber() == app->getSynthNumberReached()) return;
+    if (m_thread.isCallbackRegistered())
+        app->postUser(error == -16 ? ULXMSG_SOUND_ERROR : ULXMSG_NO_RESOURCES, 0);
+    queue(1, [&](int32_t n) { return new (std::nothrow) Always<VUKmsgSynthesize>(&m_thread, n); });
+}
 
 #define POST_ALWAYS_TO(OWNER, TYPE, UNITS, ...) \
     (OWNER).m_requests.post(                    \

@@ -289,11 +289,16 @@ long TextFilter::processText(char *text, unsigned long length, long annotations)
     long result = 0;
     unsigned long start = 0;
     bool stopped = false;
+    // A piece refused stops the walk, and its error is the text's.
     auto flush = [&](unsigned long at) {
-        if (at > start && m_pThread->requests().addText(text + start,
-                                                        static_cast<uint32_t>(at - start),
-                                                        static_cast<int>(annotations)) != 0)
-            stopped = true;
+        if (at > start) {
+            long r = m_pThread->requests().addText(
+                text + start, static_cast<uint32_t>(at - start), static_cast<int>(annotations));
+            if (r != 0) {
+                stopped = true;
+                result = r;
+            }
+        }
         start = at;
     };
     auto blank = [&](unsigned long &at, int len) {

@@ -193,10 +193,13 @@ private:
     std::condition_variable m_windowFree;
     int32_t m_inFlight = 0;
     // Quiet messages and their samples since the last wake-up, and whether
-    // a block went since the last wakeQuiet(); synthesis thread only.
-    int32_t m_quietMessages = 0;
-    int32_t m_quietSamples = 0;
-    bool m_streaming = false;
+    // a block went since the last wakeQuiet(): the synthesis thread's, but
+    // an output set-up on an application thread (under the synthesis
+    // thread's lock) may make the engine deliver while the synthesis thread
+    // ends the message it ran.
+    std::atomic<int32_t> m_quietMessages{0};
+    std::atomic<int32_t> m_quietSamples{0};
+    std::atomic<bool> m_streaming{false};
 };
 
 #endif

@@ -26,6 +26,8 @@ public:
     bool holds(bool paused) const {
         return m_active && !paused && m_thread != std::this_thread::get_id();
     }
+    // Under the owner's lock: whether a drain runs.
+    bool active() const { return m_active; }
     // Without the owner's lock: one slice of the wait for the drain's end.
     void waitSlice() { m_ended.wait(kSliceMs); }
 

@@ -67,6 +67,14 @@ private:
     // The post itself, under m_mutex once no drain holds requests.
     template <class Make>
     int32_t postHere(int32_t units, bool sound, Make make);
+    // The message make(number) builds, stamped and queued under m_mutex: 0
+    // queued, 1 dropped during a stop, -2 not queued.
+    template <class Make>
+    int32_t queue(int32_t units, Make make);
+    // A request refused (its output cannot be had, or no memory) ends the
+    // synthesis it would have joined: the error and then the end reach
+    // whoever waits for what was accepted before it.
+    void endRefused(int32_t error);
     // Whether the language has an engine (dialect 3: the first that has,
     // written into language).
     int checkLanguage(LangIdentifier *language);
