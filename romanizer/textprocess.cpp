@@ -13,6 +13,7 @@
 
 #include "digitforms.h"
 #include "latinforms.h"
+#include "sayasenglish.h"
 
 namespace {
 
@@ -254,6 +255,11 @@ int TextProcess::processText(const char *text, int length, std::string &out) {
     m_afterNumber = false;
     m_dottedRefusedEnd = -1;
     if (classify(text, length)) {
+        // An English sentence reads its say-as forms in English.
+        if (hasSayAs(text, length)) {
+            m_w = romanizer::englishSayAs(m_w);
+            m_len = static_cast<int>(m_w.size());
+        }
         m_pos = m_len;
         pureEnglishPass();
         m_out = nullptr;
@@ -271,7 +277,7 @@ int TextProcess::processText(const char *text, int length, std::string &out) {
 }
 
 bool TextProcess::classify(const char *text, int length) {
-    m_pureEnglish = !hasSayAs(text, length);
+    m_pureEnglish = true;
     toHalfWidth(text, length);
     if (m_pureEnglish) {
         // A word of two or more letters; annotations skipped. English words
@@ -311,7 +317,8 @@ bool TextProcess::isPureEnglish(const char *text, int length) {
     return english;
 }
 
-// A say-as form rules out the pure-English pass.
+// A say-as form of the SSML filter: the pure-English pass writes it in
+// English, the normaliser in Chinese.
 bool TextProcess::hasSayAs(const char *in, int len) const {
     static const char *const kForms[] = {"`ord", "`car", "`tel", "`dat", "`boo", "`cur", "`tim"};
     for (int i = 0; i + 4 <= len; ++i) {
