@@ -83,16 +83,28 @@ std::string readingWithPauses(const std::string &notation) {
 
 const ULXLanguageDialect kCodeSets[] = {kCharacters, 0x60000};
 
+// An instance of the system's Chinese in a code set, its output a buffer.
+struct CodeSetSpeaker : Speaker {
+    explicit CodeSetSpeaker(ULXLanguageDialect language)
+        : Speaker([language] {
+              system_speaker::Setup setup = recordingSetup();
+              setup.language = language;
+              return setup;
+          }()) {}
+};
+
+const char *codeSetName(ULXLanguageDialect language) {
+    return language == kCharacters ? "UCS-2" : "code set 0";
+}
+
 class SsmlText : public ::testing::TestWithParam<Row> {};
 
 TEST_P(SsmlText, ReadAsTheTableSays) {
     const Row &r = GetParam();
     ASSERT_FALSE(r.reading.empty()) << r.text;
     for (ULXLanguageDialect language : kCodeSets) {
-        SCOPED_TRACE(language == kCharacters ? "UCS-2" : "code set 0");
-        system_speaker::Setup setup = recordingSetup();
-        setup.language = language;
-        Speaker s(setup);
+        SCOPED_TRACE(codeSetName(language));
+        CodeSetSpeaker s(language);
         ASSERT_NE(NULL_ULX_HAND, s.h);
         ASSERT_TRUE(s.useBuffer());
         const std::string notation = s.phonemes(r.text);
@@ -121,10 +133,8 @@ TEST(SsmlCheck, ReadingWithPauses) {
 // taken for the pause's length (which made 330 s of silence of it).
 TEST(SsmlSpeech, AStructureFollowedByDigitsSpeaksTheDigits) {
     for (ULXLanguageDialect language : kCodeSets) {
-        SCOPED_TRACE(language == kCharacters ? "UCS-2" : "code set 0");
-        system_speaker::Setup setup = recordingSetup();
-        setup.language = language;
-        Speaker s(setup);
+        SCOPED_TRACE(codeSetName(language));
+        CodeSetSpeaker s(language);
         ASSERT_NE(NULL_ULX_HAND, s.h);
         ASSERT_TRUE(s.useBuffer());
         ASSERT_TRUE(s.say("<speak>第一段<break/>2026年开始</speak>")) << s.error();
