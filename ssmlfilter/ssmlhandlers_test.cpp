@@ -93,12 +93,9 @@ TEST_F(SSMLHandlersTest, StructureBreaksAndText) {
         {zh, "<speak><p>第一段</p>2026年开始</speak>", "第一段 `p500 2026年开始", 0, 0},
         {zh, "<speak><s>ab</s><s>cd</s>42</speak>", "ab `p500cd `p500 42", 0, 0},
         {en, "<speak><p>x y</p> 7</speak>", "x y `p500 7", 0, 0},
-        {en,
-         "<break/>\xd3"
-         "5",
-         " `p500 5",
-         1,
-         0},  // the dropped byte joins nothing
+        // A dropped byte joins nothing, also as a text of its own.
+        {en, "<break/>\xd3\x35", " `p500 5", 1, 0},
+        {en, "<speak><break/>\xd3</speak><p>5</p>", " `p500 5 `p500", 1, 0},
         {en, "a<break time=\"soon\"/>7", "a 7", 0, 0},
         {en, "a<sub alias=\"b\">c</sub>d", "abd", 0, 0},
         {en, "a<sub>c</sub>d", "ad", 0, 0},
