@@ -315,6 +315,13 @@ TEST(RomTextProcess, PureEnglishPass) {
     }
 }
 
+// An ordinal the text already marks with 第 takes no second one.
+TEST(RomTextProcess, SayAsOrdinalAfterItsMark) {
+    EXPECT_EQ("第 三 名", reading("第`ord[3]名"));
+    EXPECT_EQ("第 三 名", reading("第 `ord 3名"));
+    EXPECT_EQ("他 第三", reading("他`ord[3]"));
+}
+
 // The SSML filter's say-as forms in an English sentence: the English text
 // the engine reads for each; what no form fits stays as it was written.
 TEST(RomTextProcess, SayAsInAnEnglishSentence) {

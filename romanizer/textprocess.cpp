@@ -424,6 +424,17 @@ void TextProcess::pureEnglishPass() {
     }
 }
 
+// An ordinal the text already marks (第<say-as interpret-as="ordinal">3)
+// takes no second 第: the one the replacement wrote goes.
+static void dropRepeatedOrdinalMark(std::string &o) {
+    static const char kOrdinal[] = "`num \xB5\xDA"; /* 第 */
+    const size_t n = sizeof kOrdinal - 1;
+    if (o.size() < n || o.compare(o.size() - n, n, kOrdinal) != 0) return;
+    size_t before = o.size() - n;
+    while (before > 0 && o[before - 1] == ' ') --before;
+    if (before >= 2 && o.compare(before - 2, 2, "\xB5\xDA") == 0) o.resize(o.size() - 2);
+}
+
 void TextProcess::mapAnnoForSSML() {
     std::string &o = *m_out;
     o.reserve(m_w.size() + 16);
@@ -455,6 +466,7 @@ void TextProcess::mapAnnoForSSML() {
                 int close = closeFrom(i + n);
                 if (close < m_len) {
                     o.append(s.replacement);
+                    dropRepeatedOrdinalMark(o);
                     o.append(m_w, i + n, close - (i + n));
                     o.append(kModeEnd);
                     i = close + 1;
@@ -476,6 +488,7 @@ void TextProcess::mapAnnoForSSML() {
                     o.append(bare[1] == 'c' ? "`num "
                                             : "`num "
                                               "\xB5\xDA" /* 第 */);
+                    dropRepeatedOrdinalMark(o);
                     while (spaceAt(j)) ++j;
                     int k = j;
                     while (k < m_len && at(k) < 0x80 && at(k) > 0x20 && at(k) != 0x7f) ++k;
