@@ -51,8 +51,8 @@ const ULXLanguageDialect kEmphasisLanguages[] = {
     0x10000, 0x10001, 0x30000, 0x40000, 0x20000, 0x50000, 0x70000, 0x90000, 0x20001, 0x30001};
 
 // Language and dialect: the code set says how the application's text is
-// written, not what the language can do. (The whole packed value left a
-// UCS-2 instance, and so every UTF-8 application, out of every set.)
+// written, not what the language can do. Compared whole, a UCS-2 instance
+// (every UTF-8 application's) would be in no set.
 const ULXLanguageDialect kCodeSetBits = 0xFF00;
 
 template <size_t N>
