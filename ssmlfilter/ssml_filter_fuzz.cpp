@@ -50,9 +50,17 @@ private:
 };
 
 // Every pause annotation's length is one the markup can ask for: digits
-// of the text after it never join it.
+// of the text after it never join it. Phonetic notation (" `[...]", a nuv
+// phoneme's value as written) is passed over.
 bool pausesBounded(const std::string &output) {
-    for (size_t at = output.find(" `p"); at != std::string::npos; at = output.find(" `p", at + 3)) {
+    for (size_t at = output.find(" `"); at != std::string::npos; at = output.find(" `", at + 2)) {
+        if (output.compare(at + 2, 1, "[") == 0) {
+            const size_t close = output.find(']', at + 3);
+            if (close == std::string::npos) return true;
+            at = close - 1;
+            continue;
+        }
+        if (output.compare(at + 2, 1, "p") != 0) continue;
         size_t i = at + 3;
         long long ms = 0;
         while (i < output.size() && output[i] >= '0' && output[i] <= '9' && ms <= kSSMLMaxPause)
