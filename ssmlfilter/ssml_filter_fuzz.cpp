@@ -6,8 +6,9 @@
 // non-ASCII character of the output stands in the input or is referenced there; no "<" appears that
 // the input did not write or reference; a second call gives the same; escaping a text without
 // references gives it back when restored; a repaired call (status 1)
-// names its first repair, a clean one none; no pause annotation longer
-// than a break can ask (digits after it never join it); and every character of text
+// names its first repair, a clean one none; without a phoneme element, no
+// pause annotation longer than a break can ask (digits after it never
+// join it); and every character of text
 // content outside markup reaches the output, in order (the text content as
 // a small reference reader of this target's own sees it: the non-ASCII
 // characters, written or referenced, outside tags, comments, instructions,
@@ -50,17 +51,9 @@ private:
 };
 
 // Every pause annotation's length is one the markup can ask for: digits
-// of the text after it never join it. Phonetic notation (" `[...]", a nuv
-// phoneme's value as written) is passed over.
+// of the text after it never join it.
 bool pausesBounded(const std::string &output) {
-    for (size_t at = output.find(" `"); at != std::string::npos; at = output.find(" `", at + 2)) {
-        if (output.compare(at + 2, 1, "[") == 0) {
-            const size_t close = output.find(']', at + 3);
-            if (close == std::string::npos) return true;
-            at = close - 1;
-            continue;
-        }
-        if (output.compare(at + 2, 1, "p") != 0) continue;
+    for (size_t at = output.find(" `p"); at != std::string::npos; at = output.find(" `p", at + 3)) {
         size_t i = at + 3;
         long long ms = 0;
         while (i < output.size() && output[i] >= '0' && output[i] <= '9' && ms <= kSSMLMaxPause)
@@ -413,7 +406,9 @@ void filterOnce(const std::string &input, Environment &environment) {
     const int second = filter->filterText(input.c_str(), &again, false);
     require(second == status && again && output == again, "a second call differs");
     filter->deleteFilter();
-    require(pausesBounded(output), "a pause longer than the markup can ask");
+    // A nuv phoneme's value goes out as written, annotations and all.
+    if (!mentions(input, "phoneme"))
+        require(pausesBounded(output), "a pause longer than the markup can ask");
 }
 
 }  // namespace
