@@ -41,6 +41,7 @@ void require(bool ok, const char *what) {
 class Environment : public ULXEnvironment {
 public:
     explicit Environment(int language) : m_language(language) {}
+    bool chinese() const { return (m_language >> 16) == 6; }
     int getVoiceParam(ULXVoiceParam parameter) override { return parameter == 7 ? 92 : -1; }
     int getParam(ULXParam parameter) override {
         return parameter == 9 ? m_language : parameter == 17 ? 1 : -1;
@@ -380,8 +381,11 @@ void filterOnce(const std::string &input, Environment &environment) {
         require(outputValid, "status 0 with ill-formed output");
         require(output.find('\a') == std::string::npos, "an escape left in the output");
     }
-    if (status == 0 || status == 3)
-        require(annotationsKnown(output, mentions(input, "phoneme")),
+    // In Chinese a phoneme's default alphabet is nuv, whose value goes out
+    // as written, "]" and backquotes too: there the check needs no phoneme.
+    const bool phoneme = mentions(input, "phoneme");
+    if ((status == 0 || status == 3) && !(phoneme && environment.chinese()))
+        require(annotationsKnown(output, phoneme),
                 "a backquote that starts no annotation of the handlers");
     if (outputValid && output != input) {
         const std::set<uint32_t> known = charactersOf(input);
