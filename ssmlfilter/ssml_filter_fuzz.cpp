@@ -257,6 +257,9 @@ std::vector<uint32_t> textContent(const std::string &in) {
                 i = end + 3;
                 continue;
             }
+            // "<?" before no name is no instruction but a tag named "?",
+            // whose quoted values may hold ">": not read further.
+            if (d == '?' && !(i + 2 < n && tagNameChar(in[i + 2]))) return out;
             if (d == '!' || d == '?') {
                 const size_t end = in.find('>', i);
                 if (end == std::string::npos) return out;
