@@ -768,6 +768,16 @@ static int setVoiceParam(const Speaker *s, ULXVoiceParam param, long value, cons
     return failBecause(s, step, "the value is out of range");
 }
 
+/* Read with its text kept; the user learns what the markup lost, with
+ * phoneme text as with sound. */
+static void warnOfMarkup(const Speaker *s) {
+    if (ulxProgStatus(s->h) & ULX_MARKUPERROR) {
+        char message[ULX_ERROR_MESSAGE_SIZE * 3];
+        libraryMessage(s, message, sizeof message);
+        fprintf(stderr, "ulxspeak: warning: %s\n", message);
+    }
+}
+
 /* Phoneme text from the library: written out as it comes. */
 typedef struct Phonemes {
     const Speaker *speaker;
@@ -802,6 +812,7 @@ static int writePhonemes(const Speaker *s, const char *text) {
         !ulxGeneratePhonemes(s->h, s->ucs ? PHONEME_BUFFER_UNITS : (int)sizeof buffer, buffer))
         return fail(s, "phonemes");
     fputc('\n', stdout);
+    warnOfMarkup(s);
     return 0;
 }
 
@@ -847,12 +858,7 @@ static int speak(const Options *o, Speaker *s, const char *text) {
     if (ulxProgStatus(s->h) & (ULX_SYSTEMERROR | ULX_NORESOURCES | ULX_ENGINEERROR |
                                ULX_AUDIOERROR | ULX_PARAMETERERROR | ULX_ROMANIZERERROR))
         return fail(s, "speaking");
-    if (ulxProgStatus(s->h) & ULX_MARKUPERROR) {
-        /* Spoken with its text kept; the user learns what the markup lost. */
-        char message[ULX_ERROR_MESSAGE_SIZE * 3];
-        libraryMessage(s, message, sizeof message);
-        fprintf(stderr, "ulxspeak: warning: %s\n", message);
-    }
+    warnOfMarkup(s);
     return 0;
 }
 

@@ -296,12 +296,13 @@ int ulxSetDefaultParam(ULXParam param, int value);
  * to synthesis at once; in manual mode (ulxSynthMode 1) it waits in the
  * queue for ulxSynthesize or ulxGeneratePhonemes. Annotations count when
  * ulxAnnotationsInText is 1. A text holding "<?xml" or "<speak" is SSML
- * from there on (UTF-8 inside the markup is read as the markup declares;
- * the text before it is read as it is, and its annotations count); that
- * text alone: later texts are read as plain text again, and
- * ulxAnnotationsInText keeps its value. An empty or null text is
- * true and sends nothing. False with a status bit on failure; refused
- * (ULX_REENTERED) from the instance's own callback. */
+ * (UTF-8 inside the markup is read as the markup declares): the SSML
+ * filter reads the whole text, the text before the markup included, so
+ * an annotation there is text and spoken as such ("`p700" before
+ * "<speak>" is read as the letter p and the number 700); that text alone: later texts are read as
+ * plain text again, and ulxAnnotationsInText keeps its value. An empty or null text is true and
+ * sends nothing. False with a status bit on failure; refused (ULX_REENTERED) from the instance's
+ * own callback. */
 ULXBoolean ulxAddText(ULXHand instance, ULXInputText text);
 /* Adds an index at the current text position: the callback receives
  * ulxIndexMessage with this value when speech reaches it, and ulxGetIndex

@@ -260,8 +260,8 @@ TEST(RomTextProcess, Entry) {
     EXPECT_EQ(gbText("十二"), o);
 }
 
-// Which texts take the pure-English pass: no Chinese character, no say-as
-// form and a word of two letters or more; asking about a text leaves what
+// Which texts take the pure-English pass: no Chinese character and a word
+// of two letters or more; asking about a text leaves what
 // the last one took.
 TEST(RomTextProcess, PureEnglishPass) {
     const struct {
@@ -276,7 +276,9 @@ TEST(RomTextProcess, PureEnglishPass) {
         {"MP3", false},
         {"$100", false},
         {"a b 12", false},
-        {"`card[12] dollars", false},
+        {"`card[12] dollars", true},  // a say-as form read in English
+        {"`card[12]", false},
+        {"我有`card[12]个", false},
         // Words touching punctuation, digits and signs are English words.
         {"It's a well-known fact: 1st place, $13.99.", true},
         {"Hi, you!", true},
@@ -300,6 +302,53 @@ TEST(RomTextProcess, PureEnglishPass) {
         std::string other = gbText(r.english ? "中文" : "plain words");
         EXPECT_EQ(!r.english, tp.isPureEnglish(other.data(), static_cast<int>(other.size())));
         EXPECT_EQ(r.english, tp.tookPureEnglishPass()) << r.in;
+    }
+}
+
+// An ordinal the text already marks with 第 takes no second one.
+TEST(RomTextProcess, SayAsOrdinalAfterItsMark) {
+    EXPECT_EQ("第 三 名", reading("第`ord[3]名"));
+    EXPECT_EQ("第 三 名", reading("第 `ord 3名"));
+    EXPECT_EQ("他 第三", reading("他`ord[3]"));
+}
+
+// The SSML filter's say-as forms in an English sentence: the English text
+// the engine reads for each; what no form fits stays as it was written.
+TEST(RomTextProcess, SayAsInAnEnglishSentence) {
+    const struct {
+        const char *in, *out;
+    } rows[] = {
+        {"She came `ord[3].", "She came 3rd."},
+        {"The `ord[21] and `ord[112] and `ord[1002] rows.", "The 21st and 112th and 1,002nd rows."},
+        {"I have `card[1234] cats.", "I have 1,234 cats."},
+        {"It is `card[-3.5] here.", "It is -3.5 here."},
+        {"It is `card 42 here.", "It is 42 here."},
+        {"Row `card[abc] here.", "Row abc here."},
+        {"Call `tel[555-1234] now.", "Call 5 5 5, 1 2 3 4 now."},
+        {"Call `telpunc[+86 10 1234] now.", "Call plus 8 6, 1 0, 1 2 3 4 now."},
+        {"Born `dateymd[2026-12-25] here.", "Born December 25th, 2026 here."},
+        {"Born `datemdy[03/15/2004] here.", "Born March 15th, 2004 here."},
+        {"Born `datedmy[1/2/2003] here.", "Born February 1st, 2003 here."},
+        {"Born `datemy[12/2026] here.", "Born December 2026 here."},
+        {"Born `datedm[22/7] here.", "Born July 22nd here."},
+        {"Born `dateymd[20261225] here.", "Born December 25th, 2026 here."},
+        {"Born `datemdy[13/45/2004] here.", "Born 13/45/2004 here."},
+        {"Meet at `time[1030] today.", "Meet at 10:30 today."},
+        {"Meet at `time[0905] today.", "Meet at 9:05 today."},
+        {"Meet at `time[10:30] today.", "Meet at 10:30 today."},
+        {"It costs `cur[USD5.50] now.", "It costs $5.50 now."},
+        {"It costs `cur[EUR1.05] now.", "It costs 1 euro 5 cents now."},
+        {"It costs `cur[2.5GBP] now.", "It costs 2 pounds 50 pence now."},
+        {"It costs `cur[JPY300] now.", "It costs 300 yen now."},
+        {"It costs `cur[XYZ3] now.", "It costs XYZ3 now."},
+        {"The answer is `bool[true].", "The answer is yes."},
+        {"The answer is `bool[false].", "The answer is no."},
+        {"An open `ord[3 form.", "An open 3 form."},
+    };
+    for (const auto &r : rows) {
+        TextProcess tp(0x60000);
+        EXPECT_EQ(r.out, normalise(tp, r.in)) << r.in;
+        EXPECT_TRUE(tp.tookPureEnglishPass()) << r.in;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "digitforms.h"
 #include "latinforms.h"
+#include "sayasenglish.h"
 
 namespace {
 
@@ -254,6 +255,11 @@ int TextProcess::processText(const char *text, int length, std::string &out) {
     m_afterNumber = false;
     m_dottedRefusedEnd = -1;
     if (classify(text, length)) {
+        // An English sentence reads its say-as forms in English.
+        if (hasSayAs(text, length)) {
+            m_w = romanizer::englishSayAs(m_w);
+            m_len = static_cast<int>(m_w.size());
+        }
         m_pos = m_len;
         pureEnglishPass();
         m_out = nullptr;
@@ -271,7 +277,7 @@ int TextProcess::processText(const char *text, int length, std::string &out) {
 }
 
 bool TextProcess::classify(const char *text, int length) {
-    m_pureEnglish = !hasSayAs(text, length);
+    m_pureEnglish = true;
     toHalfWidth(text, length);
     if (m_pureEnglish) {
         // A word of two or more letters; annotations skipped. English words
@@ -311,7 +317,8 @@ bool TextProcess::isPureEnglish(const char *text, int length) {
     return english;
 }
 
-// A say-as form rules out the pure-English pass.
+// A say-as form of the SSML filter: the pure-English pass writes it in
+// English, the normaliser in Chinese.
 bool TextProcess::hasSayAs(const char *in, int len) const {
     static const char *const kForms[] = {"`ord", "`car", "`tel", "`dat", "`boo", "`cur", "`tim"};
     for (int i = 0; i + 4 <= len; ++i) {
@@ -417,6 +424,17 @@ void TextProcess::pureEnglishPass() {
     }
 }
 
+// An ordinal the text already marks (第<say-as interpret-as="ordinal">3)
+// takes no second 第: the one the replacement wrote goes.
+static void dropRepeatedOrdinalMark(std::string &o) {
+    static const char kOrdinal[] = "`num \xB5\xDA"; /* 第 */
+    const size_t n = sizeof kOrdinal - 1;
+    if (o.size() < n || o.compare(o.size() - n, n, kOrdinal) != 0) return;
+    size_t before = o.size() - n;
+    while (before > 0 && o[before - 1] == ' ') --before;
+    if (before >= 2 && o.compare(before - 2, 2, "\xB5\xDA") == 0) o.resize(o.size() - 2);
+}
+
 void TextProcess::mapAnnoForSSML() {
     std::string &o = *m_out;
     o.reserve(m_w.size() + 16);
@@ -448,6 +466,7 @@ void TextProcess::mapAnnoForSSML() {
                 int close = closeFrom(i + n);
                 if (close < m_len) {
                     o.append(s.replacement);
+                    dropRepeatedOrdinalMark(o);
                     o.append(m_w, i + n, close - (i + n));
                     o.append(kModeEnd);
                     i = close + 1;
@@ -469,6 +488,7 @@ void TextProcess::mapAnnoForSSML() {
                     o.append(bare[1] == 'c' ? "`num "
                                             : "`num "
                                               "\xB5\xDA" /* 第 */);
+                    dropRepeatedOrdinalMark(o);
                     while (spaceAt(j)) ++j;
                     int k = j;
                     while (k < m_len && at(k) < 0x80 && at(k) > 0x20 && at(k) != 0x7f) ++k;

@@ -43,7 +43,8 @@ public:
     // True when the last text was read to its end.
     bool readToEnd() const { return m_pos >= m_len; }
     // The last text took the pure-English pass: it was copied as English
-    // text (no Chinese character, no say-as form, a word of letters).
+    // text (no Chinese character, a word of letters; its say-as forms in
+    // English).
     bool tookPureEnglishPass() const { return m_pureEnglish; }
     // Whether processText would take the pure-English pass for this text;
     // tookPureEnglishPass() stays as it was, the working text is dropped.

@@ -1,13 +1,14 @@
-// Any bytes (up to the first NUL) through SSMLFilter::filterText. What
-// must hold: a defined status and a terminated output; at status 0 the
-// input was well-formed UTF-8 without BEL and the output is well-formed
-// UTF-8 and without BEL; outside phonetic notation every backquote of the
-// output starts an annotation form the handlers write (a document's own
-// backquotes become blanks); every non-ASCII character of the output stands in the input
-// or is referenced there; no "<" appears that the input did not write or
-// reference; a second call gives the same; escaping a text without
+// Any bytes (up to the first NUL) through SSMLFilter::filterText, in US
+// English and in Chinese as a UCS-2 instance holds it. What must hold: a defined status and a
+// terminated output; at status 0 the input was well-formed UTF-8 without BEL and the output is
+// well-formed UTF-8 and without BEL; outside phonetic notation every backquote of the output starts
+// an annotation form the handlers write (a document's own backquotes become blanks); every
+// non-ASCII character of the output stands in the input or is referenced there; no "<" appears that
+// the input did not write or reference; a second call gives the same; escaping a text without
 // references gives it back when restored; a repaired call (status 1)
-// names its first repair, a clean one none; and every character of text
+// names its first repair, a clean one none; without a phoneme element, no
+// pause annotation longer than a break can ask (digits after it never
+// join it); and every character of text
 // content outside markup reaches the output, in order (the text content as
 // a small reference reader of this target's own sees it: the non-ASCII
 // characters, written or referenced, outside tags, comments, instructions,
@@ -25,6 +26,7 @@
 
 #include <ssmlcore/ssmlescape.h>
 #include <ssmlcore/ssmlfilter.h>
+#include <ssmlcore/ssmlmap.h>
 #include <ulxfuzz.h>
 
 namespace {
@@ -35,13 +37,32 @@ void require(bool ok, const char *what) {
     if (!ok) ulxfuzz::fail(kTarget, what);
 }
 
+// US English, and Chinese in UCS-2 (every UTF-8 application's language).
 class Environment : public ULXEnvironment {
 public:
+    explicit Environment(int language) : m_language(language) {}
+    bool chinese() const { return (m_language >> 16) == 6; }
     int getVoiceParam(ULXVoiceParam parameter) override { return parameter == 7 ? 92 : -1; }
     int getParam(ULXParam parameter) override {
-        return parameter == 9 ? 0x10000 : parameter == 17 ? 1 : -1;
+        return parameter == 9 ? m_language : parameter == 17 ? 1 : -1;
     }
+
+private:
+    int m_language;
 };
+
+// Every pause annotation's length is one the markup can ask for: digits
+// of the text after it never join it.
+bool pausesBounded(const std::string &output) {
+    for (size_t at = output.find(" `p"); at != std::string::npos; at = output.find(" `p", at + 3)) {
+        size_t i = at + 3;
+        long long ms = 0;
+        while (i < output.size() && output[i] >= '0' && output[i] <= '9' && ms <= kSSMLMaxPause)
+            ms = ms * 10 + (output[i++] - '0');
+        if (ms > kSSMLMaxPause) return false;
+    }
+    return true;
+}
 
 // Decodes one well-formed character at s (n bytes left); its length or 0.
 size_t decode(const unsigned char *s, size_t n, uint32_t *cp) {
@@ -236,6 +257,9 @@ std::vector<uint32_t> textContent(const std::string &in) {
                 i = end + 3;
                 continue;
             }
+            // "<?" before no name is no instruction but a tag named "?",
+            // whose quoted values may hold ">": not read further.
+            if (d == '?' && !(i + 2 < n && tagNameChar(in[i + 2]))) return out;
             if (d == '!' || d == '?') {
                 const size_t end = in.find('>', i);
                 if (end == std::string::npos) return out;
@@ -336,13 +360,7 @@ bool holdsInOrder(const std::string &text, const std::vector<uint32_t> &wanted) 
     return w == wanted.size();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static Environment environment;
-    const std::string input(reinterpret_cast<const char *>(data),
-                            strnlen(reinterpret_cast<const char *>(data), size));
-
+void filterOnce(const std::string &input, Environment &environment) {
     SSMLFilter *filter = new SSMLFilter();
     filter->setEnvironment(&environment);
     filter->activateFilter();
@@ -366,8 +384,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         require(outputValid, "status 0 with ill-formed output");
         require(output.find('\a') == std::string::npos, "an escape left in the output");
     }
-    if (status == 0 || status == 3)
-        require(annotationsKnown(output, mentions(input, "phoneme")),
+    // In Chinese a phoneme's default alphabet is nuv, whose value goes out
+    // as written, "]" and backquotes too: there the check needs no phoneme.
+    const bool phoneme = mentions(input, "phoneme");
+    if ((status == 0 || status == 3) && !(phoneme && environment.chinese()))
+        require(annotationsKnown(output, phoneme),
                 "a backquote that starts no annotation of the handlers");
     if (outputValid && output != input) {
         const std::set<uint32_t> known = charactersOf(input);
@@ -392,7 +413,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int second = filter->filterText(input.c_str(), &again, false);
     require(second == status && again && output == again, "a second call differs");
     filter->deleteFilter();
+    // A nuv phoneme's value goes out as written, annotations and all.
+    if (!mentions(input, "phoneme"))
+        require(pausesBounded(output), "a pause longer than the markup can ask");
+}
 
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static Environment english(0x10000), chinese(0x60800);
+    const std::string input(reinterpret_cast<const char *>(data),
+                            strnlen(reinterpret_cast<const char *>(data), size));
+    filterOnce(input, english);
+    filterOnce(input, chinese);
+
+    const bool inputValid = SSMLValidUTF8(input.data(), input.size());
     if (inputValid && input.find('&') == std::string::npos &&
         input.find('\a') == std::string::npos) {
         std::string escaped(SSMLEscapedSize(input.size()), '\0');

@@ -50,13 +50,23 @@ const ULXLanguageDialect kProsodyLanguages[] = {0x10000, 0x10001, 0x30000, 0x400
 const ULXLanguageDialect kEmphasisLanguages[] = {
     0x10000, 0x10001, 0x30000, 0x40000, 0x20000, 0x50000, 0x70000, 0x90000, 0x20001, 0x30001};
 
-// Whole packed values: a language with a code-set byte is in no set.
+// Language and dialect: the code set says how the application's text is
+// written, not what the language can do. Compared whole, a UCS-2 instance
+// (every UTF-8 application's) would be in no set.
+const ULXLanguageDialect kCodeSetBits = 0xFF00;
+
 template <size_t N>
 bool inSet(const ULXLanguageDialect (&set)[N], const LanguageId &language) {
-    const ULXLanguageDialect packed = language.getPackedInt();
+    const ULXLanguageDialect packed = language.getPackedInt() & ~kCodeSetBits;
     for (ULXLanguageDialect value : set)
         if (value == packed) return true;
     return false;
+}
+
+// The Mandarin engine reads English words itself: English in a Chinese
+// instance is read in the instance's language, and that is no repair.
+bool readByCurrentEngine(const LanguageId &wanted, const LanguageId &current) {
+    return wanted.getLanguage() == 1 && current.getLanguage() == 6;
 }
 
 bool named(const char *name, const char *wanted) {
@@ -258,6 +268,9 @@ void structureEnd(SSMLState *s, const char *name) {
                 char annotation[16];
                 mapToNUVtime("Medium", annotation, sizeof annotation);
                 append(s, annotation);
+                // As after a break: digits that follow are text, not the
+                // pause's length.
+                s->setSpellAddSpace(true);
             }
         }
     }
@@ -448,6 +461,12 @@ void xmllangOpen(SSMLState *s, char *value) {
     }
     LanguageId language(
         static_cast<ULXLanguageDialect>(mapToNUVlang(value, static_cast<int>(length))));
+    if (language.getPackedInt() != 0 && !s->isLanguageAvailable(language) &&
+        readByCurrentEngine(language, s->peekLang())) {
+        HDEBUG(kLangOpen, "xml:lang value of %s read by the current language's engine", value);
+        pushCurrentLanguage(s);
+        return;
+    }
     if (language.getPackedInt() == 0 || !s->isLanguageAvailable(language)) {
         HWARN(kLangOpen,
               "Unknown or unavailable xml:lang value of %s, read in the current language",

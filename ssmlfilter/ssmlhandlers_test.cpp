@@ -88,6 +88,14 @@ TEST_F(SSMLHandlersTest, StructureBreaksAndText) {
         {zh, "<speak>Hello<BREAK Time=\"500ms\"/>world</speak>", "Hello `p500world", 0, 0},
         {en, "<break time=\"1.5s\"/>", " `p2000", 0, 0},
         {en, "<break/>7", " `p500 7", 0, 0},
+        // The end of a structure is a pause as a break is: the digits after
+        // it are text, not the pause's length.
+        {zh, "<speak><p>第一段</p>2026年开始</speak>", "第一段 `p500 2026年开始", 0, 0},
+        {zh, "<speak><s>ab</s><s>cd</s>42</speak>", "ab `p500cd `p500 42", 0, 0},
+        {en, "<speak><p>x y</p> 7</speak>", "x y `p500 7", 0, 0},
+        // A dropped byte joins nothing, also as a text of its own.
+        {en, "<break/>\xd3\x35", " `p500 5", 1, 0},
+        {en, "<speak><break/>\xd3</speak><p>5</p>", " `p500 5 `p500", 1, 0},
         {en, "a<break time=\"soon\"/>7", "a 7", 0, 0},
         {en, "a<sub alias=\"b\">c</sub>d", "abd", 0, 0},
         {en, "a<sub>c</sub>d", "ad", 0, 0},
@@ -137,9 +145,23 @@ TEST_F(SSMLHandlersTest, XmlLangAndLanguageSets) {
         // aside, is no switch (a switch would change its code set).
         {0x60800, "<speak xml:lang=\"zh-CN\">你好</speak>", "你好", 0, 0},
         {0x60800, "<speak>你<s xml:lang=\"zh-CN\">好</s>吗</speak>", "你好 `p500吗", 0, 0},
-        // A language with a code-set byte is in no language set.
+        // The language sets take language and dialect: a UCS-2 instance
+        // (every UTF-8 application's) is in them as its code set 0 is,
+        // also under its own xml:lang.
         {zh, "<say-as interpret-as=\"ordinal\">21</say-as>", " `ord[21]", 0, 0},
-        {0x60800, "<say-as interpret-as=\"ordinal\">21</say-as>", "21", 0, 0},
+        {0x60800, "<say-as interpret-as=\"ordinal\">21</say-as>", " `ord[21]", 0, 0},
+        {0x60800,
+         "<speak xml:lang=\"zh-CN\"><say-as interpret-as=\"cardinal\">1234</say-as></speak>",
+         " `card[1234]",
+         0,
+         0},
+        {0x60800, "<say-as interpret-as=\"vxml:boolean\">True</say-as>", " `bool[true]", 0, 0},
+        {0x60800,
+         "<say-as interpret-as=\"date\" format=\"ymd\">2026-12-25</say-as>",
+         " `dateymd[2026-12-25]",
+         0,
+         0},
+        {0x10800, "<emphasis>a</emphasis>", " `2 a", 0, 0},
         {0x60800, "<voice gender=\"female\">a</voice>", " `v2 a `v1 ", 0, 0},
     };
     check(rows);

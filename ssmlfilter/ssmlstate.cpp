@@ -196,8 +196,12 @@ int SSMLState::addToFilteredText(const char *text, int length) {
     // Only the bytes before the text's NUL are appended, and only those
     // are counted: the length always matches what the buffer holds.
     const size_t n = length > 0 ? strnlen(text, static_cast<size_t>(length)) : 0;
-    const bool space = m_spellAddSpace && n > 0 && text[0] >= '0' && text[0] <= '9';
-    m_spellAddSpace = false;
+    // Empty escapes (a dropped byte) restore to nothing: the digit after
+    // them, in this text or a later one, follows the pause all the same.
+    size_t first = 0;
+    while (first + 1 < n && text[first] == '\a' && text[first + 1] == '\a') first += 2;
+    const bool space = m_spellAddSpace && first < n && text[first] >= '0' && text[first] <= '9';
+    if (first < n || n == 0) m_spellAddSpace = false;
     const size_t adding = n + (space ? 1 : 0);
     if (adding > m_textLimit || m_textLength > m_textLimit - adding) {
         m_errMalloc = true;

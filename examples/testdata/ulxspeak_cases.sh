@@ -351,6 +351,23 @@ run -o w.wav "<speak><s>你好世界</s></speak>"
 expect "well-formed SSML" 0
 [ -z "$err" ] || bad "well-formed SSML: $err"
 same m.wav w.wav || bad "the malformed SSML lost text"
+# The phoneme text says it as the sound file does; well-formed English
+# says nothing, in a system that speaks English through its Chinese engine.
+run -x "<speak><s>你好</p>世界</speak>"
+expect "malformed SSML, -x" 0 "warning: SSML: mismatched end tag </p>"
+run -x '<speak xml:lang="en-US">Hello, how are you?</speak>'
+expect "xml:lang=en-US, -x" 0
+[ -z "$err" ] || bad "xml:lang=en-US, -x: $err"
+run -o e.wav '<speak xml:lang="en-US">Hello, how are you?</speak>'
+expect "xml:lang=en-US" 0
+[ -z "$err" ] || bad "xml:lang=en-US: $err"
+
+# The pause a paragraph's end writes leaves the year after it a year: a
+# few seconds of speech, not the digits taken as the pause's length.
+run -o y.wav "<speak><p>第一段</p>2026年开始</speak>"
+expect "paragraph then a year" 0
+seconds="$(soxi -D y.wav 2>/dev/null || echo 0)"
+awk -v d="$seconds" 'BEGIN { exit !(d > 1 && d < 10) }' || bad "paragraph then a year: $seconds s"
 
 # xml:lang naming the language spoken changes nothing, the phoneme text
 # (16-bit units of the instance) included.

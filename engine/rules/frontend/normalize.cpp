@@ -22,7 +22,7 @@ namespace ct = val::inp_character_type;
 
 // The class list in its order, one row each: a class of (cur, next), or
 // one of (cur) alone that rewrites the input and sends the driver back to
-// the same cur. Rows of later families stay empty until they arrive.
+// the same cur.
 const ProcRow kClasses[] = {
     {"space", space, nullptr},
     {"process_annotation", process_annotation_entry, nullptr},
