@@ -76,4 +76,87 @@ TEST(ConcatenativeVoice, EachPhraseOnceAndItsSamplesReachTheBuffer) {
     EXPECT_LE(peak.peak, kConcatAmplitude);
 }
 
+// A request that begins with a star command is the library's alone: with a
+// concatenative voice the library gets it from the '*' on, with a formant
+// voice nobody does; the engine reads it neither way (it used to speak it
+// as the names of its symbols), and the request ends.
+TEST(ConcatenativeVoice, StarCommandGoesToTheLibraryAlone) {
+    const char *ini = getenv("ULXINI");
+    ASSERT_TRUE(ini != nullptr && std::string(ini) == CONCAT_INI) << "ULXINI=" CONCAT_INI;
+    ConcatLibModule lib;
+    ASSERT_TRUE(lib.ok()) << concatLibPath();
+    Speaker s(kPinyin, 11025);
+    ASSERT_TRUE(s.ok()) << s.error();
+    struct Case {
+        int voice;
+        long stars;
+    };
+    for (const Case &c : {Case{2, 1}, Case{1, 0}}) {
+        SCOPED_TRACE(c.voice);
+        ASSERT_TRUE(ulxCopyVoice(s.handle(), c.voice, 0));
+        ASSERT_TRUE(s.say("ni3hao3."));  // the voice is in force
+        lib.get("reset");
+        ASSERT_TRUE(s.say("`*reset")) << s.error();
+        EXPECT_EQ(lib.get("stars"), c.stars);
+        EXPECT_EQ(lib.get("phrases"), 0);
+        const std::vector<std::string> texts = lib.texts();
+        EXPECT_EQ(texts, c.stars ? std::vector<std::string>{"*reset"} : std::vector<std::string>{});
+        EXPECT_EQ(s.heard.samples.load(), 0u);
+    }
+}
+
+// After a voice registration the next text request registers the library's
+// callbacks again (samples, phonemes, user indices by CallbackFlag bit 9,
+// word indices off by bit 8) and the concatenative voice goes on speaking;
+// a request without a registration before it registers nothing. With a
+// formant voice the engine is told again to make samples, and does.
+TEST(ConcatenativeVoice, VoiceRegistrationRegistersTheCallbacksAgain) {
+    const char *ini = getenv("ULXINI");
+    ASSERT_TRUE(ini != nullptr && std::string(ini) == CONCAT_INI) << "ULXINI=" CONCAT_INI;
+    ConcatLibModule lib;
+    ASSERT_TRUE(lib.ok()) << concatLibPath();
+    Speaker s(kPinyin, 11025);
+    ASSERT_TRUE(s.ok()) << s.error();
+    const char *kinds[] = {
+        "sample_sets", "phoneme_sets", "user_index_sets", "word_index_sets", "word_sets"};
+    auto sets = [&] {
+        std::vector<long> n;
+        for (const char *k : kinds) n.push_back(lib.get(k));
+        return n;
+    };
+    const std::vector<long> none = {0, 0, 0, 0, 0};
+    const std::vector<long> again = {1, 1, 1, 1, 0};
+
+    ASSERT_TRUE(ulxCopyVoice(s.handle(), 2, 0));
+    ASSERT_TRUE(s.say("ni3hao3."));
+    lib.get("reset");
+    ASSERT_TRUE(s.say("ni3hao3."));
+    EXPECT_EQ(sets(), none);
+
+    ConcatVoiceData data = {0x60000, 11025};
+    ULXVoiceAttrib attributes = {0, 0};
+    ASSERT_EQ(ulxRegisterVoice(s.handle(), 4, &data, &attributes), 0);
+    lib.get("reset");
+    ASSERT_TRUE(s.say("ni3hao3."));
+    EXPECT_EQ(sets(), again);
+    EXPECT_EQ(lib.get("phrases"), 1);
+    EXPECT_EQ(static_cast<long>(s.heard.samples.load()), lib.get("samples"));
+    EXPECT_GT(lib.get("samples"), 0);
+    lib.get("reset");
+    ASSERT_TRUE(s.say("ni3hao3."));
+    EXPECT_EQ(sets(), none);  // taken by the first request
+
+    // An unregistration counts as a change too; a formant voice makes samples.
+    ASSERT_TRUE(ulxCopyVoice(s.handle(), 1, 0));
+    ASSERT_TRUE(s.say("ni3hao3."));
+    void *out = nullptr;
+    ASSERT_EQ(ulxUnregisterVoice(s.handle(), 4, &attributes, &out), 0);
+    EXPECT_EQ(out, &data);
+    lib.get("reset");
+    ASSERT_TRUE(s.say("ni3hao3."));
+    EXPECT_EQ(sets(), none);
+    EXPECT_EQ(lib.get("texts"), 0);
+    EXPECT_GT(s.heard.samples.load(), 11025u / 4);
+}
+
 }  // namespace

@@ -97,6 +97,8 @@ public:
 
     // Run methods (synthesis thread), called by the request messages.
     void addTextRun(char *text, uint32_t length, int32_t number, int annotations);
+    // The first step of a text request after a voice registration.
+    void voicesChangedRun();
     void synthesizeRun(int32_t number);
     void changeLanguageRun(LangIdentifier *language, int32_t number);
 
