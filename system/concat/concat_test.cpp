@@ -159,4 +159,42 @@ TEST(ConcatenativeVoice, VoiceRegistrationRegistersTheCallbacksAgain) {
     EXPECT_GT(s.heard.samples.load(), 11025u / 4);
 }
 
+// Unregistering the voice that speaks leaves no dataset open: the next
+// text request tells the application that concatenative speech stopped
+// (message 50 with 0) and the engine to make samples again, so the text is
+// heard from the formant synthesizer, not lost in a library without a
+// dataset.
+TEST(ConcatenativeVoice, UnregisteringTheSpeakingVoiceSpeaksWithTheFormantSynthesizer) {
+    const char *ini = getenv("ULXINI");
+    ASSERT_TRUE(ini != nullptr && std::string(ini) == CONCAT_INI) << "ULXINI=" CONCAT_INI;
+    ConcatLibModule lib;
+    ASSERT_TRUE(lib.ok()) << concatLibPath();
+    system_speaker::Setup setup = system_speaker::systemSetup(kPinyin, 11025);
+    setup.record = true;
+    Speaker s(setup);
+    ASSERT_TRUE(s.ok()) << s.error();
+    ASSERT_TRUE(ulxCopyVoice(s.handle(), 2, 0));
+    ConcatVoiceData data = {0x60000, 11025};
+    ULXVoiceAttrib attributes = {0, 0};
+    ASSERT_EQ(ulxRegisterVoice(s.handle(), 2, &data, &attributes), 0);
+    ASSERT_TRUE(s.say("ni3hao3."));
+    EXPECT_GT(lib.get("phrases"), 0);
+    auto concatenative = [&] {
+        std::vector<intptr_t> values;
+        for (const system_speaker::Message &m : s.messages())
+            if (m.message == 50) values.push_back(m.param);
+        return values;
+    };
+
+    void *out = nullptr;
+    ASSERT_EQ(ulxUnregisterVoice(s.handle(), 2, &attributes, &out), 0);
+    lib.get("reset");
+    ASSERT_TRUE(s.say("ni3hao3."));
+    EXPECT_EQ(concatenative(), std::vector<intptr_t>{0});
+    EXPECT_EQ(lib.get("texts"), 0);
+    EXPECT_GT(s.heard.samples.load(), 11025u / 4);
+    ASSERT_TRUE(s.say("ni3hao3."));
+    EXPECT_EQ(concatenative(), std::vector<intptr_t>{}) << "heard once";
+}
+
 }  // namespace
