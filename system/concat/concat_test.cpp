@@ -31,12 +31,19 @@ struct Peak {
     }
 };
 
-TEST(ConcatenativeVoice, EachPhraseOnceAndItsSamplesReachTheBuffer) {
-    // The ini must be named when the process starts (CTest does).
-    const char *ini = getenv("ULXINI");
-    ASSERT_TRUE(ini != nullptr && std::string(ini) == CONCAT_INI) << "ULXINI=" CONCAT_INI;
+// The ini must be named when the process starts (CTest does); the
+// library's counters start at 0 with each test.
+class ConcatenativeVoice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char *ini = getenv("ULXINI");
+        ASSERT_TRUE(ini != nullptr && std::string(ini) == CONCAT_INI) << "ULXINI=" CONCAT_INI;
+        ASSERT_TRUE(lib.ok()) << concatLibPath();
+    }
     ConcatLibModule lib;
-    ASSERT_TRUE(lib.ok()) << concatLibPath();
+};
+
+TEST_F(ConcatenativeVoice, EachPhraseOnceAndItsSamplesReachTheBuffer) {
     Speaker s(kPinyin, 11025);
     ASSERT_TRUE(s.ok()) << s.error();
     Peak peak;
@@ -80,11 +87,7 @@ TEST(ConcatenativeVoice, EachPhraseOnceAndItsSamplesReachTheBuffer) {
 // concatenative voice the library gets it from the '*' on, with a formant
 // voice nobody does; the engine reads it neither way (it used to speak it
 // as the names of its symbols), and the request ends.
-TEST(ConcatenativeVoice, StarCommandGoesToTheLibraryAlone) {
-    const char *ini = getenv("ULXINI");
-    ASSERT_TRUE(ini != nullptr && std::string(ini) == CONCAT_INI) << "ULXINI=" CONCAT_INI;
-    ConcatLibModule lib;
-    ASSERT_TRUE(lib.ok()) << concatLibPath();
+TEST_F(ConcatenativeVoice, StarCommandGoesToTheLibraryAlone) {
     Speaker s(kPinyin, 11025);
     ASSERT_TRUE(s.ok()) << s.error();
     struct Case {
@@ -110,11 +113,7 @@ TEST(ConcatenativeVoice, StarCommandGoesToTheLibraryAlone) {
 // word indices off by bit 8) and the concatenative voice goes on speaking;
 // a request without a registration before it registers nothing. With a
 // formant voice the engine is told again to make samples, and does.
-TEST(ConcatenativeVoice, VoiceRegistrationRegistersTheCallbacksAgain) {
-    const char *ini = getenv("ULXINI");
-    ASSERT_TRUE(ini != nullptr && std::string(ini) == CONCAT_INI) << "ULXINI=" CONCAT_INI;
-    ConcatLibModule lib;
-    ASSERT_TRUE(lib.ok()) << concatLibPath();
+TEST_F(ConcatenativeVoice, VoiceRegistrationRegistersTheCallbacksAgain) {
     Speaker s(kPinyin, 11025);
     ASSERT_TRUE(s.ok()) << s.error();
     const char *kinds[] = {
@@ -164,11 +163,7 @@ TEST(ConcatenativeVoice, VoiceRegistrationRegistersTheCallbacksAgain) {
 // (message 50 with 0) and the engine to make samples again, so the text is
 // heard from the formant synthesizer, not lost in a library without a
 // dataset.
-TEST(ConcatenativeVoice, UnregisteringTheSpeakingVoiceSpeaksWithTheFormantSynthesizer) {
-    const char *ini = getenv("ULXINI");
-    ASSERT_TRUE(ini != nullptr && std::string(ini) == CONCAT_INI) << "ULXINI=" CONCAT_INI;
-    ConcatLibModule lib;
-    ASSERT_TRUE(lib.ok()) << concatLibPath();
+TEST_F(ConcatenativeVoice, UnregisteringTheSpeakingVoiceSpeaksWithTheFormantSynthesizer) {
     system_speaker::Setup setup = system_speaker::systemSetup(kPinyin, 11025);
     setup.record = true;
     Speaker s(setup);
