@@ -341,8 +341,9 @@ int chksyncsflags(Rulix_This_Struct *self);
 // slots and clear every mark and list. markl and markr answer the number
 // of syncs listed, or -1 when their work list cannot grow (then nothing is
 // left marked); redol and redor the number of slots stored.
-// rulixRepairContexts runs the four. Nothing in the program starts the
-// pass.
+// rulixRepairContexts runs the four, after the deletion and before the
+// chart changes again (a fresh chart forgets the record). Nothing in the
+// program starts the pass.
 int markl(Rulix_This_Struct *self);
 int markr(Rulix_This_Struct *self);
 int redol(Rulix_This_Struct *self);
