@@ -1,6 +1,8 @@
 // Chart command scripts from any text: a script either runs, leaving a
 // sound chart that saves as a script which runs into a fresh instance as
-// the same chart, or is refused with a message, the chart still sound.
+// the same chart, or is refused with a message, the chart still sound. On
+// a chart that ran, the context repair after a deletion agrees with the
+// context search in every slot.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,5 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     b.check("after the saved script");
     if (b.print() != listing) b.fail("saved script gives another chart");
     if (b.script() != saved) b.fail("saved script saves differently");
+    uint32_t pick = 2166136261u;  // FNV-1a of the script: the range to delete
+    for (unsigned char c : script) pick = (pick ^ c) * 16777619u;
+    a.checkRepair(pick);
     return 0;
 }
