@@ -101,11 +101,17 @@ struct FuzzChart {
             fail("chart does not print");
         return std::string(out->text, out->length);
     }
-    // The chart as a command script.
+    // The chart as a command script; empty for a chart whose streams
+    // disagree, which has none (and then nothing may be written).
     std::string script() {
         DynaBuf *out;
         int lf = output("script" + std::to_string(bufs.size()), &out);
-        if (vsvrulix(rx, lf) != 1) fail("chart does not save as a script");
+        if (vsvrulix(rx, lf) != 1) {
+            if (rulixStreamsAgree(rx)) fail("chart does not save as a script");
+            if (out->length != 0) fail("a refused script was written");
+            return "";
+        }
+        if (!rulixStreamsAgree(rx)) fail("a chart whose streams disagree saved as a script");
         return std::string(out->text, out->length);
     }
     // Every context slot filled from the search, a range of one stream

@@ -299,6 +299,40 @@ TEST(ChartScript, SaveRunsBackIntoTheSameChart) {
     EXPECT_EQ(printChart(b, all), before) << script;
 }
 
+// Two syncs of syllable, each projected into phone right of the left
+// boundary: phone orders them one way, syllable the other. A script walks
+// one stream and places syncs in the others as it goes, so no script says
+// this chart: the save is refused before anything is written, and a chart
+// whose streams agree still saves.
+TEST(ChartScript, StreamsThatDisagreeHaveNoScript) {
+    IoChart c;
+    char err[200];
+    ASSERT_EQ(rulixRunChartScript(c.rx,
+                                  "set ^_phone = ^left\n"
+                                  "set ^_syllable = ^left\n"
+                                  "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+                                  "rulix project phone (.1) ^_syllable\n"
+                                  "set ^_phone = ^left\n"
+                                  "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+                                  "rulix project phone (.1) ^_syllable\n",
+                                  err,
+                                  sizeof err),
+              1)
+        << err;
+    ASSERT_EQ(c.check(), "ok");
+    EXPECT_EQ(rulixStreamsAgree(c.rx), 0);
+    DynaBuf *out;
+    int lf = c.output("script", &out);
+    EXPECT_EQ(vsvrulix(c.rx, lf), 0);
+    EXPECT_EQ(IoChart::str(out), "");
+
+    IoChart d;
+    buildSentence(d);
+    EXPECT_EQ(rulixStreamsAgree(d.rx), 1);
+    lf = d.output("script", &out);
+    EXPECT_EQ(vsvrulix(d.rx, lf), 1);
+}
+
 // A script from outside names ranges that may run backwards or start at
 // the right boundary (a binding to the end of an insertion): refused, and
 // the chart stays sound.
@@ -317,6 +351,29 @@ TEST(ChartScript, RangesOutsideTheChartAreRefused) {
         char err[200];
         EXPECT_EQ(rulixRunChartScript(c.rx, script, err, sizeof err), 0) << script;
         EXPECT_NE(std::string(err).find("range"), std::string::npos) << err;
+        EXPECT_EQ(c.check(), "ok") << script;
+    }
+}
+
+// A variable whose sync a deletion took out of the chart is forgotten: a
+// later command that names it is refused, never run on freed memory.
+TEST(ChartScript, AVariableOfADeletedSyncIsForgotten) {
+    const char *const scripts[] = {
+        "set ^_syllable = ^left\n"
+        "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+        "rulix delete syllable ^left...^right\n"
+        "rulix project phone (.1) ^_syllable\n",
+        "set ^_word = ^left\n"
+        "rulix insert [%word 1 !^_word ] ^_word...\n"
+        "set ^w = ^_word\n"
+        "rulix insert [%word 2 ] ^left...^right\n"
+        "set ^_word = ^w\n",
+    };
+    for (const char *script : scripts) {
+        IoChart c;
+        char err[200];
+        EXPECT_EQ(rulixRunChartScript(c.rx, script, err, sizeof err), 0) << script;
+        EXPECT_NE(std::string(err).find("unknown variable"), std::string::npos) << err;
         EXPECT_EQ(c.check(), "ok") << script;
     }
 }

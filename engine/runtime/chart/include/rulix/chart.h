@@ -402,6 +402,13 @@ int vcomp_pta(Rulix_This_Struct *self, const PointerRegister *a, const PointerRe
 // boundaries. Returns 1 when sound; else 0
 // with a description in msg (when given).
 int chart_check(Rulix_This_Struct *self, char *msg, int msg_size);
+// 1 when the streams order their common syncs alike: the orders of all
+// streams together leave no two syncs each before the other (a chart that
+// chart_check accepts may hold such syncs: two syncs of one stream each
+// projected into another right of the same sync). A command script, which
+// walks one stream and places syncs in the others as it goes, can say a
+// chart only when they agree.
+int rulixStreamsAgree(Rulix_This_Struct *self);
 
 // ---- run-time stack, in line ------------------------------------------
 // The run time pushes and pops millions of records a text: these are the
