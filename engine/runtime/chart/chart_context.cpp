@@ -367,10 +367,10 @@ void clearVisited(Rulix_This_Struct *self) {
 // The syncs on the spine from the deletion's left end to its right end
 // (from the one that reaches the other walking leftwards), appended to the
 // work list in the walk's direction: leftwards from the right end, or
-// rightwards from the left end. False when the ends are not both on the
-// spine in one stretch (or there is no spine).
-bool takeRange(Rulix_This_Struct *self, bool leftward, bool *found) {
-    *found = false;
+// rightwards from the left end; nothing when the ends are not both on the
+// spine in one stretch (or there is no spine). False when the work list
+// cannot grow.
+bool takeRange(Rulix_This_Struct *self, bool leftward) {
     const RulixDeletion &d = self->chart->del;
     if (!self->ccode->nonseq_mode || !d.left || !d.right) return true;
     RObj lo = d.left, hi = d.right;
@@ -381,7 +381,6 @@ bool takeRange(Rulix_This_Struct *self, bool leftward, bool *found) {
         for (x = hi; x && x != lo; x = SPINEL(x)) {}
         if (!x) return true;
     }
-    *found = true;
     for (x = leftward ? hi : lo;; x = leftward ? SPINEL(x) : SPINER(self, x)) {
         if (!take(self, x)) return false;
         if (x == (leftward ? lo : hi)) break;
@@ -390,15 +389,14 @@ bool takeRange(Rulix_This_Struct *self, bool leftward, bool *found) {
 }
 
 // Compares the stored slots of x in one direction with the computed ones
-// (every stream, or only the non-sequential streams) and marks those that
-// differ; lists x when one did. Whether one differed.
-bool compareSync(Rulix_This_Struct *self, RObj x, bool left, bool every) {
+// and marks those that differ; lists x when one did. Whether one differed.
+bool compareSync(Rulix_This_Struct *self, RObj x, bool left) {
     RulixChartState *cs = self->chart;
     const int flagWord = left ? W_LFLAG : W_RFLAG(self);
     RObj &head = left ? cs->repair_left : cs->repair_right;
     bool differs = false;
     for (int i = 0; i < rxN(self); i++) {
-        if (rxMember(self, x, i) || (!every && !rxStreamNonseq(self, i))) continue;
+        if (rxMember(self, x, i)) continue;
         RObj stored = rxPtr(left ? x[W_LEFT(i)] : x[W_RIGHT(self, i)]);
         if (stored == vgetsc(self, left ? 1 : 0, 1, x, i)) continue;
         x[W_LEFT(i)] |= left ? kLeftMark : kRightMark;
@@ -410,15 +408,6 @@ bool compareSync(Rulix_This_Struct *self, RObj x, bool left, bool every) {
         head = x;
     }
     return differs;
-}
-
-// The stream neighbours of x, to be compared in every stream.
-bool takeNeighbours(Rulix_This_Struct *self, RObj x) {
-    for (int j = 0; j < rxN(self); j++)
-        if (rxMember(self, x, j) &&
-            (!take(self, VLSYNC(self, x, j)) || !take(self, VRSYNC(self, x, j))))
-            return false;
-    return true;
 }
 
 // Stores the computed contexts into x's marked slots of one direction
@@ -463,48 +452,24 @@ int walkList(Rulix_This_Struct *self, bool left, bool store) {
 }
 
 // The mark walk of one direction (the comparison rule: engine/runtime/
-// README.md). Compared in every stream: the range's syncs, every
-// non-sequential sync, and, spreading, the stream neighbours of a sync
-// whose slots differ; every other sync in the non-sequential streams,
-// whose contexts the search along the streams finds. Without the range
-// on the spine, every sync in every stream.
+// README.md): the range's syncs first, in the walk's direction, then every
+// other sync of the chart, each in every stream it is not a member of. A
+// sync far from the range can need repair too: its context search may run
+// along the streams through the range (a non-sequential sync, or a
+// sequential one whose walk along the spine meets a non-sequential member).
 int markWalk(Rulix_This_Struct *self, bool left) {
     RulixChartState *cs = self->chart;
     cs->repair_count = 0;
     // Every sync, numbered first (the numbering walk uses the mark that
     // the work list uses).
     if (mapsyncs(self, cs->left_boundary) < 0) return -1;
-    bool ranged = false;
-    bool ok = takeRange(self, left, &ranged);
-    for (int32_t i = 0; ok && i < cs->map_count; i++) {
-        RObj x = cs->map_table[i];
-        if (!ranged || NONSEQ(x)) ok = take(self, x);
-    }
+    bool ok = takeRange(self, left);
+    for (int32_t i = 0; ok && i < cs->map_count; i++) ok = take(self, cs->map_table[i]);
     int marked = 0;
-    auto count = [&](RObj x) { return (x[left ? W_LFLAG : W_RFLAG(self)] & 1) != 0; };
     for (int32_t at = 0; ok && at < cs->repair_count; at++) {
         RObj x = cs->repair_work[at];
-        bool was = count(x);
-        if (!compareSync(self, x, left, true)) continue;
-        marked += !was;
-        ok = takeNeighbours(self, x);
-    }
-    // The rest in the non-sequential streams; what differs spreads.
-    for (int32_t i = 0; ok && ranged && i < cs->map_count; i++) {
-        RObj x = cs->map_table[i];
-        if (visited(self, x)) continue;
-        bool was = count(x);
-        if (!compareSync(self, x, left, false)) continue;
-        marked += !was;
-        const int32_t from = cs->repair_count;
-        ok = take(self, x);
-        for (int32_t at = from; ok && at < cs->repair_count; at++) {
-            RObj y = cs->repair_work[at];
-            bool yWas = count(y);
-            if (!compareSync(self, y, left, true)) continue;
-            marked += !yWas;
-            ok = takeNeighbours(self, y);
-        }
+        const bool listed = (x[left ? W_LFLAG : W_RFLAG(self)] & 1) != 0;
+        if (compareSync(self, x, left) && !listed) marked++;
     }
     clearVisited(self);
     if (ok) return marked;

@@ -335,9 +335,9 @@ int vredoctxt(Rulix_This_Struct *self, int check);
 int chksyncsflags(Rulix_This_Struct *self);
 // The context repair after a deletion (the range of the deletion record,
 // RulixChartState::del): markl and markr compare stored left and right
-// context slots with what vgetsc computes, over the syncs the deletion may
-// have changed (engine/runtime/README.md), and mark and list the ones that
-// differ; redol and redor store the computed contexts into the marked
+// context slots with what vgetsc computes, the range's syncs first, then
+// every other sync (engine/runtime/README.md), and mark and list the ones
+// that differ; redol and redor store the computed contexts into the marked
 // slots and clear every mark and list. markl and markr answer the number
 // of syncs listed, or -1 when their work list cannot grow (then nothing is
 // left marked); redol and redor the number of slots stored.
