@@ -64,6 +64,30 @@ void SynthCallbacks::enhancedSPRCallback() {
     }
 }
 
+// The library's callbacks for a concatenative voice: samples, phonemes,
+// then user indices (CallbackFlag bit 9) or else characters (bit 0), and
+// with bit 8 word indices, which a voice change switches on and a change
+// of the voice table switches off.
+void SynthCallbacks::registerConcatCallbacks(bool wordIndices) {
+    ConcatenationManager *concat = m_thread.m_pConcatManager;
+    concat->registerSampleCallback(reinterpret_cast<void *>(SynthThread::staticSynthCallback),
+                                   &m_thread);
+    concat->registerCallback(
+        3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
+    if (m_thread.m_callbackFlag & kCallbackUserIndex)
+        concat->registerCallback(
+            4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
+    else if (m_thread.m_callbackFlag & kCallbackWord)
+        concat->registerCallback(
+            1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
+    if (m_thread.m_callbackFlag & kCallbackWordIndex)
+        concat->registerCallback(
+            2,
+            wordIndices ? reinterpret_cast<void *>(SynthCallbacks::staticWordIndexCallback)
+                        : nullptr,
+            &m_thread);
+}
+
 void SynthCallbacks::voiceChangeCallback(int32_t voice, int16_t *isConcatenative,
                                          int16_t *pitchBaseline, int16_t *pitchFluctuation,
                                          int16_t *speed, int16_t *volume) {
@@ -72,19 +96,7 @@ void SynthCallbacks::voiceChangeCallback(int32_t voice, int16_t *isConcatenative
         if (isConcatenative != nullptr) *isConcatenative = 0;
         return;
     }
-    m_thread.m_pConcatManager->registerSampleCallback(
-        reinterpret_cast<void *>(SynthThread::staticSynthCallback), &m_thread);
-    m_thread.m_pConcatManager->registerCallback(
-        3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
-    if (m_thread.m_callbackFlag & kCallbackUserIndex)
-        m_thread.m_pConcatManager->registerCallback(
-            4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
-    else if (m_thread.m_callbackFlag & kCallbackWord)
-        m_thread.m_pConcatManager->registerCallback(
-            1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
-    if (m_thread.m_callbackFlag & kCallbackWordIndex)
-        m_thread.m_pConcatManager->registerCallback(
-            2, reinterpret_cast<void *>(SynthCallbacks::staticWordIndexCallback), &m_thread);
+    registerConcatCallbacks(true);
     m_thread.m_pConcatManager->registerCallback(
         5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
     if (isConcatenative != nullptr) *isConcatenative = 1;

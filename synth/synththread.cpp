@@ -21,6 +21,10 @@ namespace {
 const char kComponent[] = "ulxdesk";
 const char kStartAnnotation[] = "`v1 `ts0 `da1 `ty1 `pp1";
 const char kSsmlFilter[] = "NUV SSML Filter";
+// What the engine makes: enhanced phonetic text for the concatenative
+// library, or samples and no phonetic text.
+const char kConcatOutput[] = "`esp2";
+const char kFormantOutput[] = "`espr0 `esp1";
 
 }  // namespace
 
@@ -290,8 +294,52 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
     return 0;
 }
 
+// What a text request settles first about the output: the application
+// hears when concatenative speech starts or stops (a registration, a
+// language or rate change may switch it without a voice change); after a
+// voice registration the library's callbacks are registered again and the
+// engine is told again which output it makes: enhanced phonetic text for a
+// concatenative voice, samples otherwise.
+void SynthThread::textOutputRun() {
+    if (m_pConcatManager == nullptr) return;
+    const bool concat = m_pConcatManager->usingConcatenativeEngine() != 0;
+    if (concat && m_concatSynthesis == 0) {
+        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
+        m_concatSynthesis = 1;
+    } else if (!concat && m_concatSynthesis == 1) {
+        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
+        m_concatSynthesis = 0;
+        m_pRomanizerManager->setParam(1000, 0);
+    }
+    if (!m_filters.takeVoicesChanged()) return;
+    if (concat) {
+        m_callbacks.registerConcatCallbacks(false);
+        if (sendEngineAnnotation(kConcatOutput) != 0) {
+            ULX_LOG_ERROR(kComponent, "SynthThread :: addTextRun failed changing SPR type (esp2).");
+            postEngineError();
+        }
+        return;
+    }
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    const int r = engine != nullptr ? engine->processRemaining(kFormantOutput) : 1;
+    m_output.writeGathered();
+    if (r != 0) {
+        ULX_LOG_ERROR(kComponent, "SynthThread::addTextRun failed changing SPR type (espr0 esp1).");
+        postEngineError();
+    }
+}
+
 void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotations) {
     int32_t received = static_cast<int32_t>(length);
+    textOutputRun();
+    // A star command is the concatenative library's alone: the engine never
+    // reads it, and without a concatenative voice nothing does.
+    if (text != nullptr && length >= 2 && text[0] == '`' && text[1] == '*') {
+        if (m_pConcatManager != nullptr && m_pConcatManager->usingConcatenativeEngine())
+            m_pConcatManager->processStarCommand(text + 1);
+        m_requests.releaseUnits(received);
+        return;
+    }
     // Text of an active SSML filter is UTF-8: into the language's code set.
     char *source = text;
     char *cp1252 = nullptr;

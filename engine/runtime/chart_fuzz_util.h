@@ -6,7 +6,9 @@
 #ifndef RULIX_CHART_FUZZ_UTIL_H
 #define RULIX_CHART_FUZZ_UTIL_H
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,12 +101,65 @@ struct FuzzChart {
             fail("chart does not print");
         return std::string(out->text, out->length);
     }
-    // The chart as a command script.
+    // The chart as a command script; empty for a chart whose streams
+    // disagree, which has none (and then nothing may be written).
     std::string script() {
         DynaBuf *out;
         int lf = output("script" + std::to_string(bufs.size()), &out);
-        if (vsvrulix(rx, lf) != 1) fail("chart does not save as a script");
+        if (vsvrulix(rx, lf) != 1) {
+            if (rulixStreamsAgree(rx)) fail("chart does not save as a script");
+            if (out->length != 0) fail("a refused script was written");
+            return "";
+        }
+        if (!rulixStreamsAgree(rx)) fail("a chart whose streams disagree saved as a script");
         return std::string(out->text, out->length);
+    }
+    // Every context slot filled from the search, a range of one stream
+    // deleted (chosen by pick: the first of the streams from there on whose
+    // deletion leaves a slot to repair), the repair pass: every slot of
+    // every sync agrees with the search again and no mark is left. Charts of more than
+    // kRepairSyncs syncs are skipped (the check costs the square of it).
+    void checkRepair(uint32_t pick) {
+        const int kRepairSyncs = 300;
+        auto slotsAgree = [&](bool fill) {
+            int n = mapsyncs(rx, rx->chart->left_boundary);
+            if (n < 0) fail("the syncs cannot be numbered");
+            std::vector<RObj> all(rx->chart->map_table, rx->chart->map_table + n);
+            for (RObj x : all)
+                for (int s = 0; s < rxN(rx); s++) {
+                    if (rxMember(rx, x, s)) continue;
+                    RObj l = vgetsc(rx, 1, 1, x, s), r = vgetsc(rx, 0, 1, x, s);
+                    if (fill) {
+                        SETCTXL(rx, x, s, l);
+                        SETCTXR(rx, x, s, r);
+                    } else if (vgetsc(rx, 1, 0, x, s) != l || vgetsc(rx, 0, 0, x, s) != r) {
+                        return false;
+                    }
+                }
+            return true;
+        };
+        if (mapsyncs(rx, rx->chart->left_boundary) > kRepairSyncs) return;
+        // From the stream pick names on, the first deletion that leaves a
+        // slot to repair.
+        bool stale = false;
+        for (int k = 0; k < rxN(rx) && !stale; k++) {
+            const int s = static_cast<int>((pick + k) % static_cast<uint32_t>(rxN(rx)));
+            std::vector<RObj> m;
+            for (RObj x = rx->chart->left_boundary; x; x = VRSYNC(rx, x, s)) m.push_back(x);
+            if (m.size() < 2) continue;
+            slotsAgree(true);
+            const size_t a = (pick / 16) % (m.size() - 1);
+            const size_t b = a + 1 + (pick / 4096) % std::min<size_t>(3, m.size() - a - 1);
+            vdel_2pt(rx, s, m[a], m[b]);
+            stale = !slotsAgree(false);
+        }
+        if (rulixRepairContexts(rx) < 0) fail("the context repair ran out of memory");
+        if (!slotsAgree(false)) fail("a context slot differs from the search after the repair");
+        rx->chart->check_flag = 1;
+        if (chksyncsflags(rx) != 1) fail("the context repair left a mark");
+        rx->chart->check_flag = 0;
+        vclrctxt(rx);
+        check("after the context repair");
     }
     bool empty() const {
         RulixChartState *cs = rx->chart;

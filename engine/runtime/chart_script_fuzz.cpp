@@ -1,6 +1,10 @@
 // Chart command scripts from any text: a script either runs, leaving a
 // sound chart that saves as a script which runs into a fresh instance as
-// the same chart, or is refused with a message, the chart still sound.
+// the same chart (unless its streams order their syncs differently: then
+// the save is refused and writes nothing), or is refused with a message,
+// the chart still sound. On
+// a chart that ran, the context repair after a deletion agrees with the
+// context search in every slot.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const std::string listing = a.print();
     const std::string saved = a.script();
+    uint32_t pick = 2166136261u;  // FNV-1a of the script: the range to delete
+    for (unsigned char c : script) pick = (pick ^ c) * 16777619u;
+    if (saved.empty()) {  // streams that disagree: no script says the chart
+        a.checkRepair(pick);
+        return 0;
+    }
 
     FuzzChart b(kTarget);
     if (rulixRunChartScript(b.rx, saved.c_str(), err, sizeof err) != 1) {
@@ -37,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     b.check("after the saved script");
     if (b.print() != listing) b.fail("saved script gives another chart");
     if (b.script() != saved) b.fail("saved script saves differently");
+    a.checkRepair(pick);
     return 0;
 }

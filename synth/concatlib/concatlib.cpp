@@ -28,6 +28,13 @@ struct Stats {
     std::atomic<long> phrases;
     std::atomic<long> stars;
     std::atomic<long> samples;
+    // Callbacks set, by kind.
+    std::atomic<long> sampleSets;
+    std::atomic<long> wordSets;
+    std::atomic<long> wordIndexSets;
+    std::atomic<long> phonemeSets;
+    std::atomic<long> userIndexSets;
+    std::atomic<long> breakSets;
 };
 Stats g_stats;
 std::mutex g_lastLock;
@@ -77,22 +84,27 @@ public:
     }
 
     void setSampleCallback(SampleCallback callback, void *data) override {
+        g_stats.sampleSets++;
         m_sample = callback;
         m_sampleData = data;
     }
     void setWordCallback(IntCallback callback, void *data) override {
+        g_stats.wordSets++;
         m_word = callback;
         m_wordData = data;
     }
     void setWordIndexCallback(IntCallback callback, void *data) override {
+        g_stats.wordIndexSets++;
         m_wordIndex = callback;
         m_wordIndexData = data;
     }
     void setPhonemeCallback(IntCallback callback, void *data) override {
+        g_stats.phonemeSets++;
         m_phoneme = callback;
         m_phonemeData = data;
     }
     void setUserIndexCallback(DataCallback callback, void *data) override {
+        g_stats.userIndexSets++;
         m_userIndex = callback;
         m_userIndexData = data;
     }
@@ -182,6 +194,7 @@ public:
         return 0;
     }
     void setBreakCallback(IntCallback callback, void *data) override {
+        g_stats.breakSets++;
         m_break = callback;
         m_breakData = data;
     }
@@ -415,6 +428,12 @@ ULX_MODULE_ENTRY long concatLibStats(const char *key) {
         {"phrases", &g_stats.phrases},
         {"stars", &g_stats.stars},
         {"samples", &g_stats.samples},
+        {"sample_sets", &g_stats.sampleSets},
+        {"word_sets", &g_stats.wordSets},
+        {"word_index_sets", &g_stats.wordIndexSets},
+        {"phoneme_sets", &g_stats.phonemeSets},
+        {"user_index_sets", &g_stats.userIndexSets},
+        {"break_sets", &g_stats.breakSets},
     };
     if (strcmp(key, "reset") == 0) {
         for (const Named &n : named)

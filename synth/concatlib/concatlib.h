@@ -54,8 +54,10 @@ const int kConcatAmplitude = 8000;
 
 // long concatLibStats(const char *key): counters of the module, shared by
 // all its objects ("objects", "live", "inits", "phrases", "stars",
-// "samples", "texts" given to synthesizeText; "reset" clears them and the
-// texts kept); -1 for an unknown key.
+// "samples", "texts" given to synthesizeText; the callbacks set, by kind:
+// "sample_sets", "word_sets", "word_index_sets", "phoneme_sets",
+// "user_index_sets", "break_sets"; "reset" clears them and the texts
+// kept); -1 for an unknown key.
 typedef long (*ConcatLibStatsFn)(const char *key);
 // int concatLibLastText(char *buffer, int size): the last text given to
 // synthesizeText.

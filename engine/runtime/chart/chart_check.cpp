@@ -147,3 +147,34 @@ int chart_check(Rulix_This_Struct *self, char *msg, int msg_size) {
     }
     return 1;
 }
+
+int rulixStreamsAgree(Rulix_This_Struct *self) {
+    if (!self || !self->chart || !self->chart->left_boundary) return 1;
+    const int n = rxN(self);
+    // Every stream's order as edges from a sync to the next; the streams
+    // agree when these edges make no cycle (Kahn's count).
+    std::unordered_map<RObj, int> indegree;
+    std::unordered_map<RObj, std::vector<RObj>> next;
+    for (int s = 0; s < n; s++)
+        for (RObj x = self->chart->left_boundary; x; x = VRSYNC(self, x, s)) {
+            indegree.emplace(x, 0);
+            RObj y = VRSYNC(self, x, s);
+            if (!y) continue;
+            next[x].push_back(y);
+            indegree[y]++;
+        }
+    std::vector<RObj> ready;
+    for (const auto &kv : indegree)
+        if (kv.second == 0) ready.push_back(kv.first);
+    size_t done = 0;
+    while (!ready.empty()) {
+        RObj x = ready.back();
+        ready.pop_back();
+        done++;
+        auto it = next.find(x);
+        if (it == next.end()) continue;
+        for (RObj y : it->second)
+            if (--indegree[y] == 0) ready.push_back(y);
+    }
+    return done == indegree.size() ? 1 : 0;
+}

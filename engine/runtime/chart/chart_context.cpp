@@ -1,6 +1,7 @@
 // Contexts of a sync in streams it does not belong to, and projection.
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <rulix/chart.h>
 
@@ -309,4 +310,218 @@ int vredoctxt(Rulix_This_Struct *self, int check) {
     if (check && sound && cs->cmdout) cs->cmdout(self, "The rulix is correct.\n");
     cs->contexts_valid = 1;
     return 1;
+}
+
+// ---- the context repair after a deletion --------------------------------
+//
+// Marks, as the chart's layout keeps them: in the left link word of a
+// stream the sync is not a member of, bit 1 the left and bit 0 the right
+// repair mark of that stream; bit 0 of the left (right) flag word, the sync
+// is on the left (right) repair list, whose link is the flag word's upper
+// bits (the last entry links to itself); bit 1 of the right flag word, the
+// walk has taken the sync already.
+
+namespace {
+
+const RWord kLeftMark = 2, kRightMark = 1, kVisited = 2;
+
+bool growTable(RObj **table, int32_t *cap, int32_t need) {
+    if (need <= *cap) return true;
+    int32_t n = *cap ? *cap * 2 : 64;
+    while (n < need) n *= 2;
+    RObj *t = static_cast<RObj *>(std::realloc(*table, static_cast<size_t>(n) * sizeof(RObj)));
+    if (!t) return false;
+    *table = t;
+    *cap = n;
+    return true;
+}
+
+bool pushWork(RulixChartState *cs, RObj x) {
+    if (!growTable(&cs->repair_work, &cs->repair_cap, cs->repair_count + 1)) return false;
+    cs->repair_work[cs->repair_count++] = x;
+    return true;
+}
+
+bool visited(Rulix_This_Struct *self, RObj x) {
+    return (x[W_RFLAG(self)] & kVisited) != 0;
+}
+void setVisited(Rulix_This_Struct *self, RObj x, bool on) {
+    RWord &w = x[W_RFLAG(self)];
+    w = on ? (w | kVisited) : (w & ~kVisited);
+}
+
+// Takes x into the work list once.
+bool take(Rulix_This_Struct *self, RObj x) {
+    if (!x || visited(self, x)) return true;
+    if (!pushWork(self->chart, x)) return false;
+    setVisited(self, x, true);
+    return true;
+}
+
+void clearVisited(Rulix_This_Struct *self) {
+    RulixChartState *cs = self->chart;
+    for (int32_t i = 0; i < cs->repair_count; i++) setVisited(self, cs->repair_work[i], false);
+    cs->repair_count = 0;
+}
+
+// The syncs on the spine from the deletion's left end to its right end
+// (from the one that reaches the other walking leftwards), appended to the
+// work list in the walk's direction: leftwards from the right end, or
+// rightwards from the left end; nothing when the ends are not both on the
+// spine in one stretch (or there is no spine). False when the work list
+// cannot grow.
+bool takeRange(Rulix_This_Struct *self, bool leftward) {
+    const RulixDeletion &d = self->chart->del;
+    if (!self->ccode->nonseq_mode || !d.left || !d.right) return true;
+    RObj lo = d.left, hi = d.right;
+    RObj x = hi;
+    while (x && x != lo) x = SPINEL(x);
+    if (!x) {
+        std::swap(lo, hi);
+        for (x = hi; x && x != lo; x = SPINEL(x)) {}
+        if (!x) return true;
+    }
+    for (x = leftward ? hi : lo;; x = leftward ? SPINEL(x) : SPINER(self, x)) {
+        if (!take(self, x)) return false;
+        if (x == (leftward ? lo : hi)) break;
+    }
+    return true;
+}
+
+// Compares the stored slots of x in one direction with the computed ones
+// and marks those that differ; lists x when one did. Whether one differed.
+bool compareSync(Rulix_This_Struct *self, RObj x, bool left) {
+    RulixChartState *cs = self->chart;
+    const int flagWord = left ? W_LFLAG : W_RFLAG(self);
+    RObj &head = left ? cs->repair_left : cs->repair_right;
+    bool differs = false;
+    for (int i = 0; i < rxN(self); i++) {
+        if (rxMember(self, x, i)) continue;
+        RObj stored = rxPtr(left ? x[W_LEFT(i)] : x[W_RIGHT(self, i)]);
+        if (stored == vgetsc(self, left ? 1 : 0, 1, x, i)) continue;
+        x[W_LEFT(i)] |= left ? kLeftMark : kRightMark;
+        differs = true;
+    }
+    if (differs && !(x[flagWord] & 1)) {
+        const RWord keep = x[flagWord] & 2;
+        x[flagWord] = rxAddr(head ? head : x) | keep | 1;
+        head = x;
+    }
+    return differs;
+}
+
+// Stores the computed contexts into x's marked slots of one direction
+// (with store clear, only takes the marks off) and clears x's marks and
+// its place on the list.
+int repairSync(Rulix_This_Struct *self, RObj x, bool left, bool store) {
+    const RWord mark = left ? kLeftMark : kRightMark;
+    int stored = 0;
+    for (int i = 0; i < rxN(self); i++) {
+        if (rxMember(self, x, i) || !(x[W_LEFT(i)] & mark)) continue;
+        if (store) {
+            RObj c = vgetsc(self, left ? 1 : 0, 1, x, i);
+            if (left)
+                SETCTXL(self, x, i, c);
+            else
+                SETCTXR(self, x, i, c);
+            stored++;
+        }
+        x[W_LEFT(i)] &= ~mark;
+    }
+    if (left)
+        x[W_LFLAG] = 2;
+    else
+        x[W_RFLAG(self)] &= 2;
+    return stored;
+}
+
+// Works through the list of one direction (its links read before a sync
+// leaves it) and empties it.
+int walkList(Rulix_This_Struct *self, bool left, bool store) {
+    RulixChartState *cs = self->chart;
+    RObj &head = left ? cs->repair_left : cs->repair_right;
+    const int flagWord = left ? W_LFLAG : W_RFLAG(self);
+    int stored = 0;
+    for (RObj x = head; x;) {
+        RObj next = rxPtr(x[flagWord] & ~RWord(3));
+        stored += repairSync(self, x, left, store);
+        x = next == x ? nullptr : next;
+    }
+    head = nullptr;
+    return stored;
+}
+
+// The mark walk of one direction (the comparison rule: engine/runtime/
+// README.md): the range's syncs first, in the walk's direction, then every
+// other sync of the chart, each in every stream it is not a member of. A
+// sync far from the range can need repair too: its context search may run
+// along the streams through the range (a non-sequential sync, or a
+// sequential one whose walk along the spine meets a non-sequential member).
+int markWalk(Rulix_This_Struct *self, bool left) {
+    RulixChartState *cs = self->chart;
+    cs->repair_count = 0;
+    // Every sync, numbered first (the numbering walk uses the mark that
+    // the work list uses).
+    if (mapsyncs(self, cs->left_boundary) < 0) return -1;
+    bool ok = takeRange(self, left);
+    for (int32_t i = 0; ok && i < cs->map_count; i++) ok = take(self, cs->map_table[i]);
+    int marked = 0;
+    for (int32_t at = 0; ok && at < cs->repair_count; at++) {
+        RObj x = cs->repair_work[at];
+        const bool listed = (x[left ? W_LFLAG : W_RFLAG(self)] & 1) != 0;
+        if (compareSync(self, x, left) && !listed) marked++;
+    }
+    clearVisited(self);
+    if (ok) return marked;
+    walkList(self, left, false);  // nothing is left marked
+    return -1;
+}
+
+}  // namespace
+
+int markl(Rulix_This_Struct *self) {
+    return markWalk(self, true);
+}
+int markr(Rulix_This_Struct *self) {
+    return markWalk(self, false);
+}
+int redol(Rulix_This_Struct *self) {
+    return walkList(self, true, true);
+}
+int redor(Rulix_This_Struct *self) {
+    return walkList(self, false, true);
+}
+
+int rulixRepairContexts(Rulix_This_Struct *self) {
+    int a = markl(self), b = markr(self);
+    int c = redol(self), d = redor(self);
+    return a < 0 || b < 0 || c < 0 || d < 0 ? -1 : c + d;
+}
+
+int mapsyncs(Rulix_This_Struct *self, RObj start) {
+    RulixChartState *cs = self->chart;
+    cs->map_count = 0;
+    if (!start) return 0;
+    bool ok = true;
+    auto visit = [&](RObj x) {
+        if (!x || visited(self, x)) return;
+        if (!growTable(&cs->map_table, &cs->map_cap, cs->map_count + 1)) {
+            ok = false;
+            return;
+        }
+        setVisited(self, x, true);
+        cs->map_table[cs->map_count++] = x;
+    };
+    visit(start);
+    for (int32_t at = 0; ok && at < cs->map_count; at++) {
+        RObj x = cs->map_table[at];
+        for (int i = 0; i < rxN(self) && ok; i++)
+            if (rxMember(self, x, i)) visit(VRSYNC(self, x, i));
+    }
+    for (int32_t i = 0; i < cs->map_count; i++) setVisited(self, cs->map_table[i], false);
+    if (!ok) {
+        cs->map_count = 0;
+        return -1;
+    }
+    return cs->map_count;
 }

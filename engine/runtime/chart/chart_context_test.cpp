@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "chart_test_util.h"
 
@@ -141,3 +143,135 @@ TEST(ChartContext, ProjectionOutOfOrderIsNotTrusted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Eight phones, three words (syncs at p3 and p6), syllable syncs at p2, p4,
+// p5 and p7, a syllable sync of its own between p1 and p2, and two input
+// syncs: one projected into phone right of L, one non-sequential beside it.
+struct Contexts : TestChart {
+    std::vector<RObj> ph;
+    RObj own, i1, i2;
+    explicit Contexts(int nonseq = 1) : TestChart(nonseq) {
+        ph = fill(stm::phone, {1, 2, 3, 4, 5, 6, 7, 8});
+        for (int at : {3, 6}) EXPECT_EQ(vdef_proj(rx, ph[at], stm::word), 1);
+        EXPECT_TRUE(tok(stm::word, L(), ph[3], 1));
+        EXPECT_TRUE(tok(stm::word, ph[3], ph[6], 2));
+        EXPECT_TRUE(tok(stm::word, ph[6], R(), 3));
+        for (int at : {2, 4, 5, 7}) EXPECT_EQ(vdef_proj(rx, ph[at], stm::syllable), 1);
+        own = vins_sync(rx, stm::syllable, VLSYNC(rx, ph[2], stm::syllable), ph[2]);
+        if (!nonseq) {
+            i1 = i2 = nullptr;
+            return;
+        }
+        i1 = vins_sync(rx, stm::inp, L(), R());
+        EXPECT_EQ(vdef_proj(rx, i1, stm::phone), 1);
+        i2 = vins_sync(rx, stm::inp, i1, R());
+    }
+    std::vector<RObj> all() {
+        std::vector<RObj> out;
+        int n = mapsyncs(rx, L());
+        for (int i = 0; i < n; i++) out.push_back(rx->chart->map_table[i]);
+        return out;
+    }
+    // Stores every context the search computes.
+    void fillSlots() {
+        for (RObj x : all())
+            for (int s = 0; s < stm::kCount; s++)
+                if (!rxMember(rx, x, s)) {
+                    SETCTXL(rx, x, s, vgetsc(rx, 1, 1, x, s));
+                    SETCTXR(rx, x, s, vgetsc(rx, 0, 1, x, s));
+                }
+    }
+    // Stored slots that differ from the search, and slots not null.
+    int stale() {
+        int n = 0;
+        for (RObj x : all())
+            for (int s = 0; s < stm::kCount; s++)
+                if (!rxMember(rx, x, s))
+                    n += (vgetsc(rx, 1, 0, x, s) != vgetsc(rx, 1, 1, x, s)) +
+                         (vgetsc(rx, 0, 0, x, s) != vgetsc(rx, 0, 1, x, s));
+        return n;
+    }
+    int filled() {
+        int n = 0;
+        for (RObj x : all())
+            for (int s = 0; s < stm::kCount; s++)
+                if (!rxMember(rx, x, s))
+                    n += (vgetsc(rx, 1, 0, x, s) != nullptr) + (vgetsc(rx, 0, 0, x, s) != nullptr);
+        return n;
+    }
+};
+
+}  // namespace
+
+// A deletion leaves stored contexts behind; the repair pass over its range
+// stores again what the context search computes, in every slot of every
+// sync, and leaves no mark. Without the pass the slots stay as they were:
+// nothing starts it.
+TEST(ChartContext, RepairAfterADeletionAgreesWithTheSearch) {
+    struct Case {
+        const char *what;
+        int nonseq;
+        void (*remove)(Contexts &c);
+    };
+    const Case cases[] = {
+        {"phones inside a word",
+         1,
+         [](Contexts &c) { vdel_2pt(c.rx, stm::phone, c.ph[3], c.ph[6]); }},
+        {"a word boundary", 1, [](Contexts &c) { vdel_1pt(c.rx, stm::word, c.ph[3]); }},
+        {"every word", 1, [](Contexts &c) { vdel_2pt(c.rx, stm::word, c.L(), c.R()); }},
+        {"syllables across a word boundary",
+         1,
+         [](Contexts &c) { vdel_2pt(c.rx, stm::syllable, c.own, c.ph[7]); }},
+        {"a phone sync that is an input sync",
+         1,
+         [](Contexts &c) { vdel_1pt(c.rx, stm::phone, c.i1); }},
+        {"input", 1, [](Contexts &c) { vdel_2pt(c.rx, stm::inp, c.L(), c.R()); }},
+        {"phones, without a spine",
+         0,
+         [](Contexts &c) { vdel_2pt(c.rx, stm::phone, c.ph[1], c.ph[5]); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        {
+            Contexts c(k.nonseq);
+            k.remove(c);
+            EXPECT_EQ(c.filled(), 0) << "a deletion alone stores no context";
+        }
+        Contexts c(k.nonseq);
+        ASSERT_EQ(c.check(), "ok");
+        c.fillSlots();
+        ASSERT_EQ(c.stale(), 0);
+        k.remove(c);
+        const int before = c.stale();
+        EXPECT_GT(before, 0) << "the deletion leaves contexts to repair";
+        const int left = markl(c.rx), right = markr(c.rx);
+        EXPECT_GT(left + right, 0);
+        EXPECT_EQ(redol(c.rx) + redor(c.rx), before);
+        EXPECT_EQ(c.stale(), 0);
+        EXPECT_EQ(c.rx->chart->repair_left, nullptr);
+        EXPECT_EQ(c.rx->chart->repair_right, nullptr);
+        c.rx->chart->check_flag = 1;
+        EXPECT_EQ(chksyncsflags(c.rx), 1) << "a mark is left";
+        c.rx->chart->check_flag = 0;
+        EXPECT_EQ(rulixRepairContexts(c.rx), 0) << "a second pass finds nothing";
+        EXPECT_EQ(c.check(), "ok");
+    }
+}
+
+// mapsyncs numbers every sync once, the walk's marks taken off again.
+TEST(ChartContext, MapsyncsNumbersEverySyncOnce) {
+    Contexts c;
+    const int n = mapsyncs(c.rx, c.L());
+    // L, R, p1 to p7, the syllable sync of its own, the two input syncs.
+    EXPECT_EQ(n, 12);
+    std::vector<RObj> seen(c.rx->chart->map_table, c.rx->chart->map_table + n);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(c.rx->chart->map_table[0], c.L());
+    for (RObj x : seen) EXPECT_EQ(x[W_RFLAG(c.rx)], 0u);
+    EXPECT_EQ(mapsyncs(c.rx, c.ph[6]), 3) << "p6, p7 and R";
+    EXPECT_EQ(mapsyncs(c.rx, nullptr), 0);
+    EXPECT_EQ(c.check(), "ok");
+}

@@ -443,6 +443,14 @@ void linkBoundaries(Rulix_This_Struct *self) {
     cs->last_placed = nullptr;
 }
 
+// A fresh chart has no deletion to repair after: the record and the repair
+// lists would name syncs of the heap given back.
+void forgetDeletion(Rulix_This_Struct *self) {
+    RulixChartState *cs = CS(self);
+    cs->del = RulixDeletion{};
+    cs->repair_left = cs->repair_right = nullptr;
+}
+
 }  // namespace
 
 int vrlxinit(Rulix_This_Struct *self, int init_tokens) {
@@ -454,6 +462,7 @@ int vrlxinit(Rulix_This_Struct *self, int init_tokens) {
     cs->right_boundary = cs->left_boundary ? alloc_sync(self) : nullptr;
     if (!cs->right_boundary || !recordRulixHeapPos(self)) return 0;
     cs->chart_pos = rulixHeapTop(self);
+    forgetDeletion(self);
     linkBoundaries(self);
     if (init_tokens)
         for (int s = 0; s < rxN(self); s++)
@@ -465,6 +474,7 @@ int vrlxinit(Rulix_This_Struct *self, int init_tokens) {
 }
 
 void rulixReinit(Rulix_This_Struct *self, int init_tokens) {
+    forgetDeletion(self);
     linkBoundaries(self);
     if (init_tokens)
         for (int s = 0; s < rxN(self); s++) vinit_stm(self, s);

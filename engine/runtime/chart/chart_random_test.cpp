@@ -330,3 +330,63 @@ TEST(ChartRandom, SequenceCheckMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Context slots of every sync that differ from the context search.
+int staleSlots(Rulix_This_Struct *rx, const std::vector<RObj> &all, bool fill) {
+    int n = 0;
+    for (RObj x : all)
+        for (int s = 0; s < stm::kCount; s++) {
+            if (rxMember(rx, x, s)) continue;
+            RObj l = vgetsc(rx, 1, 1, x, s), r = vgetsc(rx, 0, 1, x, s);
+            if (fill) {
+                SETCTXL(rx, x, s, l);
+                SETCTXR(rx, x, s, r);
+            }
+            n += (vgetsc(rx, 1, 0, x, s) != l) + (vgetsc(rx, 0, 0, x, s) != r);
+        }
+    return n;
+}
+
+}  // namespace
+
+// Random charts: every slot filled from the context search, a random
+// deletion, the repair pass; afterwards every slot of every sync agrees
+// with the search again.
+TEST(ChartRandom, ContextRepairAfterDeletions) {
+    long repaired = 0;
+    for (unsigned seed = 41; seed <= 40 + seeds() && !HasFailure(); seed++) {
+        TestChart c(1);
+        Walker w(c, seed);
+        const int all[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        for (int i = 0; i < 3000 && !HasFailure(); i++) {
+            w.step();
+            if (i % 10 != 0) continue;
+            std::vector<RObj> syncs = w.allSyncs();
+            ASSERT_EQ(staleSlots(c.rx, syncs, true), 0);
+            int s = w.pick(stm::kCount);
+            std::vector<RObj> m = w.members(s);
+            if (m.size() < 3) continue;
+            int a = w.pick(static_cast<int>(m.size()) - 1);
+            int b = a + 1 + w.pick(std::min<int>(3, static_cast<int>(m.size()) - a - 1));
+            if (w.pick(2))
+                vdel_2pt(c.rx, s, m[a], m[b]);
+            else
+                vdel_1pt(c.rx, s, m[1 + w.pick(static_cast<int>(m.size()) - 2)]);
+            syncs = w.allSyncs();
+            const int before = staleSlots(c.rx, syncs, false);
+            EXPECT_GE(rulixRepairContexts(c.rx), 0);
+            const int after = staleSlots(c.rx, syncs, false);
+            repaired += before - after;
+            EXPECT_EQ(after, 0) << "seed " << seed << " step " << i << ": " << before << " stale";
+            c.rx->chart->check_flag = 1;
+            EXPECT_EQ(chksyncsflags(c.rx), 1) << "a mark is left";
+            c.rx->chart->check_flag = 0;
+            EXPECT_EQ(c.check(), "ok");
+            vclrctxt(c.rx);
+            if (syncs.size() > 250) initrulix(c.rx, stm::kCount, all);
+        }
+    }
+    EXPECT_GT(repaired, 0) << "the deletions left nothing to repair";
+}

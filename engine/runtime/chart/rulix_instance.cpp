@@ -82,6 +82,8 @@ void rulix_lib_delete(Rulix_This_Struct *self) {
     std::free(cs->search_list);
     std::free(cs->search_front);
     std::free(cs->search_elim);
+    std::free(cs->repair_work);
+    std::free(cs->map_table);
     vdelCleanup(self);
     vnstackCleanup(self);
     rulixHeapCleanup(self);

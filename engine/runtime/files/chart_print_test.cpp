@@ -299,25 +299,77 @@ TEST(ChartScript, SaveRunsBackIntoTheSameChart) {
     EXPECT_EQ(printChart(b, all), before) << script;
 }
 
+// Two syncs of syllable, each projected into phone right of the left
+// boundary: phone orders them one way, syllable the other. A script walks
+// one stream and places syncs in the others as it goes, so no script says
+// this chart: the save is refused before anything is written, and a chart
+// whose streams agree still saves.
+TEST(ChartScript, StreamsThatDisagreeHaveNoScript) {
+    IoChart c;
+    char err[200];
+    ASSERT_EQ(rulixRunChartScript(c.rx,
+                                  "set ^_phone = ^left\n"
+                                  "set ^_syllable = ^left\n"
+                                  "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+                                  "rulix project phone (.1) ^_syllable\n"
+                                  "set ^_phone = ^left\n"
+                                  "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+                                  "rulix project phone (.1) ^_syllable\n",
+                                  err,
+                                  sizeof err),
+              1)
+        << err;
+    ASSERT_EQ(c.check(), "ok");
+    EXPECT_EQ(rulixStreamsAgree(c.rx), 0);
+    DynaBuf *out;
+    int lf = c.output("script", &out);
+    EXPECT_EQ(vsvrulix(c.rx, lf), 0);
+    EXPECT_EQ(IoChart::str(out), "");
+
+    IoChart d;
+    buildSentence(d);
+    EXPECT_EQ(rulixStreamsAgree(d.rx), 1);
+    lf = d.output("script", &out);
+    EXPECT_EQ(vsvrulix(d.rx, lf), 1);
+}
+
 // A script from outside names ranges that may run backwards or start at
-// the right boundary (a binding to the end of an insertion): refused, and
-// the chart stays sound.
+// the right boundary (a binding to the end of an insertion), or a variable
+// whose sync a deletion took out of the chart (forgotten then, never
+// followed into freed memory): refused, and the chart stays sound.
 TEST(ChartScript, RangesOutsideTheChartAreRefused) {
-    const char *const scripts[] = {
-        "set ^_klatt = ^left\n"
-        "rulix insert [%klatt 3 !^_klatt ] ^_klatt...^right\n"
-        "rulix insert [%klatt 3 !^_klatt ] ^_klatt...^right\n",
-        "rulix insert [%word 1 ] ^right...\n",
-        "rulix insert [%word 1 ] ^right...^left\n",
-        "rulix insert [%word 1 ] ^left...^right\n"
-        "rulix delete word ^right...^left\n",
+    struct Case {
+        const char *script;
+        const char *error;  // a part of the message
     };
-    for (const char *script : scripts) {
+    const Case cases[] = {
+        {"set ^_klatt = ^left\n"
+         "rulix insert [%klatt 3 !^_klatt ] ^_klatt...^right\n"
+         "rulix insert [%klatt 3 !^_klatt ] ^_klatt...^right\n",
+         "range"},
+        {"rulix insert [%word 1 ] ^right...\n", "range"},
+        {"rulix insert [%word 1 ] ^right...^left\n", "range"},
+        {"rulix insert [%word 1 ] ^left...^right\n"
+         "rulix delete word ^right...^left\n",
+         "range"},
+        {"set ^_syllable = ^left\n"
+         "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+         "rulix delete syllable ^left...^right\n"
+         "rulix project phone (.1) ^_syllable\n",
+         "unknown variable"},
+        {"set ^_word = ^left\n"
+         "rulix insert [%word 1 !^_word ] ^_word...\n"
+         "set ^w = ^_word\n"
+         "rulix insert [%word 2 ] ^left...^right\n"
+         "set ^_word = ^w\n",
+         "unknown variable"},
+    };
+    for (const Case &k : cases) {
         IoChart c;
         char err[200];
-        EXPECT_EQ(rulixRunChartScript(c.rx, script, err, sizeof err), 0) << script;
-        EXPECT_NE(std::string(err).find("range"), std::string::npos) << err;
-        EXPECT_EQ(c.check(), "ok") << script;
+        EXPECT_EQ(rulixRunChartScript(c.rx, k.script, err, sizeof err), 0) << k.script;
+        EXPECT_NE(std::string(err).find(k.error), std::string::npos) << err;
+        EXPECT_EQ(c.check(), "ok") << k.script;
     }
 }
 

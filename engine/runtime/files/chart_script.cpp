@@ -15,8 +15,10 @@
 //                                  right of ^_Si
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <rulix/chart_text.h>
@@ -91,6 +93,17 @@ struct Runner {
         err = msg;
         return false;
     }
+    // After a deletion: a variable that named a sync the chart no longer
+    // holds is forgotten (a later use is an unknown variable), so that no
+    // command follows it into freed memory.
+    bool forgetFreed() {
+        int n = mapsyncs(self, self->chart->left_boundary);
+        if (n < 0) return fail("no room to check the variables");
+        std::unordered_set<RObj> live(self->chart->map_table, self->chart->map_table + n);
+        for (auto v = vars.begin(); v != vars.end();)
+            v = live.count(v->second) ? std::next(v) : vars.erase(v);
+        return true;
+    }
 
     // "A...B" or "A..."
     bool range(const std::string &text, RObj *a, RObj *b) {
@@ -120,13 +133,13 @@ struct Runner {
                 (a != b && !visleft(self, a, b)))
                 return fail("bad delete range");
             if (a != b) vdel_2pt(self, s, a, b);
-            return true;
+            return forgetFreed();
         }
         RObj x = var(it[3].text);
         if (!x) return fail("unknown variable " + it[3].text);
         if (x != self->chart->left_boundary && x != self->chart->right_boundary)
             vdel_1pt(self, s, x);
-        return true;
+        return forgetFreed();
     }
 
     bool doInsert(const std::vector<Item> &it) {
@@ -172,6 +185,7 @@ struct Runner {
             if (!end) return fail("no room for a sync");
         } else if (a != end && !(rxRightOf(self, a, s) == end)) {
             vdel_2pt(self, s, a, end);
+            if (!forgetFreed()) return false;
         }
         RObj cur = a;
         int left = tokens;

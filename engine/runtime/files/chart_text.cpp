@@ -626,6 +626,9 @@ struct ScriptWriter {
 static int saveScript(Rulix_This_Struct *self, int lf) {
     RulixChartState *cs = self->chart;
     if (!cs || !cs->sync_size || !cs->left_boundary) return 0;
+    // A chart whose streams order their syncs differently has no script that
+    // runs back into it: refused before anything is written.
+    if (!rulixStreamsAgree(self)) return 0;
     ScriptWriter w{self, lf, {}, {}};
     w.cur.assign(rxN(self), cs->left_boundary);
     int n = rxN(self);

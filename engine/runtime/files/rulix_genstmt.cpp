@@ -1,5 +1,6 @@
 // Generation statements: the default and current generation settings, and
-// the listing of the range between the registers into a logical file.
+// the listing of the range between the registers into a logical file; the
+// same from a parsed command.
 #include <new>
 
 #include <rulix/chart_gen.h>
@@ -95,4 +96,74 @@ void generate(Rulix_This_Struct *self, int lf) {
     if (!vprt_range(self, &self->lpta, &self->rpta))
         rulixRaiseError(self, "generation range cannot be made");
     if (!vgen(self, &self->lpta, &self->rpta, c, lf)) rulixRaiseError(self, "generation failed");
+}
+
+// ---- from a parsed command
+
+namespace {
+
+const int kCommandFailed = 245;
+
+// The command and the record it chooses (0 default, 1 current); null
+// without a command.
+const RulixGenCommand *command(Rulix_This_Struct *self, int *which) {
+    const RulixGenCommand *cmd = self->ccode ? self->ccode->gen_command : nullptr;
+    if (cmd) *which = cmd->code == RULIX_GENCMD_DEFAULT ? 0 : 1;
+    return cmd;
+}
+
+// Runs a setting as the statements do; a rule error (no memory for the
+// settings) is the command's failure and leaves the instance's flag clear.
+template <class F>
+int commandStep(Rulix_This_Struct *self, F step) {
+    try {
+        step();
+    } catch (const RulixError &) {
+        catchRulixError(self);
+        return kCommandFailed;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int vgen_frame(Rulix_This_Struct *self) {
+    int which = 1;
+    const RulixGenCommand *cmd = command(self, &which);
+    if (!cmd) return kCommandFailed;
+    VarStruct v{};
+    v.kind = VK_SHORT;
+    v.sval = static_cast<int16_t>(cmd->value);
+    return commandStep(self, [&] { framedur(self, which, &v); });
+}
+
+int vgen_time(Rulix_This_Struct *self) {
+    int which = 1;
+    const RulixGenCommand *cmd = command(self, &which);
+    if (!cmd || cmd->stream >= rxN(self)) return kCommandFailed;
+    return commandStep(self, [&] { timestm(self, which, cmd->stream); });
+}
+
+int vgen_params(Rulix_This_Struct *self) {
+    int which = 1;
+    const RulixGenCommand *cmd = command(self, &which);
+    if (!cmd || cmd->count < 0 || (cmd->count > 0 && !cmd->bytes)) return kCommandFailed;
+    return commandStep(self, [&] { params(self, which, cmd->column, cmd->count, cmd->bytes); });
+}
+
+int vgen_copy(Rulix_This_Struct *self) {
+    return gen_copy(self);
+}
+
+int vgenerate(Rulix_This_Struct *self) {
+    int which = 1;
+    const RulixGenCommand *cmd = command(self, &which);
+    if (!cmd) return kCommandFailed;
+    int done = 0;
+    int r = commandStep(self, [&] {
+        RulixGenSettings *c = settingsOrError(self, 1);
+        done = vprt_range(self, &self->lpta, &self->rpta) &&
+               vgen(self, &self->lpta, &self->rpta, c, cmd->lf);
+    });
+    return r == 0 && done ? 0 : kCommandFailed;
 }

@@ -40,6 +40,9 @@ public:
     void voiceChangeCallback(int32_t voice, int16_t *isConcatenative, int16_t *pitchBaseline,
                              int16_t *pitchFluctuation, int16_t *speed, int16_t *volume);
     void zembrelPhonemeCallback(int phoneme);
+    // Registers the library's callbacks for a concatenative voice (word
+    // indices on or off); the caller knows a concatenative manager exists.
+    void registerConcatCallbacks(bool wordIndices);
 
     static void staticWordCallback(int count, void *self);
     static void staticWordIndexCallback(int value, void *self);

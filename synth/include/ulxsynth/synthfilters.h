@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 #include <ulxmodule.h>
 
 class ConcatenationManager;
@@ -42,7 +44,11 @@ public:
     // Registered voices of the concatenative library: 0, or -22.
     int32_t registerVoice(int voice, ULXVoiceAttrib *attributes, void *voiceData);
     int32_t unregisterVoice(int voice, ULXVoiceAttrib *attributes, void **voiceData);
-    unsigned char voicesChanged() const { return m_voicesChanged; }
+    // Set by a registration or unregistration (accepted or not) on the
+    // application's thread; the next text request takes it and registers
+    // the library's callbacks again.
+    unsigned char voicesChanged() const { return m_voicesChanged.load(); }
+    bool takeVoicesChanged() { return m_voicesChanged.exchange(0) != 0; }
     // The filter loaded last, switched off by a request that switches off.
     void *lastLoaded() const { return m_hFilter; }
     void setLastLoaded(void *handle) { m_hFilter = handle; }
@@ -54,7 +60,7 @@ private:
     FilterManager *const &m_pFilterManager;
     ConcatenationManager *const &m_pConcatManager;
     void *m_hFilter;
-    unsigned char m_voicesChanged;
+    std::atomic<unsigned char> m_voicesChanged;
 };
 
 #endif

@@ -97,6 +97,9 @@ public:
 
     // Run methods (synthesis thread), called by the request messages.
     void addTextRun(char *text, uint32_t length, int32_t number, int annotations);
+    // The first steps of a text request: the output kind, and after a voice
+    // registration the library's callbacks.
+    void textOutputRun();
     void synthesizeRun(int32_t number);
     void changeLanguageRun(LangIdentifier *language, int32_t number);
 

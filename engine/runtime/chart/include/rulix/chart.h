@@ -71,8 +71,16 @@ struct RulixChartState {
     uint8_t *nonseq_list;   // stream numbers, ended by 255
     int32_t untouched;
     RulixDeletion del;
-    RObj repair_left;
+    RObj repair_left;  // heads of the repair lists of the context repair
     RObj repair_right;
+    // Work list of the context repair (the syncs a mark walk compares) and
+    // the numbering table of mapsyncs; grown on demand.
+    RObj *repair_work;
+    int32_t repair_count;
+    int32_t repair_cap;
+    RObj *map_table;
+    int32_t map_count;
+    int32_t map_cap;
     // The order numbers answer questions of spine order (visleft, and with
     // the spine order of each sequential stream's trusted syncs,
     // rulixSpineAgrees) unless this is set: a sync was made while
@@ -325,6 +333,26 @@ int vctxtinit(Rulix_This_Struct *self);
 int vclrctxt(Rulix_This_Struct *self);
 int vredoctxt(Rulix_This_Struct *self, int check);
 int chksyncsflags(Rulix_This_Struct *self);
+// The context repair after a deletion (the range of the deletion record,
+// RulixChartState::del): markl and markr compare stored left and right
+// context slots with what vgetsc computes, the range's syncs first, then
+// every other sync (engine/runtime/README.md), and mark and list the ones
+// that differ; redol and redor store the computed contexts into the marked
+// slots and clear every mark and list. markl and markr answer the number
+// of syncs listed, or -1 when their work list cannot grow (then nothing is
+// left marked); redol and redor the number of slots stored.
+// rulixRepairContexts runs the four, after the deletion and before the
+// chart changes again (a fresh chart forgets the record). Nothing in the
+// program starts the pass.
+int markl(Rulix_This_Struct *self);
+int markr(Rulix_This_Struct *self);
+int redol(Rulix_This_Struct *self);
+int redor(Rulix_This_Struct *self);
+int rulixRepairContexts(Rulix_This_Struct *self);
+// Numbers every sync reachable from start along right links of any stream:
+// its number is its place in RulixChartState::map_table, in the order the
+// walk meets them; answers their count (-1 when the table cannot grow).
+int mapsyncs(Rulix_This_Struct *self, RObj start);
 // Whether a sync's place on the spine agrees with its nearest neighbours in
 // s that carry no non-sequential flag.
 bool rulixSpineAgrees(Rulix_This_Struct *self, RObj p, int s);
@@ -374,6 +402,13 @@ int vcomp_pta(Rulix_This_Struct *self, const PointerRegister *a, const PointerRe
 // boundaries. Returns 1 when sound; else 0
 // with a description in msg (when given).
 int chart_check(Rulix_This_Struct *self, char *msg, int msg_size);
+// 1 when the streams order their common syncs alike: the orders of all
+// streams together leave no two syncs each before the other (a chart that
+// chart_check accepts may hold such syncs: two syncs of one stream each
+// projected into another right of the same sync). A command script, which
+// walks one stream and places syncs in the others as it goes, can say a
+// chart only when they agree.
+int rulixStreamsAgree(Rulix_This_Struct *self);
 
 // ---- run-time stack, in line ------------------------------------------
 // The run time pushes and pops millions of records a text: these are the

@@ -127,6 +127,23 @@ struct RulixGenSettings {
     uint8_t flags;    // GEN_*
 };
 
+// A parsed generation command, as a command interpreter hands it to the
+// generation helpers (vgen_frame, vgen_time, vgen_params, vgen_copy,
+// vgenerate: files/chart_gen.h) through RulixCcodeState::gen_command.
+// The program holds no such interpreter and makes no command; the codes
+// are this run time's own.
+enum : int32_t { RULIX_GENCMD_CURRENT = 0, RULIX_GENCMD_DEFAULT = 1 };
+struct RulixGenCommand {
+    int32_t code;    // RULIX_GENCMD_DEFAULT: the default settings; else the current
+    int32_t value;   // vgen_frame: the frame step (kept as a short)
+    uint8_t stream;  // vgen_time: the time stream
+    uint8_t column;  // vgen_params: the output column of the step
+    int32_t count;   // vgen_params: bytes of the field list
+    const unsigned char
+        *bytes;  // the field list (group count; per group stream, field count, fields)
+    int32_t lf;  // vgenerate: the logical file written to
+};
+
 struct RulixCcodeState {
     // Registered pointer variables of the active procedures. Entries from
     // `active_record` up are addresses of the current procedure's local
@@ -161,6 +178,7 @@ struct RulixCcodeState {
     int32_t link_counts[2];    // the two link tables; this program has none
     // Generation settings, default [0] and current [1]; made on first use.
     RulixGenSettings *gen_settings;
+    const RulixGenCommand *gen_command;  // the command being run; null outside one
     // A report's record of which rules act (the rule kit's RulixRuleTrace):
     // null unless a report runs.
     struct RulixRuleTrace *rule_trace;

@@ -30,4 +30,18 @@ void gencur_params(Rulix_This_Struct *self, int column, int n, const unsigned ch
 int gen_copy(Rulix_This_Struct *self);
 void generate(Rulix_This_Struct *self, int lf);
 
+// The same over a parsed command (RulixCcodeState::gen_command, rulix.h)
+// instead of rule statements, for a command interpreter: the record its
+// code chooses gets the step (vgen_frame), the time stream (vgen_time) or
+// the field list (vgen_params); vgen_copy is gen_copy; vgenerate trims the
+// registers and lists the range into the command's logical file. 0 done,
+// 245 when there is no command, its value cannot be taken (a stream
+// outside the chart) or the listing fails. Nothing in the program calls
+// them.
+int vgen_frame(Rulix_This_Struct *self);
+int vgen_time(Rulix_This_Struct *self);
+int vgen_params(Rulix_This_Struct *self);
+int vgen_copy(Rulix_This_Struct *self);
+int vgenerate(Rulix_This_Struct *self);
+
 #endif
