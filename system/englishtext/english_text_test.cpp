@@ -86,6 +86,12 @@ const ef::Alphabet &alphabet() {
     return a;
 }
 
+const std::vector<std::vector<std::string>> &signNames() {
+    static const std::vector<std::vector<std::string>> names = nc::chineseSignNames(readFile(
+        std::string(ULX_SOURCE_DIR) + "/data/rules/dictionaries/chinese/chi_char_name.tsv"));
+    return names;
+}
+
 // The notation of one text; the instance must be clean after it.
 std::string notationOf(Speaker &s, const std::string &text) {
     std::string n = s.phonemes(text);
@@ -112,6 +118,8 @@ std::vector<std::string> misses(Speaker &s, const Row &r) {
             out.push_back("pinyin in an English sentence" + mode + ": " + notation);
         for (const std::string &syl : nc::syllablesWithoutVowel(notation, alphabet()))
             out.push_back("a syllable without a vowel" + mode + ": " + syl);
+        const nc::SpokenFaults heard = nc::spokenFaults(r.text, notation, signNames());
+        if (heard.any()) out.push_back(nc::describe(heard) + mode + ": " + notation);
     }
     return out;
 }
@@ -339,6 +347,9 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     ASSERT_NE(NULL_ULX_HAND, s.h);
     ASSERT_TRUE(s.useBuffer());
     int errors = 0, silent = 0, missing = 0, spoken = 0, markup = 0, nothing = 0;
+    // Texts with each fault a listener hears, English texts and Chinese
+    // ones (fortunes-zh) apart.
+    int cross[2] = {}, titles[2] = {}, spelled[2] = {}, pauses[2] = {}, heardFaults = 0;
     const int annotations = ulxGetParam(s.h, ulxAnnotationsInText);
     for (const std::string &text : chosen) {
         if (!validUtf8(text)) continue;
@@ -355,6 +366,14 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
             if (++errors <= 5) ADD_FAILURE() << "engine error " << status << " for: " << text;
             continue;
         }
+        const nc::SpokenFaults heard = nc::spokenFaults(text, notation, signNames());
+        const int zh = nc::holdsChinese(text) ? 1 : 0;
+        cross[zh] += !heard.crossNames.empty();
+        titles[zh] += !heard.titleMarks.empty();
+        spelled[zh] += !heard.annotations.empty();
+        pauses[zh] += !heard.pauses.empty();
+        if (heard.any() && ++heardFaults <= 10)
+            ADD_FAILURE() << nc::describe(heard) << ": " << text << "\n  " << notation;
         const std::vector<std::string> reading = nc::readingOf(notation);
         if (reading.empty() && !speakable(text)) {
             ++nothing;
@@ -380,6 +399,18 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
         errors,
         silent,
         missing);
+    std::printf(
+        "fortunes heard (English texts / Chinese texts): a sign named in the other language "
+        "%d / %d, book-title marks as less or greater %d / %d, annotations spelled %d / %d, "
+        "pauses not asked for %d / %d\n",
+        cross[0],
+        cross[1],
+        titles[0],
+        titles[1],
+        spelled[0],
+        spelled[1],
+        pauses[0],
+        pauses[1]);
     EXPECT_EQ(0, errors + silent + missing);
 }
 
