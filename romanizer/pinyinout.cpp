@@ -25,6 +25,24 @@ bool isTypeSymbol(int t) {
     return t == CT_CHISYMB || t == CT_PUNCT;
 }
 
+// A Latin group of marks alone that a listener hears as nothing (a quote,
+// a bracket, "...", "--"): the engine's English takes a group of them as a
+// word and then reads the annotation after it as letters, so it goes as a
+// sign. A lone "-" or any other sign keeps its English name (a - b).
+bool quietMarksOnly(const char *p, int n) {
+    int marks = 0, hyphens = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == ' ' || (c >= '\t' && c <= '\r')) continue;
+        if (c == '-')
+            ++hyphens;
+        else if (!strchr("\"'()[]{},.;:!?", c) || !c)
+            return false;
+        ++marks;
+    }
+    return marks > 0 && (hyphens == 0 || (hyphens == marks && hyphens >= 2));
+}
+
 }  // namespace
 
 int Romanizer::lookupProp(int first, WordProperty *group) {
@@ -118,7 +136,11 @@ bool Romanizer::appendAnnotation(const WordProperty &group, int first, int count
         pending = true;
         break;
     case CT_LETTER:
-        snprintf(buf, sizeof buf, "`g%c.%d", 117, n);
+        snprintf(buf,
+                 sizeof buf,
+                 "`g%c.%d",
+                 group.m_pSrc && quietMarksOnly(group.m_pSrc, group.m_nBytes) ? 120 : 117,
+                 n);
         text += buf;
         break;
     case CT_DIGIT:

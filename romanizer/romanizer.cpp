@@ -555,6 +555,11 @@ int Romanizer::convertSentence(char **out, int flush) {
     return 2;
 }
 
+bool Romanizer::endsWithSentenceMark(const char *text, size_t n) {
+    while (n > 0 && (text[n - 1] == ' ' || strchr("\"')]}", text[n - 1]))) --n;
+    return n > 0 && strchr(".!?;", text[n - 1]) && (n < 2 || text[n - 2] != '\\');
+}
+
 int Romanizer::finishSentence(char **out, int flush, int consumed, int segmentLeft) {
     if (m_sentenceEnd && segmentLeft > 0)
         consumed += checkRemainingText(m_inputPos + consumed, segmentLeft);
@@ -566,8 +571,16 @@ int Romanizer::finishSentence(char **out, int flush, int consumed, int segmentLe
     int advance = consumed - dropped;
     if (advance < 1) advance = consumed;  // every call consumes input
     bool atEnd = advance >= m_remaining;
-    if (m_caption || (!m_sentenceEnd && flush && atEnd)) {
-        if (!m_output.append(" `##.")) {
+    // A sentence that ends with its own mark (before closing quotes or
+    // brackets) needs no added end: the engine would name the second one.
+    if ((m_caption || (!m_sentenceEnd && flush && atEnd)) &&
+        !endsWithSentenceMark(m_output.text(), m_output.length())) {
+        // Straight after a closing mark, as the engine's English ends a
+        // sentence there only without a blank between ("modified)").
+        const size_t n = m_output.length();
+        const bool closing = n > 0 && strchr("\"')]}>", m_output.text()[n - 1]) &&
+                             (n < 2 || m_output.text()[n - 2] != '\\');
+        if (!m_output.append(closing ? "`##." : " `##.")) {
             m_param->setError(RomErrMemory);
             resetMemory();
             return -1;

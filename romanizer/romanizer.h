@@ -58,6 +58,8 @@ private:
     int processCHText(char **out, int flush);
     int convertSentence(char **out, int flush);
     int finishSentence(char **out, int flush, int consumed, int segmentLeft);
+    // Whether the output ends with a sentence's mark, closing marks after it aside.
+    static bool endsWithSentenceMark(const char *text, size_t n);
     // The next override or dictionary match in the n bytes at p: false when
     // none; else the bytes before it, the bytes it covers and its text.
     bool findOverride(const char *p, int n, int *before, int *skip, std::string *replacement);

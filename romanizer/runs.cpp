@@ -47,6 +47,17 @@ bool isNumberChar(unsigned char c) {
 bool isClosingAscii(unsigned char c) {
     return c && strchr(")\"]}>.,", c) != nullptr;
 }
+// The closing marks and repeated separators that may follow a sentence's
+// separator and belong to it: "well." and "done.)" end with their quote or
+// bracket, "me!!" and "really???" with all their marks.
+bool isTrailingMark(unsigned char c) {
+    return c && strchr(")\"]}>'.,!?;", c) != nullptr;
+}
+int trailingMarks(const char *p, int n) {
+    int i = 0;
+    while (i < n && isTrailingMark(static_cast<unsigned char>(p[i]))) ++i;
+    return i;
+}
 unsigned char u8(const char *p) {
     return static_cast<unsigned char>(*p);
 }
@@ -189,6 +200,15 @@ bool Romanizer::isChiSentence(const char *p, int remaining) {
     } else {
         const char *q = p + sep;
         int left = remaining - sep;
+        // Closing marks or more separators up to the end or a blank: the
+        // sentence ends after them (checkRemainingText joins them to it).
+        const int marks = u8(q) < 0x80 ? trailingMarks(q, left) : 0;
+        if (marks > 0 &&
+            (marks >= left || isSpace(u8(q + marks)) ||
+             (left - marks >= 2 && u8(q + marks) == 0xA1 && u8(q + marks + 1) == 0xA1))) {
+            m_sentenceEnd = 1;
+            return true;
+        }
         if (isSpace(u8(q)) || (left >= 2 && u8(q) == 0xA1 && u8(q + 1) == 0xA1)) {
             int w = u8(q) < 0x80 ? 1 : 2;
             q += w;
@@ -879,20 +899,33 @@ int Romanizer::checkRemainingText(const char *p, int n) {
         return i;
     }
     if (c >= 0x80 && n >= 2 && isChiSymb(p)) {
-        const uint8_t *e = m_chDict ? m_chDict->wordLookup(CHIDICT_SYMBOL, p, 1) : nullptr;
-        if (!e || (e[2] != 'B' && e[2] != 'R')) return 0;
-        cur->m_nBytes += 2;
-        cur->m_nUnits += 1;
-        if (cur->m_nChars < 255) cur->m_nChars += 1;
-        char replacement[16] = {0};
-        memcpy(replacement, e + 3, 14);
-        if (replacement[0] && !m_words.addPinyin(cur, replacement)) m_param->setError(RomErrMemory);
-        return 2;
+        // Closing marks, and more sentence ends (好！！”): all of them join;
+        // a repeated end says nothing more than the first.
+        int taken = 0;
+        while (n - taken >= 2 && isChiSymb(p + taken)) {
+            const uint8_t *e =
+                m_chDict ? m_chDict->wordLookup(CHIDICT_SYMBOL, p + taken, 1) : nullptr;
+            if (!e || (e[2] != 'B' && e[2] != 'R' && e[2] != 'E')) break;
+            char replacement[16] = {0};
+            memcpy(replacement, e + 3, 14);
+            if (e[2] != 'E' && replacement[0] && !m_words.addPinyin(cur, replacement))
+                m_param->setError(RomErrMemory);
+            cur->m_nBytes += 2;
+            cur->m_nUnits += 1;
+            if (cur->m_nChars < 255) cur->m_nChars += 1;
+            taken += 2;
+        }
+        return taken;
     }
-    if (isClosingAscii(c)) {
-        cur->m_nBytes += 1;
-        cur->m_nUnits += 1;
-        return 1;
+    if (isTrailingMark(c)) {
+        const int marks = trailingMarks(p, n);
+        cur->m_nBytes += marks;
+        cur->m_nUnits += marks;
+        // Blanks that end the text go with them, as after a lone mark.
+        int blanks = marks;
+        while (blanks < n && isSpace(u8(p + blanks))) ++blanks;
+        if (blanks > marks && blanks == n) return marks + checkRemainingText(p + marks, n - marks);
+        return marks;
     }
     return 0;
 }

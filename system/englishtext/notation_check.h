@@ -128,7 +128,10 @@ inline std::vector<std::vector<std::string>> chineseSignNames(const std::string 
         if (tab == std::string::npos || last == tab) continue;
         std::string key = line.substr(0, tab), name = line.substr(last + 1);
         unsigned char k = static_cast<unsigned char>(key[0]);
-        if (name == "-" || (k < 0x80 && isalnum(k)) || (k >= 0xC3 && k <= 0xC5)) continue;
+        // Letters, digits and the superscript digits have no sign's name.
+        if (name == "-" || (k < 0x80 && isalnum(k)) || (k >= 0xC3 && k <= 0xC5) ||
+            key == "\xc2\xb9" || key == "\xc2\xb2" || key == "\xc2\xb3")
+            continue;
         out.push_back(syllables(name));
     }
     for (const char *n : {"ju4hao4", "lian2jie1hao4", "dou4hao4", "xing1hao4", "pie3hao4",
