@@ -75,6 +75,35 @@ protected:
     void *dict = nullptr;
 };
 
+// A sentence's end with the marks after it: closing quotes and brackets
+// and repeated ends join the sentence, which then needs no added end (the
+// engine would name a second period); a group of marks alone goes as a
+// sign; the book-title marks read as quotation marks.
+TEST_F(RomSentence, MarksAfterASentenceEnd) {
+    struct {
+        const char *in;
+        std::vector<std::string> out;
+    } rows[] = {
+        {"He said \"well.\"", {" `gFu.3_He `gFu.5_said `gFu.7_\"well.\""}},
+        {"Done.)", {" `gFu.6_Done.)"}},
+        {"It's 'done.'", {" `gFu.5_It's `gFu.7_'done.'"}},
+        {"Help me!!", {" `gFu.5_Help `gFu.4_me!!"}},
+        {"Really???", {" `gFu.9_Really???"}},
+        {"Wait!? No.", {" `gFu.6_Wait!?", "   `gFu.4_No."}},
+        {"a problem.\"\n", {" `gFu.2_a `gFu.10_problem.\""}},
+        {"Hello ... world.", {" `gFu.9_Hello...", "   `gFu.7_world."}},
+        {"(slightly modified)\n", {" `gFu.10_(slightly `gFu.10_modified)`##."}},
+        {"yourself.\n\t-- Don", {" `gFu.11_yourself.", " `gXu.3_-- `gFu.3_Don `##."}},
+        {"a - b", {" `gFu.1_a   `gXu.2_-   `gFu.2_b `##."}},
+        {"他说：“好！！”然后走了。",
+         {" `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.4_hao3!\"",
+          " `gCu23.2_ran2hou4 `p40  `gVu3.1_zou3 `gUu3.2_le0."}},
+        {"我读了《红楼梦》。",
+         {" `gRu3.1_wo3 `gVu3.1_du2 `gUu3.1_le0 `gXu.1_\" `gNu323.5_hong2lou2meng4\"."}},
+    };
+    for (const auto &r : rows) EXPECT_EQ(r.out, sentences(r.in)) << r.in;
+}
+
 TEST_F(RomSentence, Annotations) {
     struct {
         const char *in;
@@ -88,8 +117,9 @@ TEST_F(RomSentence, Annotations) {
         // blank between the words.
         {"abc def", " `gFu.4_abc `gFu.3_def `##."},
         {"中国 人民", " `gNp23.2_zhong1guo2 `gNu23.3_ren2min2 `##."},
-        // A closing symbol joins the word before it.
-        {"他说：“好”", " `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.2_hao3\" `##."},
+        // A closing symbol joins the word before it; the end added after a
+        // closing mark stands straight after it.
+        {"他说：“好”", " `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.2_hao3\"`##."},
         // A lone capital between Chinese words is spelled.
         {"中A国", " `gNd3.1_zhong1 `gXu.1_A `gNu3.1_guo2 `##."},
         // The currency is read after the amount.
@@ -276,7 +306,7 @@ TEST_F(RomSentence, EnglishSignsInTheEngineBytes) {
          " `gFu.4_Pay `gFu.3_\xA3"
          "3 `gFu.3_or `gFu.3_\x80"
          "4 `gFu.4_now."},
-        {"\xA1\xB0Yes\xA1\xB1 she said\xA1\xAD", " `gFu.6_\"Yes\" `gFu.4_she `gFu.5_said... `##."},
+        {"\xA1\xB0Yes\xA1\xB1 she said\xA1\xAD", " `gFu.6_\"Yes\" `gFu.4_she `gFu.5_said..."},
     };
     for (const auto &r : rows) {
         ASSERT_EQ(1, rom->addText(r.in, static_cast<int>(strlen(r.in)), 0));
