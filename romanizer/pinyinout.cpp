@@ -43,6 +43,20 @@ bool quietMarksOnly(const char *p, int n) {
     return marks > 0 && (hyphens == 0 || (hyphens == marks && hyphens >= 2));
 }
 
+// A Latin group of underscores (and asterisks) alone: a line to write on
+// or a mark of emphasis (____, *___), heard as a blank.
+bool blankMarksOnly(const char *p, int n) {
+    bool line = false;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '_')
+            line = true;
+        else if (c != '*' && c != ' ' && !(c >= '\t' && c <= '\r'))
+            return false;
+    }
+    return line;
+}
+
 }  // namespace
 
 int Romanizer::lookupProp(int first, WordProperty *group) {
@@ -246,6 +260,18 @@ bool Romanizer::wordToPinyin(const WordProperty &group, int first, int count) {
     if (m_specDict) {
         m_specDict->setGroupGCat(group.m_cGCat);
         m_specDict->setAnnotationFrom(m_output.length());
+    }
+    if (group.m_eType == CT_LETTER && group.m_pSrc &&
+        blankMarksOnly(group.m_pSrc, group.m_nBytes)) {
+        // At the sentence's end it leaves nothing (the end follows the word
+        // before it).
+        if (first + count >= m_words.count()) {
+            m_pending = 0;
+            return true;
+        }
+        WordProperty blank = group;
+        blank.m_eType = CT_SPACE;
+        return appendAnnotation(blank, first, count) && m_output.append(" ", 1);
     }
     if (!appendAnnotation(group, first, count)) return false;
     for (int j = first; j < first + count; ++j) {

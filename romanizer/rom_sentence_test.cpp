@@ -89,12 +89,15 @@ TEST_F(RomSentence, MarksAfterASentenceEnd) {
         {"It's 'done.'", {" `gFu.5_It's `gFu.7_'done.'"}},
         {"Help me!!", {" `gFu.5_Help `gFu.4_me!!"}},
         {"Really???", {" `gFu.9_Really???"}},
-        {"Wait!? No.", {" `gFu.6_Wait!?", "   `gFu.4_No."}},
+        {"Wait!? No.", {" `gFu.7_Wait!?", " `gFu.3_No."}},
         {"a problem.\"\n", {" `gFu.2_a `gFu.10_problem.\""}},
-        {"Hello ... world.", {" `gFu.9_Hello...", "   `gFu.7_world."}},
-        {"(slightly modified)\n", {" `gFu.10_(slightly `gFu.10_modified)`##."}},
+        {"Hello ... world.", {" `gFu.10_Hello...", " `gFu.6_world."}},
+        {"(slightly modified)\n", {" `gFu.10_(slightly `gFu.10_modified)."}},
         {"yourself.\n\t-- Don", {" `gFu.11_yourself.", " `gXu.3_-- `gFu.3_Don `##."}},
         {"a - b", {" `gFu.1_a   `gXu.2_-   `gFu.2_b `##."}},
+        {"Tsort:", {" `gFu.6_Tsort:."}},
+        {"Name: ____", {" `gFu.6_Name:."}},
+        {"teeth *___ and", {" `gFu.6_teeth   `gFu.8_and `##."}},
         {"他说：“好！！”然后走了。",
          {" `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.4_hao3!\"",
           " `gCu23.2_ran2hou4 `p40  `gVu3.1_zou3 `gUu3.2_le0."}},
@@ -117,9 +120,9 @@ TEST_F(RomSentence, Annotations) {
         // blank between the words.
         {"abc def", " `gFu.4_abc `gFu.3_def `##."},
         {"中国 人民", " `gNp23.2_zhong1guo2 `gNu23.3_ren2min2 `##."},
-        // A closing symbol joins the word before it; the end added after a
-        // closing mark stands straight after it.
-        {"他说：“好”", " `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.2_hao3\"`##."},
+        // A closing symbol joins the word before it; after a closing mark
+        // the added end is the period alone, straight after it.
+        {"他说：“好”", " `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.2_hao3\"."},
         // A lone capital between Chinese words is spelled.
         {"中A国", " `gNd3.1_zhong1 `gXu.1_A `gNu3.1_guo2 `##."},
         // The currency is read after the amount.

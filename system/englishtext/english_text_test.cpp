@@ -329,7 +329,9 @@ TEST(EnglishTextCheck, NothingToSayAndMarkup) {
 }
 
 // Every fortune through one instance (ULX_FORTUNES=all), else a fixed
-// sample of 300: no engine error, no silent text but one with nothing to
+// sample of 300: nothing a listener must never hear (notation_check.h's
+// spokenFaults: the counts are printed, English texts and Chinese ones
+// apart), no engine error, no silent text but one with nothing to
 // say, and as many English groups in the notation as the text has English
 // words (a word of the text lost shows as a group fewer; letters spelled
 // and numbers read give more). A text that holds markup may only have its
@@ -350,6 +352,9 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     // Texts with each fault a listener hears, English texts and Chinese
     // ones (fortunes-zh) apart.
     int cross[2] = {}, titles[2] = {}, spelled[2] = {}, pauses[2] = {}, heardFaults = 0;
+    // ULX_FORTUNES_SHOW=N names the first N texts with such a fault (10).
+    const char *shown = getenv("ULX_FORTUNES_SHOW");
+    const int show = shown ? atoi(shown) : 10;
     const int annotations = ulxGetParam(s.h, ulxAnnotationsInText);
     for (const std::string &text : chosen) {
         if (!validUtf8(text)) continue;
@@ -372,7 +377,7 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
         titles[zh] += !heard.titleMarks.empty();
         spelled[zh] += !heard.annotations.empty();
         pauses[zh] += !heard.pauses.empty();
-        if (heard.any() && ++heardFaults <= 10)
+        if (heard.any() && ++heardFaults <= show)
             ADD_FAILURE() << nc::describe(heard) << ": " << text << "\n  " << notation;
         const std::vector<std::string> reading = nc::readingOf(notation);
         if (reading.empty() && !speakable(text)) {

@@ -83,7 +83,6 @@ inline std::vector<std::string> syllablesWithoutVowel(const std::string &notatio
     return out;
 }
 
-
 // What a listener must never hear in the notation of a text, by kind: a
 // sign named in the other language (a Chinese sign's name in a text with no
 // Chinese character, an English word in Chinese text without Latin
@@ -134,8 +133,16 @@ inline std::vector<std::vector<std::string>> chineseSignNames(const std::string 
             continue;
         out.push_back(syllables(name));
     }
-    for (const char *n : {"ju4hao4", "lian2jie1hao4", "dou4hao4", "xing1hao4", "pie3hao4",
-                          "kuo4hao4", "kai1kuo4hao4", "bi4kuo4hao4", "mao4hao4", "jia1hao4"})
+    for (const char *n : {"ju4hao4",
+                          "lian2jie1hao4",
+                          "dou4hao4",
+                          "xing1hao4",
+                          "pie3hao4",
+                          "kuo4hao4",
+                          "kai1kuo4hao4",
+                          "bi4kuo4hao4",
+                          "mao4hao4",
+                          "jia1hao4"})
         out.push_back(syllables(n));
     return out;
 }
