@@ -25,36 +25,35 @@ bool isTypeSymbol(int t) {
     return t == CT_CHISYMB || t == CT_PUNCT;
 }
 
-// A Latin group of marks alone that a listener hears as nothing (a quote,
-// a bracket, "...", "--"): the engine's English takes a group of them as a
-// word and then reads the annotation after it as letters, so it goes as a
-// sign. A lone "-" or any other sign keeps its English name (a - b).
-bool quietMarksOnly(const char *p, int n) {
-    int marks = 0, hyphens = 0;
+// A Latin group of a dash or dots alone ("--", "..."): the engine's English
+// takes such a group as a word and then reads the annotation after it as
+// letters, so it goes without one, as the pause it is.
+bool pauseMarksOnly(const char *p, int n) {
+    int marks = 0;
     for (int i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c == ' ' || (c >= '\t' && c <= '\r')) continue;
-        if (c == '-')
-            ++hyphens;
-        else if (!strchr("\"'()[]{},.;:!?", c) || !c)
+        if (c == '-' || c == '.')
+            ++marks;
+        else if (c != ' ' && !(c >= '\t' && c <= '\r'))
             return false;
-        ++marks;
     }
-    return marks > 0 && (hyphens == 0 || (hyphens == marks && hyphens >= 2));
+    return marks >= 2;
 }
 
-// A Latin group of underscores (and asterisks) alone: a line to write on
-// or a mark of emphasis (____, *___), heard as a blank.
+// A Latin group of underscores, quotation marks or commas alone (a line to
+// write on, ____, *___, a quote or comma standing apart): heard as a blank.
+// As a group of its own the engine's English would read the annotation
+// after it as letters; without one, by its Chinese name.
 bool blankMarksOnly(const char *p, int n) {
-    bool line = false;
+    bool mark = false;
     for (int i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c == '_')
-            line = true;
+        if (c == '_' || c == '"' || c == '\'' || c == ',')
+            mark = true;
         else if (c != '*' && c != ' ' && !(c >= '\t' && c <= '\r'))
             return false;
     }
-    return line;
+    return mark;
 }
 
 }  // namespace
@@ -150,11 +149,7 @@ bool Romanizer::appendAnnotation(const WordProperty &group, int first, int count
         pending = true;
         break;
     case CT_LETTER:
-        snprintf(buf,
-                 sizeof buf,
-                 "`g%c.%d",
-                 group.m_pSrc && quietMarksOnly(group.m_pSrc, group.m_nBytes) ? 120 : 117,
-                 n);
+        snprintf(buf, sizeof buf, "`g%c.%d", 117, n);
         text += buf;
         break;
     case CT_DIGIT:
@@ -273,7 +268,14 @@ bool Romanizer::wordToPinyin(const WordProperty &group, int first, int count) {
         blank.m_eType = CT_SPACE;
         return appendAnnotation(blank, first, count) && m_output.append(" ", 1);
     }
-    if (!appendAnnotation(group, first, count)) return false;
+    if (group.m_eType == CT_LETTER && group.m_pSrc &&
+        pauseMarksOnly(group.m_pSrc, group.m_nBytes)) {
+        WordProperty pause = group;
+        pause.m_eType = CT_SPACE;
+        if (!appendAnnotation(pause, first, count)) return false;
+    } else if (!appendAnnotation(group, first, count)) {
+        return false;
+    }
     for (int j = first; j < first + count; ++j) {
         WordProperty *nd = m_words.at(j);
         std::string text;

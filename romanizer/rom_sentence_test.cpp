@@ -77,8 +77,9 @@ protected:
 
 // A sentence's end with the marks after it: closing quotes and brackets
 // and repeated ends join the sentence, which then needs no added end (the
-// engine would name a second period); a group of marks alone goes as a
-// sign; the book-title marks read as quotation marks.
+// engine would name a second period); a dash or dots alone go without a
+// group, a quote, comma or line alone as a blank; the book-title marks read
+// as quotation marks.
 TEST_F(RomSentence, MarksAfterASentenceEnd) {
     struct {
         const char *in;
@@ -93,8 +94,10 @@ TEST_F(RomSentence, MarksAfterASentenceEnd) {
         {"a problem.\"\n", {" `gFu.2_a `gFu.10_problem.\""}},
         {"Hello ... world.", {" `gFu.10_Hello...", " `gFu.6_world."}},
         {"(slightly modified)\n", {" `gFu.10_(slightly `gFu.10_modified)."}},
-        {"yourself.\n\t-- Don", {" `gFu.11_yourself.", " `gXu.3_-- `gFu.3_Don `##."}},
+        {"yourself.\n\t-- Don", {" `gFu.11_yourself.", " -- `gFu.6_Don `##."}},
         {"a - b", {" `gFu.1_a   `gXu.2_-   `gFu.2_b `##."}},
+        {"a man -- who", {" `gFu.2_a `gFu.4_man -- `gFu.6_who `##."}},
+        {"say ' what", {" `gFu.4_say   `gFu.6_what `##."}},
         {"Tsort:", {" `gFu.6_Tsort:."}},
         {"Name: ____", {" `gFu.6_Name:."}},
         {"teeth *___ and", {" `gFu.6_teeth   `gFu.8_and `##."}},
@@ -105,6 +108,28 @@ TEST_F(RomSentence, MarksAfterASentenceEnd) {
          {" `gRu3.1_wo3 `gVu3.1_du2 `gUu3.1_le0 `gXu.1_\" `gNu323.5_hong2lou2meng4\"."}},
     };
     for (const auto &r : rows) EXPECT_EQ(r.out, sentences(r.in)) << r.in;
+}
+
+// Units and signs in Chinese text: the degree sign with its scale's letter,
+// a unit with a slash after a number (a slash between other letters stays
+// a sign), a minus before digits, the yuan sign of four bytes, the ratio
+// sign; an address whose user part has points.
+TEST_F(RomSentence, UnitsAndSigns) {
+    struct {
+        const char *in;
+        const char *out;
+    } rows[] = {
+        {"气温25°C。", " `gNu23.2_qi4wen1 `gMm.2_25 `gXu.3_she4shi4du4."},
+        {"气温72°F。", " `gNu23.2_qi4wen1 `gMm.2_72 `gXu.3_hua2shi4du4."},
+        {"时速200km/h。", " `gNu23.2_shi2su4 `gMm.3_200 `gFu.5_km/h."},
+        {"用TCP/IP", " `gPu3.1_yong4 `gFu.3_TCP `gXu.1_/ `gFu.2_IP `##."},
+        {"温度-5℃。", " `gNu23.2_wen1du4 `gMm.2_-5 `gXu.2_she4shi4du4."},
+        {"3-5个", " `gMm.3_3-5 `gNc3.1_ge4 `##."},
+        {"价格¥100。", " `gNu23.2_jia4ge2   `gMm.7_100yuan2."},
+        {"比分3∶2", " `gDu23.2_bi3fen1 `gMm.3_3:2 `##."},
+        {"a.b@c.com", " `gFu.9_a `[+dian3] b at c `[+dian3] com  `##."},
+    };
+    for (const auto &r : rows) EXPECT_EQ(r.out, one(r.in)) << r.in;
 }
 
 TEST_F(RomSentence, Annotations) {

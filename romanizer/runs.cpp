@@ -425,11 +425,15 @@ int Romanizer::pickupInternet(const char *p, int n) {
     int i = 0;
     bool user = false;
     if (m_nextAt < p + n) {
+        // The user part: letters and digits, single points between them
+        // (a.b.c@), each spelled; a point is read as in the host's name.
         int k = 0;
-        while (k < n && isAlnum(u8(p + k))) ++k;
+        while (k < n && (isAlnum(u8(p + k)) || (p[k] == '.' && k > 0 && isAlnum(u8(p + k - 1)) &&
+                                                k + 1 < n && isAlnum(u8(p + k + 1)))))
+            ++k;
         if (p + k != m_nextAt || k == 0 || k > 31) return 0;
         for (int j = 0; j < k; ++j) {
-            reading += p[j];
+            reading += p[j] == '.' ? "`[+dian3]" : std::string(1, p[j]);
             reading += ' ';
         }
         reading += "at ";

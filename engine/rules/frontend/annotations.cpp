@@ -53,6 +53,11 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
                  call(abbr_dict_anno, cur, code, next),
                  call(corpora_anno, cur, code, next),
                  call(service3<svc::input_type_anno>, cur, code, next),
+                 // The romanizer's word category after English without a
+                 // letter (a group of marks alone): passed over, not spelled.
+                 seq(scan_from(code, stm::inp),
+                     lit(L::word_cat_anno::code),
+                     call(word_cat_anno, code, next)),
                  call(spell_out_anno, cur, next))),
         action(call(separate_anno_end, next), succeed()));
 }

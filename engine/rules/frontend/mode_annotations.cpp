@@ -251,10 +251,11 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
         code_missing(code, L::word_cat_anno::code),
         test(scan_from(code, stm::inp), lit(L::word_cat_anno::code), search(r)),
         action(put(before, &g.word_vals.var)),
-        // The category: the Chinese rules read it; until they are there,
-        // the category and stress characters are passed over.
-        test(equal(&g.current_language, &g.lang_chinese),
-             alt(call(service2<svc::chi_word_cat_anno>, r, r),
+        // The category: the Chinese rules read it, also while the English
+        // rules read (a group of marks alone, "--", leaves them in English);
+        // until they are there, the category and stress characters are
+        // passed over.
+        test(alt(call(service2<svc::chi_word_cat_anno>, r, r),
                  seq(scan_from(r, stm::inp),
                      many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())),
                      search(r),
