@@ -70,6 +70,13 @@ int shortdash(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
              greedy(0, sym(stm::inp, n::separator)),
              char_is(ct::letter),
              succeed()),
+        // After a letter and before a blank: a word broken at a line's end
+        // ("holding-" "forth") or a shared part ("pre- and post-war"),
+        // silent.
+        test(scan_left_from(cur, stm::inp),
+             char_is(ct::letter),
+             alt(same_place(stm::inp, next, &g.input_end_ptr), sym_right(next, {n::separator})),
+             succeed()),
         action(read));
 }
 
