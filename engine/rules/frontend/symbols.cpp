@@ -63,6 +63,14 @@ int shortdash(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
              put(&g.token_kind, &g.tok_dash),
              put(&g.phrase_break_pending, &g.phr_comma),
              succeed()),
+        // An underscore inside a name (x_y, my_var) is read by its name.
+        test(scan_from(cur, stm::inp),
+             sym(stm::inp, n::H4),
+             scan_left_from(cur, stm::inp),
+             alt(char_is(ct::letter), char_is(ct::digit)),
+             scan_from(next, stm::inp),
+             alt(char_is(ct::letter), char_is(ct::digit)),
+             read),
         // A hyphenated word ("well-known", "U.S.-led").
         test(scan_left_from(cur, stm::inp),
              alt(char_is(ct::letter), char_is(ct::digit), sym(stm::inp, n::period)),
