@@ -127,7 +127,8 @@ TEST_F(RomSentence, UnitsAndSigns) {
         {"3-5个", " `gMm.3_3-5 `gNc3.1_ge4 `##."},
         {"价格¥100。", " `gNu23.2_jia4ge2   `gMm.7_100yuan2."},
         {"比分3∶2", " `gDu23.2_bi3fen1 `gMm.3_3:2 `##."},
-        {"a.b@c.com", " `gFu.9_a `[+dian3] b at c `[+dian3] com  `##."},
+        {"a.b@c.com", " `gFu.9_a dot b at c dot com  `##."},
+        {"邮箱a.b@c.com", " `gNu23.2_you2xiang1 `gFu.9_a `[+dian3] b at c `[+dian3] com  `##."},
     };
     for (const auto &r : rows) EXPECT_EQ(r.out, one(r.in)) << r.in;
 }
@@ -424,10 +425,11 @@ TEST_F(RomSentence, Runs) {
         const char *in;
         std::vector<std::string> out;
     } rows[] = {
-        // Four dotted digit groups are a name, two a number.
-        {"192.168.1.1", {" `gFu.11_ 1 9 2 `[+dian3]  1 6 8 `[+dian3]  1 `[+dian3]  1  `##."}},
+        // Four dotted digit groups are a name, two a number; in a text with
+        // no Chinese a name's points are read "dot", as its "at".
+        {"192.168.1.1", {" `gFu.11_ 1 9 2 dot  1 6 8 dot  1 dot  1  `##."}},
         {"1.5", {" `gMm.3_1.5 `##."}},
-        {"me@abc.com", {" `gFu.10_m e at abc `[+dian3] com  `##."}},
+        {"me@abc.com", {" `gFu.10_m e at abc dot com  `##."}},
         // A comma between digits stays in the number; between letters it ends.
         {"1,2", {" `gMm.3_1,2 `##."}},
         {"a,b", {" `gXu.2_a,", " `gXu.1_b `##."}},

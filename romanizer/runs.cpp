@@ -424,6 +424,13 @@ int Romanizer::pickupInternet(const char *p, int n) {
     std::string reading;
     int i = 0;
     bool user = false;
+    // A point of the name: Chinese 点, or the English word in a text with
+    // no Chinese in it (a sign's name is never read in the other language).
+    auto point = [this] {
+        bool ascii = m_piece != nullptr;
+        for (int k = 0; ascii && k < m_pieceLength; ++k) ascii = u8(m_piece + k) < 0x80;
+        return ascii ? "dot" : "`[+dian3]";
+    };
     if (m_nextAt < p + n) {
         // The user part: letters and digits, single points between them
         // (a.b.c@), each spelled; a point is read as in the host's name.
@@ -433,7 +440,7 @@ int Romanizer::pickupInternet(const char *p, int n) {
             ++k;
         if (p + k != m_nextAt || k == 0 || k > 31) return 0;
         for (int j = 0; j < k; ++j) {
-            reading += p[j] == '.' ? "`[+dian3]" : std::string(1, p[j]);
+            reading += p[j] == '.' ? std::string(point()) : std::string(1, p[j]);
             reading += ' ';
         }
         reading += "at ";
@@ -474,7 +481,7 @@ int Romanizer::pickupInternet(const char *p, int n) {
     for (int j = 0; j < parts; ++j) {
         reading += spelled[j];
         reading += ' ';
-        if (j + 1 < parts) reading += "`[+dian3] ";
+        if (j + 1 < parts) reading += std::string(point()) + " ";
     }
     WordProperty *node = getNewProp(p, n);
     if (!node) return 0;
