@@ -174,7 +174,10 @@ TEST(EnglishTextSigns, EveryEuroSignOfALongRunRead) {
 }
 
 // Short answers and tags: the word a speaker makes the nucleus of each
-// phrase carries the nucleus mark (`2 before its group), the others not.
+// phrase carries the nucleus mark (`2 before its group), the others not. A
+// tag after a clause is a tag phrase (two_word_tags): it takes the tag's
+// tones and leaves the nucleus in the clause, as the engine's own tables
+// have it; a two-word question alone stresses its auxiliary.
 TEST(EnglishTextNucleus, ShortAnswersAndTags) {
     const struct {
         const char *text;
@@ -184,9 +187,9 @@ TEST(EnglishTextNucleus, ShortAnswersAndTags) {
         {"I don't think so.", {"[.1TIGk]"}, {"[.1so]"}},
         {"Oh, I see.", {"[.1si]"}, {}},
         {"Can't he?", {"[.1kAnt]"}, {"[.1hi]"}},
-        {"He can swim, can't he?", {"[.1swIm]", "[.1kAnt]"}, {"[.1hi]"}},
-        {"You like him, don't you?", {"[.1lYk]", "[.1dont]"}, {"[.1yu]"}},
-        {"You like it, don't you?", {"[.1lYk]", "[.1dont]"}, {"[.1It]", "[.1yu]"}},
+        {"He can swim, can't he?", {"[.1swIm]"}, {"[.1kAnt]", "[.1hi]"}},
+        {"You like him, don't you?", {"[.1lYk]"}, {"[.1dont]", "[.1yu]"}},
+        {"You like it, don't you?", {"[.1lYk]"}, {"[.1It]", "[.1dont]", "[.1yu]"}},
         {"No, thank you.", {"[.1TAGk]"}, {"[.1yu]"}},
     };
     Speaker s(recordingSetup());
@@ -324,6 +327,10 @@ TEST(EnglishTextCheck, NothingToSayAndMarkup) {
         EXPECT_FALSE(speakable(quiet)) << quiet;
     for (const char *said : {"Hi", "(3)", "\xe4\xbd\xa0", "\xef\xbc\xa1", "caf\xc3\xa9"})
         EXPECT_TRUE(speakable(said)) << said;
+    EXPECT_TRUE(nc::annotationSpelled(
+        "-- Yogi", nc::readingOf("`[.1Ji] `[.1Ef] `[.1yu] `[.1pOnt] `[.1fYv] `[.1yo.0gi]")));
+    EXPECT_FALSE(nc::annotationSpelled(
+        "G F U point 5", nc::readingOf("`[.1Ji] `[.1Ef] `[.1yu] `[.1pOnt] `[.1fYv]")));
     EXPECT_TRUE(holdsMarkup("\xe4\xbd\xa0 <?xml version=\"1.0\"?>"));
     EXPECT_FALSE(holdsMarkup("< Keybuk> 1 < 2 & so on"));
 }

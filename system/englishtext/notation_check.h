@@ -9,6 +9,7 @@
 #include <ctype.h>
 
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,25 @@ inline bool holdsLatinLetter(const std::string &text) {
     return false;
 }
 
+// Whether the notation spells out a word group annotation of the
+// romanizer (`gFu.5_ read as "G F U point five"): the letter name of g,
+// the names of the category's two letters and "point", in a text that
+// says no "point".
+inline bool annotationSpelled(const std::string &text, const std::vector<std::string> &reading) {
+    static const std::set<std::string> letterNames = {
+        "[.e]",  "[.bi]", "[.si]", "[.di]", "[.i]",   "[.Ef]", "[.Ji]", "[.eC]",       "[.Y]",
+        "[.Je]", "[.ke]", "[.El]", "[.Em]", "[.En]",  "[.o]",  "[.pi]", "[.kyu]",      "[.ar]",
+        "[.Es]", "[.ti]", "[.yu]", "[.vi]", "[.Eks]", "[.wY]", "[.zi]", "[.dH.bxl.yu]"};
+    std::string lower = text;
+    for (char &c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (lower.find("point") != std::string::npos) return false;
+    for (size_t i = 0; i + 3 < reading.size(); ++i)
+        if (reading[i] == "[.Ji]" && letterNames.count(reading[i + 1]) &&
+            letterNames.count(reading[i + 2]) && reading[i + 3] == "[.pOnt]")
+            return true;
+    return false;
+}
+
 inline SpokenFaults spokenFaults(const std::string &text, const std::string &notation,
                                  const std::vector<std::vector<std::string>> &signNames) {
     SpokenFaults f;
@@ -190,10 +210,8 @@ inline SpokenFaults spokenFaults(const std::string &text, const std::string &not
             }
         }
         if (chinese && !pinyin && !holdsLatinLetter(text)) f.crossNames.push_back(r[i]);
-        // The annotation "`gFu.6_" spelled: G, two letters, point.
-        if (r[i] == "[.Ji]" && i + 3 < r.size() && r[i + 3] == "[.pOnt]")
-            f.annotations.push_back(r[i] + " " + r[i + 1] + " " + r[i + 2] + " " + r[i + 3]);
     }
+    if (annotationSpelled(text, r)) f.annotations.push_back("G, two letters, point");
     auto holds = [&](std::initializer_list<const char *> signs) {
         for (const char *s : signs)
             if (text.find(s) != std::string::npos) return true;

@@ -1,7 +1,8 @@
 // The annotation reader: recognises a backquote command, tries the kinds
 // in their order, spells out what none of them reads, and keeps the text
 // after an annotation apart from it. The characters of an annotation stay
-// in inp; the reader only moves the caller's position past them.
+// in inp, but for the romanizer's word group annotation (word_cat_anno);
+// the reader moves the caller's position past them.
 #include "annotation_procs.h"
 
 using namespace rk;
@@ -12,6 +13,7 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), code(p);
     InOut next(p, next_arg);
+    Short language(p);
     const int ct = fld::inp::character_type;
     return p.run(
         // The mark, not before a second backquote or phonetic input.
@@ -28,6 +30,22 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         test(alt(equal(&g.current_language, &g.lang_chinese),
                  equal(&g.current_language, &g.lang_code_8)),
              call(word_cat_anno, code, next),
+             succeed()),
+        // The romanizer's group annotation, with its count, met while English
+        // is current (the word values a group of a dash or other mark set
+        // foreign stay for the next token, "error - `gFu.4_bus", and into
+        // the next text): read as the Chinese rules read it, not spelled out;
+        // the language is given back after it.
+        test(equal(&g.current_language, &g.lang_english),
+             scan_from(code, stm::inp),
+             lit(L::word_cat_anno::code),
+             many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())),
+             lit(L::word_cat_anno::sep),
+             char_is(val::inp_character_type::digit),
+             put(language, &g.current_language),
+             put(&g.current_language, &g.lang_chinese),
+             opt(call(word_cat_anno, code, next)),
+             put(&g.current_language, language),
              succeed()),
         test(call(emphasis_anno, code, next), succeed()),
         test(call(phr_final_anno, cur, code, next), succeed()),
@@ -53,11 +71,6 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
                  call(abbr_dict_anno, cur, code, next),
                  call(corpora_anno, cur, code, next),
                  call(service3<svc::input_type_anno>, cur, code, next),
-                 // The romanizer's word category after English without a
-                 // letter (a group of marks alone): passed over, not spelled.
-                 seq(scan_from(code, stm::inp),
-                     lit(L::word_cat_anno::code),
-                     call(word_cat_anno, code, next)),
                  call(spell_out_anno, cur, next))),
         action(call(separate_anno_end, next), succeed()));
 }

@@ -282,12 +282,45 @@ TEST(Annotations, IndexMarks) {
     EXPECT_EQ(r.names().find("`"), std::string::npos);
 }
 
+// What inp holds after text is read, English or Chinese current (the
+// separator shows as '_'): the last look, as erasing makes it shorter.
+std::string inpAfter(bool english, const char *text) {
+    AnnoRig r;
+    EXPECT_TRUE(r.started);
+    if (english) r.g().current_language.sval = r.g().lang_english.sval;
+    r.send(text);
+    return r.rec.snaps.empty() ? std::string("(nothing read)") : r.rec.snaps.back().inp;
+}
+
+// A text, whether English is current, and the inp it leaves.
+struct InpCase {
+    bool english;
+    const char *text, *inp;
+};
+
+// The romanizer's group annotations leave inp once read, one separator in
+// place of each and the blanks before it, so that the words of two groups
+// stand as they do in the text without them; their counts stay. Read also
+// while English is current, not spelled.
+TEST(Annotations, GroupAnnotationsLeaveInp) {
+    const InpCase cases[] = {
+        {false, " `gFu.5_each `gFu.6_other.", "_each_other."},
+        {true, " `gFu.5_each `gFu.6_other.", "_each_other."},
+        // Without a count the annotation stays, its letters spelled.
+        {true, "`gFu ab", "`gFu_ab"},
+    };
+    for (const InpCase &c : cases) EXPECT_EQ(inpAfter(c.english, c.text), c.inp) << c.text;
+    AnnoRig r;
+    ASSERT_TRUE(r.started);
+    r.g().current_language.sval = r.g().lang_english.sval;
+    r.send(" `gFu.5_each `gFu.6_other.");
+    EXPECT_EQ(marked(r.rec.snaps.back().orig), (std::vector<int>{5, 11}));
+    EXPECT_EQ(r.names().find("`"), std::string::npos) << r.names();
+}
+
 // What the end check leaves in inp (the separator shows as '_').
 TEST(Annotations, EndCheck) {
-    struct Case {
-        bool english;
-        const char *text, *inp;
-    } cases[] = {
+    const InpCase cases[] = {
         {false, "`v1x", "`v1_x"},
         {false, "`p500world", "`p500_world"},
         {false, "`v1,", "`v1,"},
@@ -297,13 +330,7 @@ TEST(Annotations, EndCheck) {
         {true, "`,,x", "`,,x"},
         {true, "`4 x", "`4_x"},
     };
-    for (const Case &c : cases) {
-        AnnoRig r;
-        ASSERT_TRUE(r.started);
-        if (c.english) r.g().current_language.sval = r.g().lang_english.sval;
-        r.send(c.text);
-        EXPECT_EQ(r.snap().inp, c.inp) << c.text;
-    }
+    for (const InpCase &c : cases) EXPECT_EQ(inpAfter(c.english, c.text), c.inp) << c.text;
 }
 
 // A malformed annotation directly before a word: the annotation is read or

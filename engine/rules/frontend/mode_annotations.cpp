@@ -251,11 +251,10 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
         code_missing(code, L::word_cat_anno::code),
         test(scan_from(code, stm::inp), lit(L::word_cat_anno::code), search(r)),
         action(put(before, &g.word_vals.var)),
-        // The category: the Chinese rules read it, also while the English
-        // rules read (a group of marks alone, "--", leaves them in English);
-        // until they are there, the category and stress characters are
-        // passed over.
-        test(alt(call(service2<svc::chi_word_cat_anno>, r, r),
+        // The category: the Chinese rules read it; until they are there,
+        // the category and stress characters are passed over.
+        test(equal(&g.current_language, &g.lang_chinese),
+             alt(call(service2<svc::chi_word_cat_anno>, r, r),
                  seq(scan_from(r, stm::inp),
                      many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())),
                      search(r),
@@ -275,6 +274,25 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
              mark(stm::char_count, fld::char_count::orig, &g.anno_word_cat)),
         test(
             is_gt(count, 0), scan_from(next, stm::inp), lit(L::word_cat_anno::close), search(next)),
+        // Read, the group annotation's characters and the blanks before
+        // them leave inp, one separator in their place: the gap between two
+        // words of the romanizer's groups is then what the same text has
+        // without the romanizer, and a spelling that runs across it ("each
+        // other") reads alike. The count stays on char_count.
+        test(is_gt(count, 0),
+             scan_left_from(code, stm::inp),
+             pass_token(),
+             search(cur),
+             range(cur, next),
+             erase(stm::inp),
+             right_at(next),
+             insert_before(L::anno::separator)),
+        test(is_gt(count, 0),
+             scan_left_from(cur, stm::inp),
+             greedy(1, lit(L::anno::separator)),
+             scan_position(r),
+             range(r, cur),
+             erase(stm::inp)),
         test(is_gt(count, 0), succeed()),
         // No count, but a category read (wo3 you3 `gF email): the annotation
         // ends after it and the next word takes the category.
