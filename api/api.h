@@ -330,6 +330,9 @@ enum { kLanguages = 18, kDialects = 2, kRates = 3, kStandardVoices = 8 };
 struct VoiceSet {
     int32_t present;
     Voice voices[kStandardVoices];
+    // The line of a voice's entry that was refused (-1 when its line is
+    // unknown), 0 for a voice read or absent.
+    int32_t refusedLine[kStandardVoices];
 };
 const VoiceSet *standardVoices(int language, int dialect);
 const VoiceSet *concatenativeVoices(int language, int dialect, int rate);
@@ -337,6 +340,12 @@ const VoiceSet *concatenativeVoices(int language, int dialect, int rate);
 // concatenative first; null outside the tables.
 const Voice *chooseStandardVoice(int n, int32_t language, int rate);
 bool concatenativeDefined(int n, int32_t language, int rate);
+// A "Voice%u" value of ulx.ini into params: eight decimal numbers within
+// kVoiceMin..kVoiceMax, blanks between. False with the reason in *why.
+bool parseVoice(const char *value, int32_t params[kVoiceParams], const char **why);
+// The ulx.ini line on which standard voice n of the language was refused
+// (concatenative first), or 0.
+int32_t refusedVoiceLine(int n, int32_t language, int rate);
 void recomputeRealWorld(Voice *voice);
 bool checklang(int32_t value);
 

@@ -845,33 +845,58 @@ TEST(Api, VoiceTablesComeFromTheIniFoundAtFirstNeed) {
     EXPECT_EQ("50", dup["voice1.6"]) << "the first of two sections holds";
 }
 
+// A voice line that is not eight numbers within their ranges is refused,
+// never clamped or read as zeros (which spoke at the fastest or slowest
+// speed, or was not heard): an instance that would take it is refused.
+TEST(Api, VoiceLinesOutOfRangeAreRefused) {
+    const std::string head = "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() + "\n";
+    const std::string good = "Voice1=0 50 40 50 0 0 50 80\n";
+    for (const char *bad : {"99999999999 99999999999 99999999999 99999999999 99999999999 "
+                            "99999999999 99999999999 99999999999",
+                            "0 50 40 50 0 0 -50 80",
+                            "0 50 40 50 0 0 251 80",
+                            "fast",
+                            "0 50 40 50 0 0 50",
+                            "0 50 40 50 0 0 50 80 1",
+                            "0 50 40 50 0 0 50x 80"}) {
+        SCOPED_TRACE(bad);
+        auto v = runChild(head + good + "Voice2=" + bad + "\n\n", {"voices"});
+        ASSERT_EQ("1", v["created"]) << "voice 1 is whole";
+        EXPECT_EQ("50", v["voice1.6"]);
+        EXPECT_EQ("0", v["voice2.6"]) << "voice 2 refused, not kept within its range";
+        EXPECT_EQ("0", v["voice2.7"]);
+        EXPECT_EQ("0", runChild(head + "Voice1=" + bad + "\n\n", {"voices"})["created"])
+            << "the default voice refused: no instance";
+    }
+    // Blanks around the numbers are no fault.
+    auto v = runChild(head + "Voice1= 0 50 40 50 0 0 250 80 \n\n", {"voices"});
+    EXPECT_EQ("1", v["created"]);
+    EXPECT_EQ("250", v["voice1.6"]);
+}
+
 // Start-up reads every section of ulx.ini: with 10,000 of them it took
-// minutes while each lookup rescanned the file from the top. Judged by
-// the growth from 2,000 to 10,000 sections (a rescan per lookup made it
-// twenty-five times), not by a clock limit a loaded machine can miss.
+// minutes while each lookup rescanned the file from the top. Judged by the
+// bytes the lookups scanned, from 2,000 to 10,000 sections (a rescan per
+// lookup made it twenty-five times), not by a clock.
 TEST(Api, StartUpWithTenThousandSections) {
-    auto startUp = [](int sections, double *best) {
+    auto startUp = [](int sections, unsigned long *work) {
         std::string ini = "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() +
                           "\nVoice1=0 50 40 50 0 0 50 80\n\n";
         for (int i = 0; i < sections; ++i)
             ini +=
                 "[x" + std::to_string(i) + "]\nVoice1=0 50 69 30 0 0 50 92\nPath=/nowhere/x.so\n\n";
-        const auto start = std::chrono::steady_clock::now();
         const auto v = runChild(ini, {"voices"});
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (*best < 0 || seconds < *best) *best = seconds;
+        *work = std::stoul(v.count("inibytes") ? v.at("inibytes") : "0");
         return v;
     };
-    double small = -1, large = -1;
-    for (int run = 0; run < 2; ++run) {
-        startUp(2000, &small);
-        const auto v = startUp(10000, &large);
-        EXPECT_EQ("1", v.at("created"));
-        EXPECT_EQ("50", v.at("voice1.6"));
-    }
-    EXPECT_LT(large / small, 12.0)
-        << "2,000 sections " << small << " s, 10,000 sections " << large << " s";
+    unsigned long small = 0, large = 0;
+    startUp(2000, &small);
+    const auto v = startUp(10000, &large);
+    EXPECT_EQ("1", v.at("created"));
+    EXPECT_EQ("50", v.at("voice1.6"));
+    ASSERT_GT(small, 0u);
+    EXPECT_LE(large, 6 * small) << "2,000 sections " << small << " bytes, 10,000 sections " << large
+                                << " bytes";
 }
 
 // Rate code 2 for a sound file: a linear wav gets 22050 Hz, the types

@@ -737,6 +737,15 @@ bool getDefaultActiveVoice(InstanceRecord *rec, bool checkSpeaking) {
         rec->envSet(ulxActiveVoiceNumber, v);
         rec->sentEnvironment.v[ulxActiveVoiceNumber] = v;
     }
+    // A voice whose ulx.ini line was refused is never replaced by zeros
+    // (which speak at another speed): the instance is refused.
+    int32_t refused = refusedVoiceLine(
+        v, rec->environment.v[ulxLanguageDialect], rec->environment.v[ulxSampleRate]);
+    if (refused != 0) {
+        rec->setError(ULX_PARAMETERERROR);
+        WARN("standard voice %d: its line %d of the configuration file was refused", v, refused);
+        return false;
+    }
     const Voice *source = chooseStandardVoice(
         v, rec->environment.v[ulxLanguageDialect], rec->environment.v[ulxSampleRate]);
     if (source)

@@ -41,6 +41,46 @@ const int32_t kParamMax[kParams] = {1,
 const int32_t kVoiceMin[kVoiceParams] = {0, 0, 0, 0, 0, 0, 0, 0};
 const int32_t kVoiceMax[kVoiceParams] = {1, 100, 100, 100, 100, 100, 250, 100};
 
+// A "Voice%u" value: eight decimal numbers separated by blanks, each
+// within its range (blanks at either end are allowed).  Anything else is
+// refused with the reason in *why: a voice whose line parses to nonsense
+// would speak at another speed than its maker meant, or not be heard.
+bool parseVoice(const char *value, int32_t params[kVoiceParams], const char **why) {
+    const char *p = value;
+    for (int k = 0; k < kVoiceParams; ++k) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p == '\0') {
+            *why = "it holds fewer than eight numbers";
+            return false;
+        }
+        if (*p == '-' && p[1] >= '0' && p[1] <= '9') {
+            *why = "a value is out of its range";
+            return false;
+        }
+        if (*p < '0' || *p > '9') {
+            *why = "it holds something that is no number";
+            return false;
+        }
+        long v = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if ((v = v * 10 + (*p - '0')) > kVoiceMax[k]) {
+                *why = "a value is out of its range";
+                return false;
+            }
+        if (*p != '\0' && *p != ' ' && *p != '\t') {
+            *why = "it holds something that is no number";
+            return false;
+        }
+        params[k] = static_cast<int32_t>(v);
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p != '\0') {
+        *why = "it holds more than eight numbers";
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 const char *const kStandardNames[kStandardVoices] = {"Adult Male 1",
@@ -56,22 +96,25 @@ const int kRateHz[kRates] = {8000, 11025, 22050};
 VoiceSet g_standard[kLanguages][kDialects];
 VoiceSet g_concatenative[kLanguages][kDialects][kRates];
 
-// A "Voice%u" value: eight numbers, each kept within its range.  A value
-// longer than 255 characters is read up to there.
-void fillVoice(Voice *voice, int n, const char *value) {
-    char text[256];
-    snprintf(text, sizeof text, "%s", value);
+// Fills standard voice n from its line, or leaves it undefined and
+// records the line that was refused (the log names the file and line).
+void fillVoice(VoiceSet *set, int n, const char *key, const char *value, IniFileReader *reader) {
+    Voice *voice = &set->voices[n - 1];
     memset(voice, 0, sizeof *voice);
-    const char *p = text;
-    for (int k = 0; k < kVoiceParams; ++k) {
-        char *end = nullptr;
-        errno = 0;
-        long v = strtol(p, &end, 10);
-        if (end == p) break;
-        p = end;
-        if (v < kVoiceMin[k]) v = kVoiceMin[k];
-        if (v > kVoiceMax[k]) v = kVoiceMax[k];
-        voice->params[k] = static_cast<int32_t>(v);
+    set->refusedLine[n - 1] = 0;
+    const char *why = nullptr;
+    if (!parseVoice(value, voice->params, &why)) {
+        memset(voice, 0, sizeof *voice);
+        long line = reader->lineOf(value);
+        set->refusedLine[n - 1] = line > 0 ? static_cast<int32_t>(line) : -1;
+        ULX_LOG_WARNING(kComponent,
+                        "%s:%ld: %s=%.64s: %s: the voice is refused",
+                        reader->getPath(),
+                        line,
+                        key,
+                        value,
+                        why);
+        return;
     }
     recomputeRealWorld(voice);
     snprintf(voice->name, sizeof voice->name, "%s", kStandardNames[n - 1]);
@@ -96,7 +139,7 @@ void loadStandardVoice(const char *name, IniFileReader *reader) {
         char key[32];
         snprintf(key, sizeof key, "Voice%u", static_cast<unsigned>(n));
         const char *value = reader->getString(name, key);
-        if (value) fillVoice(&set.voices[n - 1], n, value);
+        if (value) fillVoice(&set, n, key, value, reader);
     }
 }
 
@@ -114,11 +157,11 @@ void loadStandardConcatenativeVoice(const char *name, IniFileReader *reader) {
                      static_cast<unsigned>(d),
                      static_cast<unsigned>(kRateHz[r]));
             const char *value = reader->getString(name, key);
-            Voice &voice = g_concatenative[l - 1][d][r].voices[n - 1];
+            VoiceSet &set = g_concatenative[l - 1][d][r];
             if (value)
-                fillVoice(&voice, n, value);
+                fillVoice(&set, n, key, value, reader);
             else
-                voice.defined = 0;
+                set.voices[n - 1].defined = 0;
         }
 }
 
@@ -185,6 +228,15 @@ bool concatenativeDefined(int n, int32_t language, int rate) {
     if (n < 1 || n > kStandardVoices) return false;
     const VoiceSet *c = concatenativeVoices(languageOf(language), dialectOf(language), rate);
     return c && c->voices[n - 1].defined;
+}
+
+int32_t refusedVoiceLine(int n, int32_t language, int rate) {
+    if (n < 1 || n > kStandardVoices) return 0;
+    const VoiceSet *c = concatenativeVoices(languageOf(language), dialectOf(language), rate);
+    if (c && c->voices[n - 1].defined) return 0;
+    if (c && c->refusedLine[n - 1] != 0) return c->refusedLine[n - 1];
+    const VoiceSet *s = standardVoices(languageOf(language), dialectOf(language));
+    return s ? s->refusedLine[n - 1] : 0;
 }
 
 const Voice *chooseStandardVoice(int n, int32_t language, int rate) {

@@ -466,7 +466,10 @@ function(ulx_add_fuzz_targets)
       target_compile_options(${target} PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
       add_dependencies(ulx_tests ${target})
       add_test(NAME ${prefix}.fuzz.${name} COMMAND ${target} ${corpus})
-      set_tests_properties(${prefix}.fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+      # An object used after its destructor (at exit too) prints this
+      # and may still end with status 0.
+      set_tests_properties(${prefix}.fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300
+        FAIL_REGULAR_EXPRESSION "pure virtual method called")
     endif()
     target_link_libraries(${target} PRIVATE ${F_LIBS} Threads::Threads ${CMAKE_DL_LIBS})
     target_include_directories(${target} PRIVATE ${ULX_FUZZ_INCLUDE})

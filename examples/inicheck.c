@@ -154,3 +154,136 @@ int iniWhyNoLanguage(const char *text, size_t size, char *out, size_t room) {
     }
     return 1;
 }
+
+/* Whether a voice's value is eight decimal numbers within their ranges
+ * (voice parameters 0 to 7: 0 or 1, five of 0 to 100, speed 0 to 250,
+ * volume 0 to 100), blanks between; the reason when not. */
+static const char *badVoice(const char *v, size_t n) {
+    static const long kMax[8] = {1, 100, 100, 100, 100, 100, 250, 100};
+    size_t i = 0;
+    int k;
+    for (k = 0; k < 8; ++k) {
+        long value = 0;
+        while (i < n && (v[i] == ' ' || v[i] == '\t')) ++i;
+        if (i == n) return "holds fewer than eight numbers";
+        if (v[i] == '-' && i + 1 < n && v[i + 1] >= '0' && v[i + 1] <= '9')
+            return "has a value out of its range";
+        if (v[i] < '0' || v[i] > '9') return "holds something that is no number";
+        for (; i < n && v[i] >= '0' && v[i] <= '9'; ++i)
+            if ((value = value * 10 + (v[i] - '0')) > kMax[k])
+                return "has a value out of its range";
+        if (i < n && v[i] != ' ' && v[i] != '\t') return "holds something that is no number";
+    }
+    while (i < n && (v[i] == ' ' || v[i] == '\t')) ++i;
+    return i < n ? "holds more than eight numbers" : NULL;
+}
+
+/* Whether the line is a voice's entry: "Voice" N "=" or "Voice" N
+ * "Dataset" L "." D "." R "=" with N of 1 to 8; its value in *value. */
+static int voiceEntry(Line l, Line *value) {
+    const char *eq = (const char *)memchr(l.p, '=', l.n);
+    size_t k = 6;
+    if (!eq || l.n < 7 || memcmp(l.p, "Voice", 5) != 0 || l.p[5] < '1' || l.p[5] > '8') return 0;
+    if (eq != l.p + 6) {
+        if ((size_t)(eq - l.p) < 13 || memcmp(l.p + 6, "Dataset", 7) != 0) return 0;
+        for (k = 13; l.p + k < eq; ++k)
+            if ((l.p[k] < '0' || l.p[k] > '9') && l.p[k] != '.') return 0;
+    }
+    value->p = eq + 1;
+    value->n = l.n - (size_t)(eq + 1 - l.p);
+    value->number = l.number;
+    return 1;
+}
+
+/* The lines of one section, as the reader's lookup finds it: from the
+ * first header "[" section "]" to the empty line that ends it. */
+typedef struct Scan {
+    const char *p, *end, *section;
+    size_t number;
+    int inSection, found;
+} Scan;
+
+static void startScan(Scan *sc, const char *text, size_t size, const char *section) {
+    const char *ff = (const char *)memchr(text, 0xFF, size);
+    const char *nul = (const char *)memchr(text, 0, size);
+    sc->p = text;
+    sc->end = text + size;
+    if (ff && ff < sc->end) sc->end = ff;
+    if (nul && nul < sc->end) sc->end = nul;
+    while (sc->end - sc->p >= 3 && memcmp(sc->p, "\xEF\xBB\xBF", 3) == 0) sc->p += 3;
+    sc->section = section;
+    sc->number = 0;
+    sc->inSection = sc->found = 0;
+}
+
+/* The next line of the section into *l; 0 at its end. *ended: the line
+ * ends with a line feed. */
+static int nextLine(Scan *sc, Line *l, int *ended) {
+    size_t nameLength = strlen(sc->section);
+    while (sc->p < sc->end) {
+        const char *lf = (const char *)memchr(sc->p, '\n', (size_t)(sc->end - sc->p));
+        l->p = sc->p;
+        l->n = (size_t)((lf ? lf : sc->end) - sc->p);
+        l->number = ++sc->number;
+        sc->p = lf ? lf + 1 : sc->end;
+        *ended = lf != NULL;
+        while (l->n > 0 && l->p[l->n - 1] == '\r') --l->n;
+        if (!sc->inSection) {
+            sc->inSection = !sc->found && l->n == nameLength + 2 && l->p[0] == '[' &&
+                            memcmp(l->p + 1, sc->section, nameLength) == 0 && l->p[l->n - 1] == ']';
+            sc->found |= sc->inSection;
+            continue;
+        }
+        if (l->n == 0) {
+            sc->p = sc->end;
+            return 0;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int iniBadLine(const char *text, size_t size, const char *section, char *out, size_t room) {
+    Scan sc;
+    Line l, value;
+    int ended;
+    if (room == 0) return 0;
+    startScan(&sc, text, size, section);
+    while (nextLine(&sc, &l, &ended)) {
+        const char *why;
+        if (!ended) {
+            lineReason(l,
+                       "ends the file without a line feed, so the library reads nothing of "
+                       "its section (the file is damaged or cut short)",
+                       out,
+                       room);
+            return (int)l.number;
+        }
+        if (voiceEntry(l, &value) && (why = badVoice(value.p, value.n)) != NULL) {
+            char what[200];
+            snprintf(what,
+                     sizeof what,
+                     "%s: a voice is eight numbers, 0 or 1, five of 0 to 100, the speed 0 "
+                     "to 250 and the volume 0 to 100",
+                     why);
+            lineReason(l, what, out, room);
+            return (int)l.number;
+        }
+    }
+    return 0;
+}
+
+int iniKeyLine(const char *text, size_t size, const char *section, const char *key, char *value,
+               size_t room) {
+    Scan sc;
+    Line l;
+    int ended;
+    size_t keyLength = strlen(key);
+    startScan(&sc, text, size, section);
+    while (nextLine(&sc, &l, &ended))
+        if (l.n > keyLength + 1 && memcmp(l.p, key, keyLength) == 0 && l.p[keyLength] == '=') {
+            snprintf(value, room, "%.*s", (int)(l.n - keyLength - 1), l.p + keyLength + 1);
+            return (int)l.number;
+        }
+    return 0;
+}

@@ -15,6 +15,18 @@ extern "C" {
  * language section as the reader reads it (out then says which). */
 int iniWhyNoLanguage(const char *text, size_t size, char *out, size_t room);
 
+/* The first line of the file's text[0..size) that the library refuses or
+ * misreads in the language section named section (such as "6.0"): a
+ * voice whose value is not eight numbers within their ranges, a section
+ * that ends the file without a line feed (which hides all of it). Returns
+ * the line's number with the reason in out (as above), 0 when none. */
+int iniBadLine(const char *text, size_t size, const char *section, char *out, size_t room);
+
+/* The line of the first non-empty entry key in that section, its value
+ * into value (cut to room); 0 when there is none. */
+int iniKeyLine(const char *text, size_t size, const char *section, const char *key, char *value,
+               size_t room);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 #include <string.h>
+#include <algorithm>
 
 #include <string>
 
@@ -37,6 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                          text[i + 1] >= '0' && text[i + 1] <= '9';
             if (!header) fail("a language's section where no header of a number starts a line");
         }
+        // The bad line of section 6.0: a line of the text, said in one line.
+        std::fill(out.begin(), out.end(), 'X');
+        int line = iniBadLine(text.data(), text.size(), "6.0", &out[0], room);
+        length = strnlen(out.c_str(), room + 8);
+        if (line < 0 || (size_t)line > text.size() + 1) fail("a bad line beyond the text");
+        if (line > 0 && (length >= room || out.compare(room, 8, "XXXXXXXX") != 0))
+            fail("the bad line's reason overruns its room");
+        if (line > 0 && out.find('\n') < length)
+            fail("the bad line's reason is more than one line");
+        char value[16];
+        int key = iniKeyLine(text.data(), text.size(), "6.0", "Path", value, sizeof value);
+        if (key < 0 || (size_t)key > text.size() + 1 || (key > 0 && strnlen(value, 16) >= 16))
+            fail("a key's line beyond the text, or its value beyond its room");
     }
     return 0;
 }

@@ -54,6 +54,42 @@ static size_t utf8At(const unsigned char *s, size_t i, size_t n, unsigned long *
     return len;
 }
 
+/* The length of what has the shape of a UTF-8 character at s[i], well
+ * formed or not: a lead byte of 0xC0 to 0xFD (the old 5- and 6-byte forms
+ * too) with all its continuation bytes; 0 for anything else. */
+static size_t utf8ShapeAt(const unsigned char *s, size_t i, size_t n) {
+    size_t len, k;
+    if (s[i] < 0xC0 || s[i] > 0xFD) return 0;
+    len = s[i] < 0xE0 ? 2 : s[i] < 0xF0 ? 3 : s[i] < 0xF8 ? 4 : s[i] < 0xFC ? 5 : 6;
+    for (k = 1; k < len; ++k)
+        if (i + k >= n || (s[i + k] & 0xC0) != 0x80) return 0;
+    return len;
+}
+
+/* Whether s[i..n) is the start of a well-formed UTF-8 character that the
+ * end of the text cut short. */
+static int cutCharacter(const unsigned char *s, size_t i, size_t n) {
+    unsigned char padded[4];
+    unsigned long u;
+    size_t k, need;
+    if (s[i] >= 0xC2 && s[i] <= 0xDF)
+        need = 2;
+    else if (s[i] >= 0xE0 && s[i] <= 0xEF)
+        need = 3;
+    else if (s[i] >= 0xF0 && s[i] <= 0xF4)
+        need = 4;
+    else
+        return 0;
+    if (n - i >= need) return 0;
+    /* Complete it with the continuation byte that every lead accepts in
+     * some position, and ask whether that is a character. */
+    for (k = 0; k < need; ++k) padded[k] = k < n - i ? s[i + k] : 0xBF;
+    if (need >= 3 && n - i == 1) padded[1] = s[i] == 0xE0 ? 0xA0 : s[i] == 0xF0 ? 0x90 : 0x80;
+    for (k = 1; k < n - i; ++k)
+        if ((s[i + k] & 0xC0) != 0x80) return 0;
+    return utf8At(padded, 0, need, &u) == need;
+}
+
 static int isControl(unsigned long u) {
     return u < 0x20 && u != '\t' && u != '\n' && u != '\v' && u != '\f' && u != '\r' && u != 0x1B;
 }
@@ -158,6 +194,12 @@ static void fromUtf8(const unsigned char *s, size_t start, size_t n, Out *o, Tex
     while (i < n) {
         unsigned long u;
         size_t len = utf8At(s, i, n, &u);
+        if (len == 0 && cutCharacter(s, i, n)) {
+            c->cut = 1;
+            c->cutAt = i;
+            put(o, 0xFFFD);
+            break;
+        }
         if (len == 0) {
             invalidAt(c, i);
             put(o, 0xFFFD);
@@ -171,7 +213,7 @@ static void fromUtf8(const unsigned char *s, size_t start, size_t n, Out *o, Tex
 
 char *textToUtf8(const char *bytes, size_t size, TextCheck *check) {
     const unsigned char *s = (const unsigned char *)bytes;
-    TextCheck c = {TEXT_UTF8, 0, 0, 0, 0, 0};
+    TextCheck c = {TEXT_UTF8, 0, 0, 0, 0, 0, 0, 0};
     Out o;
     size_t start = 0;
     if (size >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF) {
@@ -183,24 +225,46 @@ char *textToUtf8(const char *bytes, size_t size, TextCheck *check) {
     } else {
         /* No mark: UTF-8 unless much of it is no text as UTF-8 (UTF-16 of
          * text with any ASCII in it has a NUL in every other byte). */
-        size_t i = 0, bad = 0, nuls = 0, invalid = 0;
+        size_t i = 0, bad = 0, nuls = 0, invalid = 0, unshaped = 0;
         while (i < size) {
             unsigned long u;
             size_t len = utf8At(s, i, size, &u);
             if (len == 0 || u == 0 || isControl(u)) ++bad;
             if (len > 0 && u == 0) ++nuls;
-            if (len == 0) ++invalid;
-            i += len > 0 ? len : 1;
+            if (len == 0) {
+                size_t shape = utf8ShapeAt(s, i, size);
+                if (cutCharacter(s, i, size)) {
+                    /* The end: bad bytes, but shaped as UTF-8. */
+                    bad += size - i - 1;
+                    break;
+                }
+                ++invalid;
+                if (shape == 0) ++unshaped;
+                /* A character of a bad form is read byte by byte, as
+                 * the conversion reads it. */
+                bad += shape > 1 ? shape - 1 : 0;
+                invalid += shape > 1 ? shape - 1 : 0;
+                i += shape > 0 ? shape : 1;
+                continue;
+            }
+            i += len;
         }
         /* Chinese alone has no NUL, but its punctuation and many of its
-         * characters are no UTF-8: then every unit must be text. */
-        if (size % 2 == 0 && ((nuls > 0 && bad * 8 >= size) || (bad * 4 >= size && size >= 8))) {
+         * characters are no UTF-8: then every unit must be text, and
+         * some byte must be no part of anything shaped as UTF-8 (a text
+         * of 5- and 6-byte forms, overlong or cut forms is UTF-8 gone
+         * bad, not UTF-16). */
+        if (size % 2 == 0 &&
+            ((nuls > 0 && bad * 8 >= size) || (bad * 4 >= size && size >= 8 && unshaped > 0))) {
             size_t units = size / 2;
             size_t le = plausibleUnits(s, size, 0), be = plausibleUnits(s, size, 1);
             size_t best = le >= be ? le : be;
             if (nuls > 0 ? best * 10 >= units * 9 : best == units)
                 c.form = le >= be ? TEXT_UTF16LE : TEXT_UTF16BE;
         }
+        /* A UTF-8 text cut inside its last character is UTF-8 (its cut
+         * bytes are not counted invalid here); bad bytes before it make
+         * it GB18030 when that reads throughout. */
         if (invalid > 0 && c.form == TEXT_UTF8 && wholeGb18030(s, size)) {
             c.form = TEXT_GB18030;
             *check = c;

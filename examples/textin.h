@@ -24,6 +24,8 @@ typedef struct TextCheck {
     size_t firstInvalid; /* the byte offset of the first */
     size_t nuls;         /* NUL characters: read as blanks */
     size_t firstNul;
+    int cut;      /* UTF-8 whose last character the end cut short: one U+FFFD */
+    size_t cutAt; /* the byte offset where that character begins */
 } TextCheck;
 
 /* bytes[0..size) as NUL-terminated UTF-8 on the heap (free it): a mark

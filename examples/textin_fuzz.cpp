@@ -90,6 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                           p == '\r' || p == 0x1B);
     if (clean && (text != bytes || check.form != TEXT_UTF8 || check.invalid || check.nuls))
         fail("clean UTF-8 did not come back unchanged");
+    if (clean && !bytes.empty() && (unsigned char)bytes.back() >= 0x80) {
+        // Clean UTF-8 cut inside its last character: UTF-8 still, the
+        // cut named, nothing else invalid.
+        size_t last = bytes.size() - 1;
+        while (last > 0 && ((unsigned char)bytes[last] & 0xC0) == 0x80) --last;
+        if (bytes.size() - last > 1) {
+            TextCheck cutCheck;
+            std::string cut = read(bytes.substr(0, bytes.size() - 1), &cutCheck);
+            if (cutCheck.form != TEXT_UTF8 || !cutCheck.cut || cutCheck.cutAt != last ||
+                cutCheck.invalid)
+                fail("UTF-8 cut inside its last character is not named so");
+            if (cut != bytes.substr(0, last) + "\xEF\xBF\xBD") fail("the cut text is not kept");
+        }
+    }
     for (bool bigEndian : {false, true}) {
         TextCheck again;
         if (read(utf16(points, bigEndian), &again) != text || again.invalid)

@@ -8,6 +8,8 @@
  * converts from and to UTF-8 at the edges. */
 #define _POSIX_C_SOURCE 200809L
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -167,8 +169,11 @@ static void libraryMessage(const Speaker *s, char *message, size_t size) {
     instanceText(s, &buffer, message, size);
 }
 
+static const char *badModule(const char *section, char *out, size_t room);
+
 static int failBecause(const Speaker *s, const char *step, const char *cause) {
     char message[ULX_ERROR_MESSAGE_SIZE * 3];
+    char module[1400];
     const char *ini = configFile();
     libraryMessage(s, message, sizeof message);
     if (message[0] != 0 && strcmp(message, "System resources are low.") != 0)
@@ -181,10 +186,13 @@ static int failBecause(const Speaker *s, const char *step, const char *cause) {
             step);
     else if (cause)
         fprintf(stderr, "ulxspeak: %s: %s\n", step, cause);
+    else if (!s->h && badModule(s->languageName, module, sizeof module))
+        fprintf(stderr, "ulxspeak: %s: %s\n", step, module);
     else
         fprintf(stderr,
                 "ulxspeak: %s: the engine or romanizer of language %s that %s names "
-                "could not be loaded (System resources are low.)\n",
+                "could not be loaded: a module file is damaged, or built for another "
+                "system\n",
                 step,
                 s->languageName,
                 ini ? ini : "ulx.ini");
@@ -309,30 +317,159 @@ static int parseLanguage(const char *text, ULXLanguageDialect *out) {
     return 1;
 }
 
-static int readAll(FILE *f, Bytes *b);
+static int readSome(FILE *f, Bytes *b, size_t most);
+
+/* The largest configuration file the diagnosis reads. */
+#define MAX_INI_BYTES (16L << 20)
+
+/* The file ini whole into b, as the library reads it: only a regular
+ * file (opened without waiting, so that a FIFO cannot hang), and no more
+ * than MAX_INI_BYTES. 0 with the reason in why. */
+static int readIni(const char *ini, Bytes *b, char *why, size_t room) {
+    struct stat st;
+    FILE *f;
+    int fd = open(ini, O_RDONLY | O_NONBLOCK);
+    int ok;
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        snprintf(why, room, "cannot be read: %s", strerror(errno));
+        if (fd >= 0) close(fd);
+        return 0;
+    }
+    if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+        snprintf(why,
+                 room,
+                 "cannot be read: %s",
+                 S_ISDIR(st.st_mode) ? strerror(EISDIR) : "it is not a regular file");
+        close(fd);
+        return 0;
+    }
+    if (st.st_size > MAX_INI_BYTES) {
+        snprintf(why,
+                 room,
+                 "cannot be read: it holds %lld bytes, more than a configuration file "
+                 "(%ld)",
+                 (long long)st.st_size,
+                 MAX_INI_BYTES);
+        close(fd);
+        return 0;
+    }
+    f = fdopen(fd, "rb");
+    if (!f) {
+        snprintf(why, room, "cannot be read: %s", strerror(errno));
+        close(fd);
+        return 0;
+    }
+    ok = readSome(f, b, (size_t)MAX_INI_BYTES + 1);
+    if (ok && (ferror(f) || b->size > (size_t)MAX_INI_BYTES)) {
+        snprintf(why,
+                 room,
+                 "cannot be read: %s",
+                 ferror(f) ? strerror(errno) : "it grew while it was read");
+        free(b->data);
+        ok = 0;
+    } else if (!ok) {
+        snprintf(why, room, "cannot be read: %s", strerror(ENOMEM));
+    }
+    fclose(f);
+    return ok;
+}
 
 /* What keeps the library from finding a language in the file ini. */
 static int noLanguage(const char *ini) {
     Bytes b;
     char why[512];
-    FILE *f = fopen(ini, "rb");
-    int ok = f && readAll(f, &b);
-    if (ok && ferror(f)) {
-        free(b.data);
-        ok = 0;
-    }
-    if (!ok) {
-        fprintf(stderr, "ulxspeak: starting: %s cannot be read: %s\n", ini, strerror(errno));
-        if (f) fclose(f);
+    if (!readIni(ini, &b, why, sizeof why)) {
+        fprintf(stderr, "ulxspeak: starting: %s %s\n", ini, why);
         return EXIT_FAILED;
     }
-    fclose(f);
     if (iniWhyNoLanguage(b.data, b.size, why, sizeof why))
         fprintf(stderr, "ulxspeak: starting: %s configures no language: %s\n", ini, why);
     else
         fprintf(stderr, "ulxspeak: starting: %s configures no language\n", ini);
     free(b.data);
     return EXIT_FAILED;
+}
+
+/* The lines of the language's section that the library refuses or
+ * misreads (a voice out of its range, a section cut short): one line
+ * naming the file and the line, exit 1. */
+static int badSection(const char *section) {
+    Bytes b;
+    char why[512];
+    const char *ini = configFile();
+    int line;
+    if (!ini || !readIni(ini, &b, why, sizeof why)) return 0; /* the library read it */
+    line = iniBadLine(b.data, b.size, section, why, sizeof why);
+    free(b.data);
+    if (line == 0) return 0;
+    fprintf(stderr, "ulxspeak: starting: %s: %s\n", ini, why);
+    return EXIT_FAILED;
+}
+
+/* Whether the shared library file f is shorter than its own headers say
+ * (the section headers lie at its end): a file cut short. */
+static int cutShort(FILE *f) {
+    unsigned char h[64];
+    unsigned long long table = 0, entry, count, size;
+    int k, wide;
+    if (fseek(f, 0, SEEK_SET) != 0 || fread(h, 1, sizeof h, f) < 52 || h[5] != 1) return 0;
+    wide = h[4] == 2;
+    for (k = wide ? 7 : 3; k >= 0; --k) table = table << 8 | h[(wide ? 0x28 : 0x20) + k];
+    entry = (unsigned long long)(h[wide ? 0x3A : 0x2E] | h[wide ? 0x3B : 0x2F] << 8);
+    count = (unsigned long long)(h[wide ? 0x3C : 0x30] | h[wide ? 0x3D : 0x31] << 8);
+    if (fseek(f, 0, SEEK_END) != 0) return 0;
+    size = (unsigned long long)ftell(f);
+    return table + entry * count > size;
+}
+
+/* What is wrong with the modules of the language's section: no engine
+ * named, a file that is missing, no module at all or cut short. Null when
+ * the files look whole. */
+static const char *badModule(const char *section, char *out, size_t room) {
+    static const char *const kKeys[] = {"Path", "Path_Rom"};
+    static const char *const kWhat[] = {"engine", "romanizer"};
+    Bytes b;
+    char why[512];
+    const char *ini = configFile();
+    const char *found = NULL;
+    size_t k;
+    if (!ini || !readIni(ini, &b, why, sizeof why)) return NULL;
+    for (k = 0; k < 2 && !found; ++k) {
+        char path[1024];
+        unsigned char head[4] = {0, 0, 0, 0};
+        int line = iniKeyLine(b.data, b.size, section, kKeys[k], path, sizeof path);
+        const char *damage = NULL;
+        FILE *f;
+        if (line == 0) {
+            if (k == 0)
+                snprintf(
+                    out, room, "%s: section [%s] names no engine (no Path= line)", ini, section);
+            found = k == 0 ? out : NULL;
+            continue;
+        }
+        f = fopen(path, "rb");
+        if (!f)
+            damage = strerror(errno);
+        else if (fread(head, 1, 4, f) != 4 || memcmp(head, "\177ELF", 4) != 0)
+            damage = "it is damaged: no module (no shared library)";
+        else if (cutShort(f))
+            damage = "it is damaged: cut short";
+        if (f) fclose(f);
+        if (damage) {
+            snprintf(out,
+                     room,
+                     "%s: line %d, \"%s=%.200s\", the %s: %s",
+                     ini,
+                     line,
+                     kKeys[k],
+                     path,
+                     kWhat[k],
+                     damage);
+            found = out;
+        }
+    }
+    free(b.data);
+    return found;
 }
 
 /* The language to start: -l, checked against the configured ones, or
@@ -353,7 +490,7 @@ static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *
     }
     snprintf(name, room, "%u.%u", (unsigned)(*language >> 16 & 0xff), (unsigned)(*language & 0xff));
     for (k = 0; k < count; ++k)
-        if (list[k] == (*language & 0xff00ffu)) return 0;
+        if (list[k] == (*language & 0xff00ffu)) return badSection(name);
     fprintf(stderr,
             "ulxspeak: language %s is not configured in %s; configured:",
             name,
@@ -366,13 +503,18 @@ static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *
 
 /* ---- input ---- */
 
-static int readAll(FILE *f, Bytes *b) {
+/* f whole into b, or its first most bytes and one more, which tells
+ * that there is more. */
+static int readSome(FILE *f, Bytes *b, size_t most) {
     size_t room = 4096;
     b->size = 0;
     b->data = (char *)malloc(room);
     if (!b->data) return 0;
     for (;;) {
-        size_t got = fread(b->data + b->size, 1, room - b->size - 1, f);
+        size_t want = room - b->size - 1;
+        size_t got;
+        if (want > most - b->size) want = most - b->size;
+        got = want ? fread(b->data + b->size, 1, want, f) : 0;
         b->size += got;
         if (got == 0) break;
         if (b->size + 1 == room) {
@@ -387,6 +529,10 @@ static int readAll(FILE *f, Bytes *b) {
     }
     b->data[b->size] = 0;
     return 1;
+}
+
+static int readAll(FILE *f, Bytes *b) {
+    return readSome(f, b, (size_t)-1);
 }
 
 /* The text's bytes as they come: the arguments joined by blanks, the file
@@ -464,6 +610,35 @@ static int plainGb18030(const Bytes *b, const char *source, const char *language
     return 1;
 }
 
+/* Whether annotated pinyin (code set 1) is free of tone marks: it takes
+ * tone numbers, and a marked vowel would be read as English letters.
+ * Says so and answers 0 at the first vowel with a tone mark. */
+static int pinyinWithToneNumbers(const Bytes *b, const char *source) {
+    /* a e i o u ü with the four marks, and ü, capitals too, in UTF-8 */
+    static const char *const kMarked[] = {
+        "ā", "á", "ǎ", "à", "ē", "é", "ě", "è", "ī", "í", "ǐ", "ì", "ō", "ó", "ǒ", "ò", "ū", "ú",
+        "ǔ", "ù", "ǖ", "ǘ", "ǚ", "ǜ", "ü", "Ā", "Á", "Ǎ", "À", "Ē", "É", "Ě", "È", "Ī", "Í", "Ǐ",
+        "Ì", "Ō", "Ó", "Ǒ", "Ò", "Ū", "Ú", "Ǔ", "Ù", "Ǖ", "Ǘ", "Ǚ", "Ǜ", "Ü", "ń", "ň", "ǹ", "ḿ"};
+    size_t i, k;
+    for (i = 0; i < b->size; ++i) {
+        if ((unsigned char)b->data[i] < 0x80) continue;
+        for (k = 0; k < sizeof kMarked / sizeof kMarked[0]; ++k) {
+            size_t n = strlen(kMarked[k]);
+            if (i + n <= b->size && memcmp(b->data + i, kMarked[k], n) == 0) {
+                fprintf(stderr,
+                        "ulxspeak: %s: \"%s\" (at byte %lu): annotated pinyin takes tone "
+                        "numbers after the syllable, such as \"ni3 hao3.\" for \"n\xc7\x90 "
+                        "h\xc7\x8eo.\" (v for \xc3\xbc: lv4)\n",
+                        source,
+                        kMarked[k],
+                        (unsigned long)i);
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
 /* The text for an instance of the given code set: UTF-8 for the UCS-2
  * code sets (a byte-order mark dropped, UTF-16 converted, GB18030
  * refused with the option that reads it), the bytes as they are for the
@@ -476,6 +651,10 @@ static char *readText(const Options *o, int codeSet, const char *languageName) {
     int ucs = codeSet >= 8 && codeSet <= 10;
     if (!readBytes(o, &b, &source)) return NULL;
     if (codeSet == 0 && !plainGb18030(&b, source, languageName)) {
+        free(b.data);
+        return NULL;
+    }
+    if (codeSet == 1 && !pinyinWithToneNumbers(&b, source)) {
         free(b.data);
         return NULL;
     }
@@ -509,6 +688,12 @@ static char *readText(const Options *o, int codeSet, const char *languageName) {
                      textFormName(check.form));
             warnOf(source, check.invalid, what, check.firstInvalid, "U+FFFD");
         }
+        if (check.cut)
+            fprintf(stderr,
+                    "ulxspeak: warning: %s: the text ends inside a character (its last, at byte "
+                    "%lu, is cut short), read as U+FFFD\n",
+                    source,
+                    (unsigned long)check.cutAt);
     }
     if (check.nuls > 0)
         warnOf(source,
@@ -671,6 +856,48 @@ static int speak(const Options *o, Speaker *s, const char *text) {
     return 0;
 }
 
+/* Whether -o names a file that exists and is no regular file (a FIFO, a
+ * device): the library writes a sound file by seeking back to its
+ * header, so the sound is made in a scratch folder and then written into
+ * it whole, in order; the FIFO stays where it was. */
+static int specialFile(const char *file) {
+    struct stat st;
+    return stat(file, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+/* The scratch folder (dir, at least 64 bytes) and the sound file in it, of
+ * the extension of file. 0 with the reason on standard error. */
+static int scratchFile(const char *file, char *dir, size_t dirRoom, char *path, size_t room) {
+    const char *tmp = getenv("TMPDIR");
+    snprintf(dir, dirRoom, "%s/ulxspeak.XXXXXX", tmp && tmp[0] ? tmp : "/tmp");
+    if (!mkdtemp(dir)) {
+        fprintf(
+            stderr, "ulxspeak: %s: no scratch folder for the sound: %s\n", file, strerror(errno));
+        return 0;
+    }
+    snprintf(path, room, "%s/sound%s", dir, strrchr(file, '.'));
+    return 1;
+}
+
+/* The sound made in path, written into file (a FIFO waits for its reader). */
+static int copyInto(const char *path, const char *file) {
+    char block[65536];
+    size_t n;
+    int ok = 1;
+    FILE *in = fopen(path, "rb");
+    FILE *out = in ? fopen(file, "wb") : NULL;
+    if (!in || !out) {
+        fprintf(stderr, "ulxspeak: %s: %s\n", in ? file : path, strerror(errno));
+        if (in) fclose(in);
+        return EXIT_FAILED;
+    }
+    while (ok && (n = fread(block, 1, sizeof block, in)) > 0) ok = fwrite(block, 1, n, out) == n;
+    if (fclose(out) != 0 || ferror(in)) ok = 0;
+    if (!ok) fprintf(stderr, "ulxspeak: %s: %s\n", file, strerror(errno));
+    fclose(in);
+    return ok ? 0 : EXIT_FAILED;
+}
+
 static void put32(unsigned char *p, unsigned long v, int bigEndian) {
     int k;
     for (k = 0; k < 4; ++k) p[bigEndian ? 3 - k : k] = (unsigned char)(v >> 8 * k);
@@ -719,6 +946,7 @@ int main(int argc, char **argv) {
     Speaker s;
     ULXLanguageDialect language = 0;
     char *text;
+    char scratchDir[1024], scratch[1100];
     int status = parse(argc, argv, &o);
     if (status != 0) {
         free(o.words);
@@ -726,6 +954,14 @@ int main(int argc, char **argv) {
     }
     memset(&s, 0, sizeof s);
     s.file = o.file;
+    if (o.file && specialFile(o.file)) {
+        if (!scratchFile(o.file, scratchDir, sizeof scratchDir, scratch, sizeof scratch)) {
+            free(o.words);
+            return EXIT_FAILED;
+        }
+        s.file = scratch;
+        signal(SIGPIPE, SIG_IGN); /* a reader that goes away is an error */
+    }
     status = chooseLanguage(&o, &language, s.languageName, sizeof s.languageName);
     if (status != 0) {
         free(o.words);
@@ -747,6 +983,12 @@ int main(int argc, char **argv) {
         ulxDelete(s.h);
         if (status == 0 && s.file && !o.phonemes && !o.listVoices && !fileExists(s.file))
             status = writeEmptyFile(&o, s.file);
+        if (status == 0 && s.file == scratch && !o.phonemes && !o.listVoices)
+            status = copyInto(scratch, o.file);
+    }
+    if (s.file == scratch) {
+        remove(scratch);
+        rmdir(scratchDir);
     }
     free(text);
     free(o.words);

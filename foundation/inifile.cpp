@@ -22,6 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,15 @@ inline long lineEnd(const char *text, long pos, long end) {
     return pos + static_cast<long>(strnlen(text + pos, static_cast<size_t>(stop - pos)));
 }
 
+// The bytes the scans below passed over, for every reader of the process:
+// what a lookup costs, counted (IniFileReader::bytesSearched).
+std::atomic<unsigned long> g_bytesSearched{0};
+
+inline long searched(long from, long to) {
+    g_bytesSearched.fetch_add(static_cast<unsigned long>(to - from), std::memory_order_relaxed);
+    return to;
+}
+
 // Scan line beginnings of text[start, end) for s. A complete match counts
 // when followed by "=", LF or NUL, or always when s is "[". After a partial
 // or refused match the scan resumes at the first byte that did not match
@@ -63,9 +73,9 @@ long searchText(const char *text, long start, long end, const char *s) {
                 ++p;
             }
             if (s[i] == '\0') {
-                if (anyHeader) return pos;
+                if (anyHeader) return searched(start, pos);
                 char after = text[p];  // p <= end, text[end] is readable
-                if (after == '=' || isLineEnd(after)) return pos;
+                if (after == '=' || isLineEnd(after)) return searched(start, pos);
             }
             pos = p;
             if (pos < end && text[pos] == first) continue;
@@ -73,7 +83,7 @@ long searchText(const char *text, long start, long end, const char *s) {
         pos = lineEnd(text, pos, end);
         ++pos;
     }
-    return end;
+    return searched(start, end);
 }
 
 // "[" + section + "]" on the heap; null when out of memory.
@@ -340,6 +350,15 @@ const char *IniFileReader::getPath() const {
     return m_path ? m_path : "";
 }
 
+long IniFileReader::lineOf(const char *text) const {
+    if (!m_text || !text || text < m_text || text > m_text + m_length) return 0;
+    long line = 1;
+    // A line end the reader turned into NUL still ends its line.
+    for (const char *p = m_text; p < text; ++p)
+        if (*p == '\n' || *p == '\0') ++line;
+    return line;
+}
+
 // End of the section the offset lies in: the byte after the first line end
 // that is directly followed by LF or by the end mark; -1 when none.
 // The last answer is kept: lookups in one section ask for it again and
@@ -356,9 +375,14 @@ long IniFileReader::sectionEnd(long from) const {
             break;
         }
     }
+    searched(from, at < 0 ? m_length : at);
     m_endFrom = from;
     m_endAt = at;
     return at;
+}
+
+unsigned long IniFileReader::bytesSearched() {
+    return g_bytesSearched.load(std::memory_order_relaxed);
 }
 
 // The header starting at `from` runs to the first "]" followed by a line

@@ -312,6 +312,22 @@ TEST(IniFileReader, EnumerationTable) {
     for (const auto &c : cases) EXPECT_EQ(enumerate(c.text), c.expected) << c.what;
 }
 
+// The line of a value, for messages: counted in the file as it is (CR LF,
+// a mark, lines the reader ended with NUL), whatever was looked up first.
+TEST(IniFileReader, LineOfAValue) {
+    TempDir d;
+    writeFile(d.file("cfg.ini"), "\xEF\xBB\xBF[1.0]\r\nPath=/a\r\nPath_Rom=/b\r\n\r\n[2.0]\nk=v\n");
+    IniFileReader r(IniFilePath{d.file("cfg.ini").c_str()});
+    const char *v = r.getString("2.0", "k");
+    const char *rom = r.getString("1.0", "Path_Rom");
+    const char *path = r.getString("1.0", "Path");
+    EXPECT_EQ(6, r.lineOf(v));
+    EXPECT_EQ(3, r.lineOf(rom));
+    EXPECT_EQ(2, r.lineOf(path));
+    EXPECT_EQ(0, r.lineOf("elsewhere"));
+    EXPECT_EQ(0, r.lineOf(nullptr));
+}
+
 TEST(IniFileReader, StringsStayValidAcrossLookups) {
     TempDir d;
     writeFile(d.file("cfg.ini"), kTwoSections);
@@ -387,13 +403,11 @@ TEST(IniFileReader, HeaderIndexAnswersAsTheSearch) {
             << c.what << ": " << visible(c.text);
 }
 
-// Start-up enumerates every section and reads its keys: with 10,000
-// sections that took minutes while each lookup rescanned the file. The
-// cost is judged by its growth, not by a clock limit: five times the
-// sections may cost about five times as much (a rescan per lookup made it
-// twenty-five), whatever else the machine is doing.
+// Every section and key of a file read: the bytes the lookups scan grow
+// with the file, not with its square (a lookup that rescanned the file from
+// the top made 10,000 sections 25 times the work of 2,000).
 TEST(IniFileReader, TenThousandSectionsReadInLinearTime) {
-    auto readAll = [](int sections, double *best) {
+    auto readAll = [](int sections, unsigned long *work) {
         std::string text;
         for (int i = 0; i < sections; ++i)
             text += "[" + std::to_string(i) + ".0]\nVoice1=" + std::to_string(i) + "\nPath=/p\n\n";
@@ -403,8 +417,7 @@ TEST(IniFileReader, TenThousandSectionsReadInLinearTime) {
         s.setIni = true;
         s.ulxini = d.file("cfg.ini");
         std::string got = inChild(s, [&](IniFileReader &r) {
-            struct timespec t0, t1;
-            clock_gettime(CLOCK_MONOTONIC, &t0);
+            const unsigned long before = IniFileReader::bytesSearched();
             std::vector<std::string> names;
             for (const char *h = r.getFirstSection(); h; h = r.getNextSection())
                 names.push_back(std::string(h + 1, strlen(h) - 2));
@@ -418,30 +431,23 @@ TEST(IniFileReader, TenThousandSectionsReadInLinearTime) {
                     }
                 }
             }
-            clock_gettime(CLOCK_MONOTONIC, &t1);
-            double seconds = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
             return std::to_string(names.size()) + " " + std::to_string(found) + " " +
-                   std::to_string(sum) + " " + std::to_string(seconds);
+                   std::to_string(sum) + " " +
+                   std::to_string(IniFileReader::bytesSearched() - before);
         });
         std::istringstream in(got);
         std::string counts[3];
-        double seconds = -1;
-        in >> counts[0] >> counts[1] >> counts[2] >> seconds;
-        if (seconds >= 0 && (*best < 0 || seconds < *best)) *best = seconds;
+        in >> counts[0] >> counts[1] >> counts[2] >> *work;
         return counts[0] + " " + counts[1] + " " + counts[2];
     };
-    // The best of a few runs of each size, so that a busy moment of the
-    // machine does not count (two were too few beside a loaded ctest -j).
-    double small = -1, large = -1;
-    std::string got;
-    for (int run = 0; run < 5; ++run) {
-        readAll(2000, &small);
-        got = readAll(10000, &large);
-    }
-    EXPECT_EQ(got, "10000 10000 49995000");
-    ASSERT_GT(small, 0);
-    EXPECT_LT(large / small, 12.0)
-        << "2,000 sections " << small << " s, 10,000 sections " << large << " s";
+    unsigned long small = 0, large = 0;
+    EXPECT_EQ(readAll(2000, &small), "2000 2000 1999000");
+    EXPECT_EQ(readAll(10000, &large), "10000 10000 49995000");
+    ASSERT_GT(small, 0u);
+    // Five times the sections (and a little longer names): at most six
+    // times the bytes scanned.
+    EXPECT_LE(large, 6 * small) << "2,000 sections " << small << " bytes, 10,000 sections " << large
+                                << " bytes";
 }
 
 // ./ulx.ini names modules to load: a file anyone else could have put or

@@ -126,7 +126,8 @@ void fileRefusal(const struct stat &file, char *reason, size_t size) {
 }
 
 // Opens path for appending, creating it (mode 0666 less the umask, or
-// exactly 0666 with shared set) when create is set and it is missing.
+// with shared set, the log, 0644 less the umask: only its owner may write
+// lines into it or empty it) when create is set and it is missing.
 SharedOpen openShared(const char *path, bool create, bool shared) {
     SharedOpen r;
     const char *slash = strrchr(path, '/');
@@ -168,7 +169,8 @@ SharedOpen openShared(const char *path, bool create, bool shared) {
         // O_NONBLOCK: a FIFO put in place after the look above does not
         // hold the open; O_NOFOLLOW: nor does a link.
         int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-        int fd = openat(dirFd, base, exists ? flags : flags | O_CREAT | O_EXCL, 0666);
+        int fd =
+            openat(dirFd, base, exists ? flags : flags | O_CREAT | O_EXCL, shared ? 0644 : 0666);
         if (fd < 0) {
             r.error = errno;
             // Made or removed in between: look again.
@@ -191,9 +193,6 @@ SharedOpen openShared(const char *path, bool create, bool shared) {
             break;
         }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        // Explicit mode instead of a process-wide umask(0): every user's
-        // processes append to the one log.
-        if (!exists && shared) fchmod(fd, 0666);
         r.fd = fd;
         r.created = !exists;
     }

@@ -89,8 +89,9 @@ TEST(UlxSemThreads, MutexExcludesThreadsOfOneProcess) {
     EXPECT_EQ(maxInside.load(), 1);
 }
 
-// Timed waits need no process-wide timer: several threads time out
-// side by side.
+// Timed waits need no process-wide timer: several threads time out side
+// by side, and a short wait begun while a long one runs ends first (were
+// the waits taken one after another, it would wait for the long one).
 TEST(UlxSemThreads, TimedWaitsOfSeveralThreadsRunTogether) {
     TempDir dir;
     fd::writeFile(dir / "base", "");
@@ -108,8 +109,20 @@ TEST(UlxSemThreads, TimedWaitsOfSeveralThreadsRunTogether) {
     clock_gettime(CLOCK_MONOTONIC, &t1);
     long ms = (t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000;
     EXPECT_EQ(timeouts.load(), 6);
-    EXPECT_GE(ms, 280);
-    EXPECT_LT(ms, 1500) << "the waits ran one after another";
+    EXPECT_GE(ms, 280) << "a wait ended before its time";
+
+    std::atomic<bool> longDone{false};
+    std::thread longWait([&] {
+        EXPECT_EQ(lock.wait(20000), 0);  // let in by the release below
+        longDone = true;
+        lock.release();
+    });
+    usleep(50000);  // mostly inside its wait by now; the order holds either way
+    EXPECT_EQ(lock.wait(100), 1);
+    EXPECT_FALSE(longDone.load()) << "the short wait waited for the long one";
+    lock.release();
+    longWait.join();
+    ASSERT_EQ(lock.wait(0), 0);
 
     // A release while they wait lets exactly one in at a time.
     std::atomic<int> got{0};

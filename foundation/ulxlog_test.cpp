@@ -191,7 +191,7 @@ TEST(UlxLogLines, HeaderAndAllFieldsWithKernelThreadId) {
 
     struct stat st;
     ASSERT_EQ(stat((dir / "tts.log").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0666u) << "the child runs with umask 022";
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "only its owner writes the log";
 }
 
 TEST(UlxLogLines, FieldSelectionTable) {
@@ -428,7 +428,7 @@ TEST(UlxLogLines, WritesOnlyARegularFileThatCannotBeTurnedAgainstIt) {
         TempDir dir;
         std::string logs = dir / "logs", log = logs + "/tts.log";
         ASSERT_EQ(mkdir(logs.c_str(), 0777), 0);
-        ASSERT_EQ(chmod(logs.c_str(), 01777), 0);  // as the install makes it
+        ASSERT_EQ(chmod(logs.c_str(), 01777), 0);  // a folder every user may write in
         fd::writeFile(dir / "secret", "secret\n");
         fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=x", "LogPath=" + logs}));
         c.prepare(dir, log);

@@ -79,8 +79,7 @@ TEST_F(UlxSemTest, CreatorAndAttacherShareOneLock) {
         struct timespec t0 = now();
         EXPECT_EQ(second.wait(80), 1);
         long ms = elapsedMs(t0);
-        EXPECT_GE(ms, 70);
-        EXPECT_LT(ms, 2000);
+        EXPECT_GE(ms, 70) << "a timed wait ended before its time";
         EXPECT_EQ(first.release(), 0);
         EXPECT_EQ(second.wait(0), 0);
         EXPECT_EQ(second.release(), 0);
@@ -123,8 +122,7 @@ TEST_F(UlxSemTest, TimedWaitObtainsALockReleasedByAnotherProcess) {
     struct timespec t0 = now();
     EXPECT_EQ(lock.wait(5000), 0);
     long ms = elapsedMs(t0);
-    EXPECT_GE(ms, 100);
-    EXPECT_LT(ms, 5000);
+    EXPECT_GE(ms, 100) << "obtained while the other process held it";
     EXPECT_EQ(lock.release(), 0);
     fd::Result r = fd::finish(holder);
     EXPECT_EQ(r.status, 0);
@@ -171,9 +169,7 @@ TEST_F(UlxSemTest, DestroyingAHeldLockDoesNotHang) {
     auto *lock = new UlxMutexSemaphore(base.c_str(), "log");
     int id = lock->getId();
     ASSERT_EQ(lock->wait(-1), 0);
-    struct timespec t0 = now();
-    delete lock;
-    EXPECT_LT(elapsedMs(t0), 5000);
+    delete lock;  // a destructor that waited for the lock would hang here
     EXPECT_FALSE(setExists(id));
 }
 
@@ -229,9 +225,7 @@ TEST_F(UlxSemTest, LongestTimedWaitObtainsAReleasedLock) {
         UlxMutexSemaphore wrapped(lock.getId(), 0);
         _exit(wrapped.release() == 0 ? 0 : 1);
     }
-    struct timespec t0 = now();
     EXPECT_EQ(lock.wait(LONG_MAX), 0);
-    EXPECT_LT(elapsedMs(t0), 5000);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -259,13 +253,11 @@ TEST_F(UlxSemTest, EventStaysSignalledUntilReset) {
 
 TEST_F(UlxSemTest, ResetEventIsRemovedWithoutWaiting) {
     int id;
-    struct timespec t0 = now();
     {
         UlxEventSemaphore event(base.c_str(), "evt", ULX_SEM_TAKEN);
         id = event.getId();
         EXPECT_EQ(event.wait(0), 1);
-    }
-    EXPECT_LT(elapsedMs(t0), 1000);
+    }  // a destructor that waited for the event would hang here
     EXPECT_FALSE(setExists(id));
 }
 

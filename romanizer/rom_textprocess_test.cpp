@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -223,13 +222,8 @@ TEST(RomTextProcess, LongReadingsWhole) {
     EXPECT_TRUE(wantEuro == utf8Text(normalise(tp, euros).c_str()));
 }
 
-static double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Long runs convert in time linear in their length.
+// Long runs convert with work linear in their length: the bytes the readers
+// look at, counted.
 TEST(RomTextProcess, LongRunsLinear) {
     size_t big = getenv("ROMANIZER_LONG") ? 1 << 20 : 1 << 15;
     const char *units[] = {"7", "q", "1e1 ", "12:30 ", "1.", "a@", "(1-", "`card["};
@@ -239,19 +233,15 @@ TEST(RomTextProcess, LongRunsLinear) {
                 std::string in = mode;
                 while (in.size() < n) in += unit;
                 TextProcess tp(0x60000);
-                // CPU time of this thread: wall time counts the waits of a
-                // loaded machine and reads as non-linear.
-                const double t0 = threadSeconds();
                 std::string out = normalise(tp, in);
-                const double t1 = threadSeconds();
                 // Every byte but the dropped annotations is read.
                 EXPECT_TRUE(!out.empty() || unit[0] == '`') << unit;
-                return t1 - t0;
+                return tp.bytesRead();
             };
-            double small = std::min(run(big / 16), std::min(run(big / 16), run(big / 16)));
-            double large = run(big);
-            // 16 times the text may take at most about 16 times as long.
-            EXPECT_LT(large, 64 * small + 0.25) << "unit " << unit << " mode " << mode;
+            const unsigned long small = run(big / 16), large = run(big);
+            // 16 times the text: at most 20 times the bytes looked at.
+            EXPECT_LE(large, 20 * small + 1000)
+                << "unit " << unit << " mode " << mode << ": " << small << " and " << large;
         }
     }
 }

@@ -48,6 +48,9 @@ public:
     // Whether processText would take the pure-English pass for this text;
     // tookPureEnglishPass() stays as it was, the working text is dropped.
     bool isPureEnglish(const char *text, int length);
+    // The bytes the readers have looked at since the object was made (a
+    // reader that rescans what it declined shows here as more than linear).
+    unsigned long bytesRead() const { return m_reads; }
 
 private:
     // What a declining reader restores: output, read position, after-number flag.
@@ -71,7 +74,10 @@ private:
         return rc;
     }
 
-    int at(int i) const { return i >= 0 && i < m_len ? static_cast<unsigned char>(m_w[i]) : 0; }
+    int at(int i) const {
+        ++m_reads;
+        return i >= 0 && i < m_len ? static_cast<unsigned char>(m_w[i]) : 0;
+    }
     bool digitAt(int i) const { return i >= 0 && i < m_len && at(i) >= '0' && at(i) <= '9'; }
     bool letterAt(int i) const;
     int euroAt(int i) const;
@@ -130,6 +136,7 @@ private:
     int m_len = 0;
     int m_pos = 0;
     std::vector<unsigned char> m_charStart;
+    mutable unsigned long m_reads = 0;  // bytesRead
     std::string *m_out = nullptr;
     bool m_afterNumber = false;
     bool m_pureEnglish = false;

@@ -104,8 +104,12 @@ fuzz_one() {
   cp -R "$seeds/." "$work/corpus/"
   echo "--- $target: ${seconds}s over $(find "$seeds" -type f | wc -l) seed inputs"
   local start=$SECONDS rc=0
+  # -print_funcs=0: naming each newly covered function keeps an
+  # llvm-symbolizer child writing to us; at our exit its pipe breaks and
+  # it dies printing "pure virtual method called" into our log (LLVM 14's
+  # own exit path), which would read as ours.
   "$exe" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 -max_len=65536 \
-    -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" \
+    -print_final_stats=1 -print_funcs=0 -artifact_prefix="$work/findings/" "$work/corpus" \
     >"$work/log.txt" 2>&1 &
   local fuzzer=$!
   # Stopped from outside (another target found something): stop the fuzzer.
@@ -118,6 +122,13 @@ fuzz_one() {
   if ((rc != 0)) || [ -n "$finding" ]; then
     tail -n 60 "$work/log.txt"
     echo "FINDING in $target: ${finding:-(no input saved; see $work/log.txt)}"
+    return 1
+  fi
+  # An object used after its destructor (at exit, say) prints this and
+  # may still leave the status 0.
+  if grep -q "pure virtual method called" "$work/log.txt"; then
+    grep -n -B5 -A20 "pure virtual method called" "$work/log.txt" | head -n 60
+    echo "FINDING in $target: pure virtual method called (see $work/log.txt)"
     return 1
   fi
   local execs

@@ -123,6 +123,12 @@ run() {  # name sanitizer build-target cmake-options... -- ctest-args...
   phase "$name configure" cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DULX_SANITIZE="$san" "${common[@]}" "${opts[@]}" "${launcher[@]}" >/dev/null
   phase "$name build" cmake --build "$dir" -j "$jobs" --target "$target"
+  if [ "$name" = plain ]; then
+    # The batches hide a source that leans on another's includes: each
+    # source of a batch compiled on its own (what has not changed since the
+    # last run is remembered, as the compiler cache does).
+    phase "alone" python3 "$root/scripts/check-alone.py" "$dir" --jobs "$jobs"
+  fi
   echo "=== $name tests ==="
   if ! phase "$name tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then
     ((keep_going)) || return 1
@@ -148,17 +154,20 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" \
   "-DULX_TEST_COMPILE_OPTIONS=-O1;-g0" "-DULX_RULES_COMPILE_OPTIONS=-O1" \
   "-DULX_CONFIG_DIR=$out/plain/install-check/cfg"
+# The sanitizer builds look for the installed ulx.ini in a folder of their
+# own that nothing fills, so a system-wide install on the machine is never
+# what a test reads.
 # The tests' own code at -O0 under ASan + UBSan: it compiles in half the
 # time, is checked just as fully, and the plain build still compiles it
 # optimised for the warnings that need it. The libraries stay at -O1.
-run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1"
+run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1" "-DULX_CONFIG_DIR=$out/asan/no-install/cfg"
 # The rules uninstrumented there, at the Release build's -O3: the threaded
 # tests, and the whole-system tables (label optimised) run over the rules
 # as users get them.
 # Its libraries compile file by file (no batches): each source then has to
 # include what it uses, as in a user's or the demo's Release build, and
 # this build costs the same either way (393 s against 389 s on two cores).
-run tsan thread ulx_threaded_tests -DULX_UNITY_LIBS=OFF -- -L "threaded|optimised"
+run tsan thread ulx_threaded_tests -DULX_UNITY_LIBS=OFF "-DULX_CONFIG_DIR=$out/tsan/no-install/cfg" -- -L "threaded|optimised"
 if ((${#failed[@]})); then
   echo "tests failed in: ${failed[*]}"
   exit 1

@@ -91,8 +91,13 @@ void Config::parse(const std::string &text, const std::string &name) {
             target = &ulxIni;
         else if (strcasecmp(key.c_str(), "LogFile") == 0)
             target = &logFile;
-        else if (!voice)
-            continue;  // a setting of the server's or of a later version
+        else if (!voice) {
+            // Misspelt, or a setting of a later version: said, so that a
+            // setting that does nothing is not a mystery.
+            warn("unknown setting \"" + key.substr(0, 40) +
+                 "\" (sd_ulx reads UlxIni, LogFile and DefaultVoice)");
+            continue;
+        }
         if (blank == std::string::npos) {
             warn(key.substr(0, 40) + " has no value");
             continue;

@@ -30,7 +30,21 @@ TEST(Config, Lines) {
          ""},
         // Blanks and line ends of other systems around names and values.
         {"  UlxIni\t/x \t\r\nDefaultVoice\tFEMALE2\r\n", "/x", "", 6, ""},
-        {"# UlxIni /x\n\n\t\nDebug 1\nDefaultVoice child_male", "", "", 3, ""},
+        {"# UlxIni /x\n\n\t\nDefaultVoice child_male", "", "", 3, ""},
+        // A setting sd_ulx does not know (misspelt, or of a later
+        // version): left out and named.
+        {"# UlxIni /x\nDebug 1\nDefaultVoice child_male",
+         "",
+         "",
+         3,
+         "c:2: unknown setting \"Debug\" (sd_ulx reads UlxIni, LogFile and DefaultVoice), line "
+         "ignored"},
+        {"UlxINI /u\nUlx_Ini /v\n",
+         "/u",
+         "",
+         1,
+         "c:2: unknown setting \"Ulx_Ini\" (sd_ulx reads UlxIni, LogFile and DefaultVoice), line "
+         "ignored"},
         // A name without a value: the line is left out and named.
         {"LogFile /l\nLogFile\t\n", "", "/l", 1, "c:2: LogFile has no value, line ignored"},
         {"UlxIni", "", "", 1, "c:1: UlxIni has no value, line ignored"},

@@ -218,8 +218,13 @@ def case_keys(server):
     """CHAR and KEY as a screen reader sends them: each message ends."""
     c, rec = server.client('keys')
     try:
-        for command, arg in (('CHAR', '中'), ('CHAR', 'space'), ('KEY', 'shift_a'),
-                             ('KEY', 'control_alt_delete'), ('KEY', 'kp-enter'), ('CHAR', '，')):
+        # The names a screen reader sends as the user types, and names of
+        # no table: each is read, and each message ends.
+        keys = ('ctrl_a', 'shift_kp-enter', 'alt_f4', 'double-quote', 'underscore', 'space',
+                'backspace', 'kp-insert', 'kp-delete', 'caps-lock', 'control_alt_delete',
+                'shift_a', 'kp-enter', 'super_l', 'nosuchkey', 'ctrl_shift_kp-foo', 'a', '_')
+        for command, arg in ((('CHAR', '中'), ('CHAR', 'space'), ('CHAR', '，'), ('CHAR', 'a')) +
+                             tuple(('KEY', k) for k in keys)):
             code, msg, data = c._conn.send_command(command, arg)
             check(code // 100 == 2, '%s %s: %d %s' % (command, arg, code, msg), server)
             m = int(data[0])
@@ -228,6 +233,15 @@ def case_keys(server):
                   '%s %s ended with %r' % (command, arg, e), server)
     finally:
         c.close()
+
+
+def case_spd_say_keys(server):
+    """spd-say -w -k returns for a key of the table and for one of none."""
+    env = dict(os.environ, SPEECHD_ADDRESS=server.address)
+    for key in ('ctrl_a', 'kp-insert', 'hyper_nosuch-key'):
+        r = subprocess.run(['spd-say', '-o', 'ulx', '-w', '-k', key], env=env, timeout=30,
+                           capture_output=True)
+        check(r.returncode == 0, 'spd-say -k %s: %d %s' % (key, r.returncode, r.stderr), server)
 
 
 def case_cancel(server):
@@ -338,7 +352,8 @@ def case_burst(server):
         c.close()
 
 
-CASES = {'marks': case_marks, 'spd_say': case_spd_say, 'keys': case_keys, 'cancel': case_cancel,
+CASES = {'marks': case_marks, 'spd_say': case_spd_say, 'keys': case_keys,
+         'spd_say_keys': case_spd_say_keys, 'cancel': case_cancel,
          'pause': case_pause, 'burst': case_burst}
 
 

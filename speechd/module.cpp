@@ -267,8 +267,16 @@ void Module::finishBlock(const Event &e) {
         if (!key.words.empty())
             parts.push_back({"<speak>" + xmlText(key.words) + "</speak>", false});
         if (!key.spell.empty()) addSpelt(key.spell, &parts);
-    } else if (c == "CHAR" && !text.empty() && utf8Length(text, 0) == text.size()) {
+    } else if (c == "CHAR" && !text.empty()) {
+        // One character, or what the server sent as one: spelt.
         addSpelt(text, &parts);
+    }
+    if (parts.empty() && c != "SPEAK") {
+        // The server ends a key or character message only on its end
+        // event: one with nothing to read still gets it.
+        log(2, c + ": nothing to speak in: " + text.substr(0, 80));
+        write("200 OK SPEAKING\n701 BEGIN\n702 END\n");
+        return;
     }
     if (parts.empty()) {
         log(2, c + ": nothing to speak in: " + text.substr(0, 80));

@@ -384,7 +384,21 @@ bool keyText(const std::string &key, Reading reading, KeyText *out) {
         out->spell = rest;
         return true;
     }
-    return false;
+    // A name of no table (a key of a keyboard we do not know, a name the
+    // server passes on as it came) is read as its words: the server waits
+    // for the end of every message, and a key left unread would keep a
+    // screen reader's user waiting.
+    std::string name;
+    for (char ch : rest) {
+        const bool cut = ch == '_' || ch == '-' || static_cast<unsigned char>(ch) <= ' ';
+        if (cut && (name.empty() || name.back() == ' ')) continue;
+        name += cut ? ' ' : ch;
+    }
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty()) return !out->words.empty();
+    if (!out->words.empty()) out->words += ' ';
+    out->words += name;
+    return true;
 }
 
 }  // namespace sdulx

@@ -98,7 +98,9 @@ bool languageReading(const std::string &language, Reading *reading);
 
 // The text that reads an SSIP key name (shift_a, space, kp-enter, a) in
 // the given reading: modifier names first, the key last; a single
-// character is given back in `spell` for the caller to have spelt.
+// character is given back in `spell` for the caller to have spelt, a name
+// of no table is read as its words (kp-foo as "kp foo"). False only when
+// nothing is left to read.
 struct KeyText {
     std::string words;  // names of modifiers and of a named key
     std::string spell;  // a character to spell after the words ("" none)

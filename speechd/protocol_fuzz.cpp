@@ -72,6 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 if (!valid.empty() && sdulx::utf8Length(valid, 0) == valid.size())
                     require(sdulx::keyText(valid, sdulx::Reading::chinese, &key),
                             "a one-character key was refused");
+                // Any key with something besides joiners and blanks is
+                // read (the server waits for every key's end).
+                bool readable = !valid.empty() && sdulx::utf8Length(valid, 0) == valid.size();
+                for (char c : valid)
+                    readable =
+                        readable || (static_cast<unsigned char>(c) > ' ' && c != '_' && c != '-');
+                const bool read = sdulx::keyText(valid, sdulx::Reading::english, &key);
+                require(read == readable, "a key left unread, or nothing read as a key");
+                require(!read || !key.words.empty() || !key.spell.empty(), "a key read as nothing");
             }
         } else {
             require(!open, "a command line inside a block");

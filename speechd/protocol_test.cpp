@@ -181,7 +181,15 @@ TEST(Keys, NamesInBothReadings) {
         {"shift_kp-enter", Reading::english, "shift keypad enter", ""},
         {"ú", Reading::english, "", "ú"},
         {"control", Reading::english, "control", ""},
-        {"shift_", Reading::english, "", ""},
+        {"ctrl_a", Reading::english, "control", "a"},
+        {"alt_f4", Reading::chinese, "Alt键 F4", ""},
+        {"kp-insert", Reading::english, "keypad insert", ""},
+        {"double-quote", Reading::english, "double quote", ""},
+        // Names of no table are read as their words, never left unread.
+        {"shift_", Reading::english, "shift", ""},
+        {"nosuchkey", Reading::english, "nosuchkey", ""},
+        {"control_kp-foo_bar", Reading::english, "control kp foo bar", ""},
+        {"__", Reading::english, "", ""},
     };
     for (const auto &row : rows) {
         KeyText k;
@@ -199,7 +207,6 @@ TEST(Keys, NamesInBothReadings) {
     EXPECT_STREQ("反斜杠", symbolName('\\', Reading::chinese));
     EXPECT_EQ(nullptr, symbolName('a', Reading::chinese));
     KeyText k;
-    EXPECT_FALSE(keyText("nosuchkey", Reading::english, &k));
     EXPECT_FALSE(keyText("", Reading::english, &k));
 }
 

@@ -258,7 +258,18 @@ TEST(SdUlx, CharKeyAndSoundIcon) {
                 {"KEY", "kp-enter", true},
                 {"KEY", "ú", false},
                 {"KEY", "_", true},
-                {"KEY", "shift_中", true}};
+                {"KEY", "shift_中", true},
+                // Every key and character message ends (the server
+                // waits for its end): names of no table are read as
+                // their words, one with nothing to read still ends.
+                {"KEY", "ctrl_a", true},
+                {"KEY", "alt_f4", true},
+                {"KEY", "kp-insert", true},
+                {"KEY", "nosuchkey", true},
+                {"KEY", "__", false},
+                {"CHAR", "ab", true},
+                {"CHAR", "", false},
+                {"CHAR", " ", false}};
     for (const auto &row : rows) {
         Spoken s = c.speak(row.command, row.data);
         EXPECT_EQ("702", s.final) << row.command << " " << row.data;
@@ -364,13 +375,9 @@ TEST(SdUlx, BadInputGetsAnErrorAndTheModuleGoesOn) {
     EXPECT_EQ("300 ERR UNKNOWN COMMAND", c.ask(std::string(100000, 'x') + "\n").last());
     EXPECT_EQ("300 ERR UNKNOWN COMMAND", c.ask("\n").last());
     EXPECT_EQ("303", c.ask("LOGLEVEL\nlog_level=loud\n.\n", 2).code());
-    // CHAR of two lines, KEY unknown, an empty CHAR.
+    // CHAR of two lines.
     EXPECT_EQ("202", c.ask("CHAR\n").code());
     EXPECT_EQ("305 DATA MORE THAN ONE LINE", c.ask("a\nb\n.\n").last());
-    EXPECT_EQ("202", c.ask("KEY\n").code());
-    EXPECT_EQ("301", c.ask("nosuchkey\n.\n").code());
-    EXPECT_EQ("202", c.ask("CHAR\n").code());
-    EXPECT_EQ("301", c.ask("ab\n.\n").code());
     // SPEAK while speaking: refused, the message spoken goes on to its end.
     EXPECT_EQ("202", c.ask("SPEAK\n").code());
     EXPECT_EQ("200", c.ask(longText(3) + "\n.\n").code());

@@ -76,7 +76,7 @@ TEST(AppQueueThreads, SendUserWaitsForTheApplication) {
         std::this_thread::sleep_for(100ms);
         EXPECT_FALSE(done.load());
         EXPECT_EQ(q.synchronize(), 4);
-        ASSERT_TRUE(joinWithin(synth, done, 5000ms));
+        ASSERT_TRUE(joinWithin(synth, done, kHang));
         EXPECT_EQ(result.load(), 1);
         EXPECT_EQ(calls.count.load(), withCallback ? 1 : 0);
     }
@@ -99,7 +99,7 @@ TEST(AppQueueThreads, SuspendReleasesTheSenderOfAMessageHeldByPoll) {
     std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(s.done.load());
     q.suspend();
-    ASSERT_TRUE(joinWithin(s.thread, s.done, 5000ms));
+    ASSERT_TRUE(joinWithin(s.thread, s.done, kHang));
     EXPECT_EQ(s.result.load(), 2);
     EXPECT_FALSE(q.hasPendingMessage());
     EXPECT_EQ(g_destroyed.load(), 1);
@@ -125,7 +125,7 @@ TEST(AppQueueThreads, StopEndsSynchronizeThatRetriesADeclinedMessage) {
     });
     ASSERT_TRUE(eventually([&] { return calls.count.load() >= 2; }));
     q.suspend();
-    ASSERT_TRUE(joinWithin(s.thread, s.done, 5000ms));
+    ASSERT_TRUE(joinWithin(s.thread, s.done, kHang));
     EXPECT_EQ(s.result.load(), 2);
     // The synchronizing thread drops its reference just after waking the sender.
     EXPECT_TRUE(eventually([] { return g_destroyed.load() == 1; }));
@@ -135,7 +135,7 @@ TEST(AppQueueThreads, StopEndsSynchronizeThatRetriesADeclinedMessage) {
     q.resetSynthNumber();
     q.pauseMessageQueue(0);
     q.resume();
-    ASSERT_TRUE(joinWithin(app, syncDone, 5000ms));
+    ASSERT_TRUE(joinWithin(app, syncDone, kHang));
     EXPECT_EQ(sync.load(), 2);
     EXPECT_EQ(calls.count.load(), offered);
 }
@@ -156,7 +156,7 @@ TEST(AppQueueThreads, ResetWakesAWaitingSynchronize) {
     q.suspend();
     q.resetSynthNumber();
     q.resume();
-    ASSERT_TRUE(joinWithin(app, done, 5000ms));
+    ASSERT_TRUE(joinWithin(app, done, kHang));
     EXPECT_EQ(sync.load(), 2);
     EXPECT_EQ(q.synchronize(), 2);  // the numbers are 0/0
 
@@ -172,7 +172,7 @@ TEST(AppQueueThreads, ResetWakesAWaitingSynchronize) {
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(done2.load());
     q.postUser(ULXMSG_SYNTH_DONE, 1);
-    ASSERT_TRUE(joinWithin(app2, done2, 5000ms));
+    ASSERT_TRUE(joinWithin(app2, done2, kHang));
     EXPECT_EQ(sync2.load(), 4);
 }
 
@@ -232,7 +232,7 @@ TEST(AppQueueThreads, PostedSamplesAreHeardInOrderWithinTheWindow) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(s.posted.load(), VUKappMessageQueue::kWindowSamples / Stream::kBlock);
     EXPECT_EQ(q.synchronize(), 4);
-    ASSERT_TRUE(joinWithin(s.poster, s.done, 5000ms));
+    ASSERT_TRUE(joinWithin(s.poster, s.done, kHang));
     std::vector<std::pair<int32_t, long>> expected;
     for (int b = 0; b < Stream::kBlocks; ++b) {
         expected.push_back({ULXMSG_SAMPLES, b});
@@ -252,7 +252,7 @@ TEST(AppQueueThreads, SuspendFreesAPosterWaitingForTheWindow) {
     ASSERT_TRUE(eventually(
         [&] { return s.posted.load() == VUKappMessageQueue::kWindowSamples / Stream::kBlock; }));
     q.suspend();
-    ASSERT_TRUE(joinWithin(s.poster, s.done, 5000ms));
+    ASSERT_TRUE(joinWithin(s.poster, s.done, kHang));
     EXPECT_EQ(s.posted.load(), Stream::kBlocks);
     q.resetSynthNumber();
     q.resume();
@@ -281,6 +281,6 @@ TEST(AppQueueThreads, PollHearsOneBlockACall) {
         blocks = now;
     }
     EXPECT_EQ(r, 4);
-    ASSERT_TRUE(joinWithin(s.poster, s.done, 5000ms));
+    ASSERT_TRUE(joinWithin(s.poster, s.done, kHang));
     EXPECT_EQ(blocks, static_cast<size_t>(Stream::kBlocks));
 }

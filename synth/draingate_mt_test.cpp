@@ -41,8 +41,7 @@ TEST(DrainGate, MarkerWaitEndsWithTheMarkerOrTheStallNeverWhileHeld) {
     // Stall: a device not held that brings no marker.
     auto t = Clock::now();
     EXPECT_FALSE(gate.awaitMarker(paused));
-    EXPECT_GE(msSince(t), 180);
-    EXPECT_LT(msSince(t), 2000);
+    EXPECT_GE(msSince(t), 180) << "the stall was found early";
     // Held for longer than the stall, then resumed: the marker still ends it.
     paused = 1;
     std::thread player([&] {

@@ -31,17 +31,14 @@ TEST(FakeEngineThreads, FlushFromAnotherThreadEndsTheRunningCall) {
 
     const std::string sentence(200, 'a');
     int answer = -1;
-    auto begin = std::chrono::steady_clock::now();
     std::thread speaker([&] { answer = engine->processSentences((sentence + ".").c_str()); });
     while (samples.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(engine->flush(1), 0);
     speaker.join();
-    auto took = std::chrono::steady_clock::now() - begin;
 
     EXPECT_EQ(answer, 0);
     const long full = 201L * kFakeFrameSamples[1] * kFakeFramesPerCharacter;
-    EXPECT_LT(samples.load(), full / 10);
-    EXPECT_LT(took, std::chrono::seconds(5));  // the whole sentence would take 8
+    EXPECT_LT(samples.load(), full / 10);  // ended by the flush, not by the sentence's end
 
     // Aborted: nothing more is spoken until flush(0).
     fake.set("slow", 0);

@@ -50,7 +50,7 @@ TEST(ModuleManagersThreads, FilteringWhileTheFilterIsDeletedAndReloaded) {
         handle = h;
     }
     std::atomic<bool> stop{false};
-    std::atomic<long> bad{0}, rewritten{0};
+    std::atomic<long> bad{0}, rewritten{0}, reloads{0};
     auto filterer = [&](const char *text) {
         std::vector<char> own(text, text + strlen(text) + 1);
         while (!stop.load()) {
@@ -79,15 +79,23 @@ TEST(ModuleManagersThreads, FilteringWhileTheFilterIsDeletedAndReloaded) {
             if (fm.loadFilter(0, 1, &h) != 0) bad++;
             fm.activateFilter(h);
             handle = h;
+            reloads++;
         }
     });
+    // Until both sides have done their share, however the threads were
+    // scheduled: the time is a floor, the counts are what the test needs.
+    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(runFor());
+    while ((rewritten.load() < 20 || reloads.load() < 20) &&
+           std::chrono::steady_clock::now() - start < std::chrono::minutes(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stop = true;
     a.join();
     b.join();
     c.join();
     EXPECT_EQ(bad.load(), 0);
-    EXPECT_GT(rewritten.load(), 0);
+    EXPECT_GE(rewritten.load(), 20) << "texts rewritten by the filter while it was reloaded";
+    EXPECT_GE(reloads.load(), 20);
     EXPECT_EQ(fake.get("live"), 1);
 }
 

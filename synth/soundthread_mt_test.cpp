@@ -232,7 +232,7 @@ TEST_F(SoundThreadTest, WriteToAHeldDeviceWaits) {
         } else {
             ASSERT_EQ(st->suspend(), 1);
         }
-        ASSERT_TRUE(eventually([&] { return result.load() != -1; }, 2000ms));
+        ASSERT_TRUE(eventually([&] { return result.load() != -1; }));
         writer.join();
         EXPECT_EQ(result.load(), 1);
         if (release == 0) {

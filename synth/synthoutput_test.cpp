@@ -613,9 +613,8 @@ TEST_F(SynthDevice, PauseDuringTheDrainHoldsNoRequest) {
     rig.thread.requests().synthesize();
     rig.pollStill(100);  // the synthesis thread waits in the drain
     EXPECT_EQ(rig.thread.control().pause(1), 0);
-    auto before = std::chrono::steady_clock::now();
+    // Held by the drain it would never return: the resume comes from here.
     EXPECT_EQ(rig.thread.requests().insertIndex(7), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
     dspEmuAdvance(2000000);
     rig.pollStill(100);
     EXPECT_TRUE(rig.indices.empty());

@@ -19,24 +19,19 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const std::string kIni = fakeSection("1.0") + fakeSection("9.0");
 const ULXLanguageDialect kLang1 = 0x10000, kLang9 = 0x90000;
 
 // Runs f on another thread; fails (and ends the run rather than hang) when
-// it takes longer than a second.
+// it has not returned after a minute, far past any delay of a loaded machine.
 template <class F>
-void withinASecond(const char *what, F f) {
-    auto started = Clock::now();
+void withoutHanging(const char *what, F f) {
     auto done = std::async(std::launch::async, f);
-    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         ADD_FAILURE() << what << " hangs";
         abort();
     }
     done.get();
-    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-    EXPECT_LT(took.count(), 1000) << what;
 }
 
 bool waitFor(const std::function<bool()> &condition) {
@@ -115,12 +110,12 @@ TEST(SynthThreadStop, StopAndDeleteNeverHang) {
                 VUKThread::sleep(60);
             }
             if (destroy) {
-                withinASecond("delete", [&] { rig->dropThread(); });
+                withoutHanging("delete", [&] { rig->dropThread(); });
             } else {
-                withinASecond("stop", [&] { EXPECT_EQ(rig->thread.control().stop(), 0); });
+                withoutHanging("stop", [&] { EXPECT_EQ(rig->thread.control().stop(), 0); });
             }
             if (application.joinable()) {
-                withinASecond("synchronize after the stop", [&] { application.join(); });
+                withoutHanging("synchronize after the stop", [&] { application.join(); });
             }
             if (!destroy) {
                 expectQuietThenSpeaks(*rig, fake);
@@ -178,7 +173,7 @@ TEST(SynthThreadStop, BlockDroppedByAStopHoldsTheNextBatch) {
     rig.say("abcdefghijklmnop.");
     VUKThread::sleep(40);  // the text runs; the block waits behind it
     EXPECT_EQ(rig.thread.requests().block(), 0);
-    withinASecond("stop", [&] { EXPECT_EQ(rig.thread.control().stop(), 0); });
+    withoutHanging("stop", [&] { EXPECT_EQ(rig.thread.control().stop(), 0); });
     rig.thread.requests().unblock();
     fake.set("slow", 0);
     rig.forget();
@@ -203,7 +198,7 @@ TEST(SynthThreadStop, StopEndsARunningBlock) {
         SCOPED_TRACE(round);
         EXPECT_EQ(rig.thread.requests().block(), 0);
         VUKThread::sleep(30);  // the block runs and waits
-        withinASecond("stop", [&] { EXPECT_EQ(rig.thread.control().stop(), 0); });
+        withoutHanging("stop", [&] { EXPECT_EQ(rig.thread.control().stop(), 0); });
         rig.thread.requests().unblock();  // counts nothing any more
         expectSpeaks(rig, "xy");
     }

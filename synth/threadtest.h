@@ -13,9 +13,13 @@ namespace threadtest {
 
 using namespace std::chrono_literals;
 
+// How long a wait for what must happen lasts before the test calls it a
+// hang: far past what a loaded machine delays anything.
+constexpr std::chrono::milliseconds kHang = 30000ms;
+
 // Polls every millisecond: true once the condition holds, false after limit.
 template <typename F>
-bool eventually(F condition, std::chrono::milliseconds limit = 5000ms) {
+bool eventually(F condition, std::chrono::milliseconds limit = kHang) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;

@@ -75,18 +75,20 @@ TEST(TimerThread, RunsOnlyWhileATimerIsSet) {
     EXPECT_TRUE(eventually([&] { return g_alive.load() == 0; }));
 }
 
-// A 30 ms timer posts about every 30 ms; a post to a suspended target is
-// dropped and the timer keeps running.
+// A 30 ms timer posts again and again, never sooner than its period
+// allows; a post to a suspended target is dropped and the timer keeps
+// running.
 TEST(TimerThread, PostsEveryPeriod) {
     Target target;
     TimerThread timer;
     Held h;
+    const auto set = std::chrono::steady_clock::now();
     TimerThreadTimer *t = timer.setTimer(&target, h.tick, 30);
     ASSERT_NE(t, nullptr);
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(eventually([&] { return h.tick->runs.load() >= 10; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - set, 9 * 30ms)
+        << "ten posts in less than nine periods";
     int runs = h.tick->runs.load();
-    EXPECT_GE(runs, 10);
-    EXPECT_LE(runs, 1000 / 30 + 2);
     ASSERT_EQ(target.suspend(), 1);
     std::this_thread::sleep_for(200ms);
     int during = h.tick->runs.load();
@@ -96,22 +98,21 @@ TEST(TimerThread, PostsEveryPeriod) {
     timer.killTimer(t);
 }
 
-// While the loop waits a second for an older timer, a new one cuts the wait
-// short and the whole planned wait is credited: the older timer fires at
-// once (and so does the new one, of the same period).
+// While the loop waits for an older timer, a new one cuts the wait short
+// and the whole planned wait is credited: the older timer fires at once
+// (and so does the new one, of the same period). The period is ten
+// minutes, so that a timer that waited it out shows as a hang.
 TEST(TimerThread, NewTimerMakesTheOlderFireAtOnce) {
     Target target;
     TimerThread timer;
     Held older, newer;
-    TimerThreadTimer *a = timer.setTimer(&target, older.tick, 1000);
+    TimerThreadTimer *a = timer.setTimer(&target, older.tick, 600000);
     ASSERT_NE(a, nullptr);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(older.tick->runs.load(), 0);
-    auto added = std::chrono::steady_clock::now();
-    TimerThreadTimer *b = timer.setTimer(&target, newer.tick, 1000);
+    TimerThreadTimer *b = timer.setTimer(&target, newer.tick, 600000);
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(eventually([&] { return older.tick->runs.load() == 1; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - added, 600ms);
     EXPECT_TRUE(eventually([&] { return newer.tick->runs.load() == 1; }));
     timer.killTimer(a);
     timer.killTimer(b);

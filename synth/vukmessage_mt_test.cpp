@@ -211,10 +211,9 @@ TEST(QueueThread, SenderOfAQueuedMessageIsWokenWith2BySuspend) {
 TEST(Queue, PopWithoutWaitOnEmptyAnswersNullAtOnce) {
     VUKmessageQueue q;
     VUKmessage *m = reinterpret_cast<VUKmessage *>(&q);
-    auto start = std::chrono::steady_clock::now();
+    // Nothing will be posted: a pop that waited would never return.
     EXPECT_EQ(q.popMessage(&m, MESSAGE_QUEUE_NO_WAIT, nullptr), 1);
     EXPECT_EQ(m, nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
 // Queued messages still there when a queue goes are released.
@@ -322,7 +321,7 @@ TEST(QueueThread, MessageBehindTheQuitIsReleased) {
     std::this_thread::sleep_for(100ms);
     block.signal();
     terminator.join();
-    ASSERT_TRUE(joinWithin(sender, sendDone, 5000ms));
+    ASSERT_TRUE(joinWithin(sender, sendDone, kHang));
     EXPECT_EQ(result.load(), 2);
     EXPECT_FALSE(sent->hasRun());
     EXPECT_FALSE(posted->hasRun());

@@ -8,6 +8,9 @@
 
 #include <ulx.h>
 
+/* apichild_work.cpp: the bytes the configuration lookups scanned. */
+unsigned long apiChildIniBytesSearched(void);
+
 int main(int argc, char **argv) {
     const char *what = argc > 1 ? argv[1] : "";
     if (strcmp(what, "voices") == 0) {
@@ -22,6 +25,7 @@ int main(int argc, char **argv) {
         for (v = 1; v <= 8; ++v)
             for (p = 0; p < 8; ++p) printf("voice%d.%d=%d\n", v, p, ulxGetVoiceParam(h, v, (ULXVoiceParam)p));
         printf("progstatus=%d\n", ulxProgStatus(h));
+        printf("inibytes=%lu\n", apiChildIniBytesSearched());
         ulxDelete(h);
         return 0;
     }

@@ -128,12 +128,15 @@ def read_patterned():
 
 
 def homograph_words():
-    """The words of homograph_pairs.tsv (festlex-cmu's tagged homographs)."""
-    path = os.path.join(HERE, "homograph_pairs.tsv")
-    if not os.path.exists(path):
-        return set()
-    with open(path, encoding="utf-8") as f:
-        return {line.split("\t")[0] for line in f if not line.startswith("#")}
+    """The words of homograph_pairs.tsv (festlex-cmu's tagged homographs) and the whole
+    words of homograph_words.tsv (read by eng_homog_words, so no root is keyed on them)."""
+    words = set()
+    for name in ("homograph_pairs.tsv", "homograph_words.tsv"):
+        path = os.path.join(HERE, name)
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                words |= {line.split("\t")[0] for line in f if not line.startswith("#")}
+    return words
 
 
 def heldout_words():
@@ -773,7 +776,7 @@ SUFFIX_FIXED = {"al": (5, "join", "x l"), "ward": (7, "dialect", None),
 # Keys that share one action (and reading): -er, -or, -ar (GA r-coloured
 # schwa); -tion, -ssion, -cion; -ance and -ence (and -ize, -ise above).
 SUFFIX_SHARED = [("er", "or", "ar"), ("tion", "ssion", "cion"), ("ance", "ence")]
-# The counts of each shape (Part order): plain, code1, code2.
+# The counts of each shape, in the order the generated tables hold them: plain, code1, code2.
 SUFFIX_CLASSES = {"plain": 35, "code1": 17, "code2": 13}
 
 

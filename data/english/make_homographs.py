@@ -116,6 +116,16 @@ ADDED = {"read": [("present", "R IY1 D"), ("past", "R EH1 D")],
          "buffet": [("main", "B AH1 F AH0 T"), ("meal", "B AH0 F EY1")],
          "invalid": [("alt", INVALID_ALT), ("adj", "IH2 N V AE1 L AH0 D"),
                      ("noun", "IH1 N V AH0 L AH0 D")]}
+# Whole words read by their class, written by hand: festlex's pairs hold them, but beyond
+# the WORD_KEYS most frequent. refuse, the waste's r E f y u s (festlex's noun, CMU's
+# second reading with its s) and the verb's r x f y u z (CMU's first): the refuse was
+# collected, I refuse. They follow the class-read words of the pairs.
+# Each with the stress set its readings' stress gives (noun 1 0, verb 0 1).
+# learned, which festlex-cmu does not tag, took the rule list's place for a word the class
+# reads: the participle's l R n d and the adjective's l R n I d (a learned man).
+HAND_CLASS_WORDS = [("refuse", "noun_verb", "R EH1 F Y UW2 S | R AH0 F Y UW1 Z"),
+                    ("learned", "verb_adj", "L ER1 N D | L ER1 N IH0 D")]
+HAND_CLASS_STRESS = {"refuse": "noun_verb_10"}
 # A reading no CMU entry holds as it stands, and the CMU readings it is made from.
 DERIVED = {INVALID_ALT: ("IH2 N V AE1 L AH0 D", "IH1 N V AH0 L IH0 D")}
 NAMED.update({w: w for w in ADDED})
@@ -397,6 +407,7 @@ def main():
             name, stress.get(name, ()),
             "Homograph stress: training pairs whose noun and verb (or verb and adjective) "
             "readings this set's codes give.", by="make_homographs.py")
+    add_hand_stress()
     print("pairs %d (held out %d); training with two readings %d; roots %d, words %d; %s" % (
         len(pairs), sum(w in heldout for w in pairs), len(training), len(roots), len(words),
         ", ".join("%s %d" % (n, len(stress.get(n, ()))) for n in SETS)))
@@ -497,6 +508,16 @@ def write_dictionary(name, members, keys, symbol, default_of):
             if len(pattern) < 2 or not pattern.strip("0"):
                 pattern = "-"
             f.write("\t".join((w, "-", "-", str(n), phones, kind, pattern)) + "\n")
+        if shaped:
+            write_hand_class(f, len(rows) + len(members), symbol)
+
+
+def write_hand_class(f, after, symbol):
+    """The rows of HAND_CLASS_WORDS, numbered on from action after."""
+    for n, (w, kind, readings) in enumerate(HAND_CLASS_WORDS, after + 1):
+        phones = " | ".join(make_dictionaries.reading(r, symbol)[0]
+                            for r in readings.split(" | "))
+        f.write("\t".join((w, "-", "-", str(n), phones, kind, "-")) + "\n")
 
 
 def rewrite_words(symbol):
@@ -523,12 +544,27 @@ def rewrite_words(symbol):
         for w, a, ph, k, pat in shaped_rows:
             f.write("\t".join((w, "-", "-", a, ph, k, pat)) + "\n")
         n = len(shaped_rows)
+        hand = {w for w, _, _ in HAND_CLASS_WORDS}
         for w in names:
-            if w in taken:
+            if w in taken or w in hand:
                 continue
             n += 1
             c = readings[w]
             f.write("\t".join((w, "-", "-", str(n), c[4], c[5], c[6])) + "\n")
+        write_hand_class(f, n, symbol)
+    add_hand_stress()
+
+
+def add_hand_stress():
+    """Each word of HAND_CLASS_STRESS into its stress set, kept sorted."""
+    for w, name in sorted(HAND_CLASS_STRESS.items()):
+        path = os.path.join(OUT, name + ".tsv")
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        head = [l for l in lines if l.startswith("#")]
+        body = sorted(set(l for l in lines if l and not l.startswith("#")) | {w})
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.write("\n".join(head + body) + "\n")
 
 
 if __name__ == "__main__":

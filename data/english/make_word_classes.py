@@ -49,12 +49,15 @@ from make_dictionaries import phone_map, reading  # noqa: E402
 #   ga           phones only under General American (and ga_s2: then the s clitic code 2)
 #   s2, s1       the s clitic code 2 or 1 after the phones
 #   negative     stem phones, a syllabic n, then the 2-phone ending
+#   homog        fields alone: the phones come from eng_homog_words by the word's stress
+#                level (weak form and last-syllable stress when reduced), so the root is
+#                left to the word look-up of the pronunciation pass
 #   a39 .. a197  the actions with tests of their own
 # Actions 1 to 211, one key each but 86 (two), then the negated contractions that close
 # PLAIN (212 on): the grammar reads don't, isn't, hasn't and the rest as a negated
 # auxiliary (the negated modal, the tag question, "I don't feel well"), which a word
 # the dictionary lacks never is.
-ACTIONS = 220
+ACTIONS = 227
 SPECIAL = """
 9    initial  and        conj  coord  - - -1
 17   initial  as         adv   as     - - -1
@@ -105,6 +108,11 @@ SPECIAL = """
 194  a194     ye         pro   subj_obj - pl 0
 196  a196     you        pro   subj_obj - ambig -1
 197  a197     their      det   poss   - - -1
+94   homog    upon       prep  -      - - 0
+114  homog    than       conj  than   - - -2
+122  homog    shall      aux   modal  - ambig -1
+221  homog    amongst    prep  -      - - -1
+227  homog    whereas    conj  subord - - -1
 """
 
 # The numerals take what the word-class rules give a number word (all_nouns_lookup_sets:
@@ -138,7 +146,7 @@ we pro subj - pl -1
 they pro subj - pl -1
 thou pro subj - sg -1
 i'm pro be auxil sg -1
-mine pro nomposs - ambig 1
+mine - - - - -1
 yours pro nomposs - ambig 1
 hers pro nomposs - ambig 1
 ours pro nomposs - ambig 1
@@ -182,7 +190,6 @@ about prep - - - -1
 through prep - - - -1
 onto prep - - - -1
 unto prep - - - -1
-upon prep - - - 0
 per prep - - - 0
 among prep - - - -2
 under prep - - - -1
@@ -198,26 +205,24 @@ nor conj coord - - -1
 if conj subord - - -1
 whether conj subord - - -1
 lest conj subord - - -1
-than conj than - - -2
-can aux modal - ambig -2
+can - - - - -2
 could aux modal - ambig -1
-will aux modal - ambig -1
+will - - - - -1
 would aux modal - ambig -1
-shall aux modal - ambig -1
 should aux modal - ambig -1
-may aux modal - ambig -1
-might aux modal - ambig -1
-must aux modal - ambig -1
+may - - - - -1
+might - - - - -1
+must - - - - -1
 ought aux modal - ambig 0
 need aux modal - ambig 0
 dare aux modal - ambig 0
-am aux be - sg -1
+am - - - - -1
 is aux be - sg -1
 are aux be - pl -1
 were aux be - ambig -1
 be aux be - - -1
 do aux does - ambig -1
-does aux does - sg -1
+does - - - - -1
 did aux does - ambig -1
 doing aux does - - 0
 done aux does - - 0
@@ -230,7 +235,7 @@ having aux hav - - 0
 hath aux hav - sg -1
 hast aux hav - sg -1
 cannot aux modal - ambig -1
-being verb ing - - 0
+being - - - - -1
 got verb ed - - 0
 gotten verb ed - - 1
 gets verb get - sg 0
@@ -268,8 +273,9 @@ six noun_adj num - pl 1
 eight noun_adj num - pl 1
 nine noun_adj num - pl 1
 zero noun_adj num - pl 1
-first - - - - -1
-third - - - - -1
+# The ordinals the dictionary holds are stressed as the others (fourth, fifth) are.
+first - - - - 1
+third - - - - 1
 nil - - - pl -1
 gotta - get - - -1
 once - one - - -1
@@ -288,6 +294,15 @@ aren't aux be negat pl 1
 weren't aux be negat ambig 1
 hasn't aux hav negat sg 1
 hadn't aux hav negat ambig 1
+# Words that are a function word or a content word (like, still, get, till, while),
+# undef and unstressed as can, will, may, might, must, am, does, being and mine above:
+# the disambiguation passes hand each to its word's handler, which reads the
+# neighbours and writes the category, subcategory, number and stress.
+like - - - - -1
+still - - - - -1
+get - - - - -1
+till - - - - -1
+while - - - - -1
 """
 
 # Readings CMU lacks, or that an action writes in two parts (engine phone names; "|"
@@ -456,12 +471,14 @@ def main():
     def pattern_of(key, stress, kind):
         # CMU's stress digits of the reading taken, for a word of two syllables
         # or more ("-" else, and for the readings by hand).
-        if key in READINGS or key in TWO_LITERALS:
+        if key in READINGS or key in TWO_LITERALS or kind == "homog":
             return "-"
         digits = reading(weak_or_first(cmu[key], stress), symbol)[1]
         return digits if len(digits) > 1 else "-"
 
     def phones_of(key, stress, kind):
+        if kind == "homog":
+            return "-"
         if key in TWO_LITERALS:
             return TWO_LITERALS[key]
         if key in READINGS:

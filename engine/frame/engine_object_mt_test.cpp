@@ -16,10 +16,11 @@ namespace {
 
 thread_local std::atomic<int> *t_entered = nullptr;
 
-// Runs until the rule error flag is raised (at most 5 s).
+// Runs until the rule error flag is raised (a minute at most: what is
+// left of that would be a hang, not a slow machine).
 int loopUntilFlagged(Rulix_This_Struct *self) {
     if (t_entered) t_entered->store(1);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!rulixErrorThrown(self) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return rulixErrorThrown(self) ? 94 : 0;

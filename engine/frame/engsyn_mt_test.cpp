@@ -11,10 +11,11 @@ namespace {
 std::atomic<int> g_entered{0};
 thread_local std::atomic<int> *t_entered = nullptr;
 
-// Runs until the rule error flag is raised (at most 5 s).
+// Runs until the rule error flag is raised (a minute at most: what is
+// left of that would be a hang, not a slow machine).
 int loopUntilFlagged(Rulix_This_Struct *self) {
     (t_entered ? *t_entered : g_entered).store(1);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!rulixErrorThrown(self) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return rulixErrorThrown(self) ? 94 : 0;
@@ -27,18 +28,15 @@ TEST(EngsynThreads, FlushFromAnotherThreadEndsTheRunningText) {
     ASSERT_NE(e.rx, nullptr);
     e.procs.process_sentences = loopUntilFlagged;
     g_entered.store(0);
-    std::chrono::steady_clock::time_point flushed;
     std::thread other([&] {
         while (!g_entered.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        flushed = std::chrono::steady_clock::now();
         engsynFlush(e.rx, 1);
     });
+    // Ended by the flush's rule error (the loop alone answers 0).
     int rc = engsynProcessSentences(e.rx, "a\n");
-    auto done = std::chrono::steady_clock::now();
     other.join();
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(getEngsynError(e.rx), ENGINE_RULE_FAILED);
-    EXPECT_LT(done - flushed, std::chrono::milliseconds(100));
     // flush(0) restarts with an empty input.
     e.procs.process_sentences = engsyn_test::copyAll;
     EXPECT_EQ(engsynFlush(e.rx, 0), 0);

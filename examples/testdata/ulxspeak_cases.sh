@@ -57,6 +57,16 @@ same a.wav b.wav || bad "the default language is not 6.0.8"
 run -l 6.0.0 -o gb.wav "$text"
 same a.wav gb.wav && bad "code set 0 read the UTF-8 text as characters"
 
+# A FIFO named by -o is written into, whole, and stays a FIFO.
+mkfifo out.wav
+cat out.wav >from_fifo.wav &
+reader=$!
+run -o out.wav "$text"
+expect "-o FIFO" 0
+wait "$reader"
+[ -p out.wav ] || bad "-o FIFO: the FIFO was replaced"
+same a.wav from_fifo.wav || bad "-o FIFO: the reader got $(samples from_fifo.wav) samples, not a.wav's"
+
 # A second run replaces the file.
 first="$(samples a.wav)"
 run -o a.wav "$text"
@@ -97,9 +107,71 @@ ULXINI="$work/ini.d" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err"
 rc=$?
 err="$(cat "$work/err")"
 expect "ulx.ini a folder" 1 "^ulxspeak: starting: $work/ini.d cannot be read: Is a directory$"
+# What is no regular file is refused unread, as the library refuses it:
+# a device that never ends, a FIFO nobody writes.
+mkfifo ini.fifo
+for ini in /dev/zero "$work/ini.fifo"; do
+  ULXINI="$ini" timeout 20 /usr/bin/time -f '%M' -o "$work/kb" "$program" -o e.wav 你好 \
+    >"$work/out" 2>"$work/err"
+  rc=$?
+  err="$(cat "$work/err")"
+  expect "ulx.ini $ini" 1 "^ulxspeak: starting: $ini cannot be read: it is not a regular file$"
+  [ "$(wc -l <"$work/err")" = 1 ] || bad "ulx.ini $ini: more than one line: $err"
+  [ "$(tail -1 "$work/kb")" -lt 102400 ] || bad "ulx.ini $ini: $(tail -1 "$work/kb") kB of memory"
+done
+
+# Lines of the language's section that the library refuses or misreads,
+# and module files that are missing or damaged: one line naming the file
+# and the line, exit 1, whatever the voice; never speech at another speed.
+head -c 5000 "$(sed -n 's/^Path=//p' "$ULXINI" | head -1)" >cut.so
+while IFS='|' read -r what edit pattern; do
+  sed "$edit" "$ULXINI" >bad.ini
+  ULXINI="$work/bad.ini" /usr/bin/time -f '%M' -o "$work/kb" "$program" -o e.wav \
+    "你好，世界。Hello world." >"$work/out" 2>"$work/err"
+  rc=$?
+  err="$(cat "$work/err")"
+  expect "$what" 1 "^ulxspeak: starting: $work/bad.ini: line [0-9]*, $pattern"
+  [ "$(wc -l <"$work/err")" = 1 ] || bad "$what: not one line: $err"
+  [ "$(tail -1 "$work/kb")" -lt 102400 ] || bad "$what: $(tail -1 "$work/kb") kB of memory"
+done <<TABLE
+huge voices|s/^\(Voice[1-8]\)=.*/\1=99999999999 99999999999 99999999999 99999999999 99999999999 99999999999 99999999999 99999999999/|"Voice1=99999.*has a value out of its range
+negative speed|s/^Voice4=.*/Voice4=0 86 56 47 0 0 -50 93/|"Voice4=0 86 56 47 0 0 -50 93", has a value out of its range
+garbage|s/^Voice3=.*/Voice3=quick/|"Voice3=quick", holds something that is no number
+seven numbers|s/^Voice2=.*/Voice2=1 50 81 30 0 50 50/|"Voice2=1 50 81 30 0 50 50", holds fewer than eight numbers
+engine no module|s#^Path=.*#Path=/etc/passwd#|"Path=/etc/passwd", the engine: it is damaged: no module
+engine missing|s#^Path=.*#Path=$work/none.so#|"Path=$work/none.so", the engine: No such file or directory
+romanizer cut short|s#^Path_Rom=.*#Path_Rom=$work/cut.so#|"Path_Rom=$work/cut.so", the romanizer: it is damaged: cut short
+TABLE
+head -c 100 "$ULXINI" >bad.ini
+ULXINI="$work/bad.ini" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err"
+rc=$?
+err="$(cat "$work/err")"
+expect "ulx.ini cut short" 1 "^ulxspeak: starting: $work/bad.ini: line [0-9]*, .*ends the file without a line feed"
 
 run -l 9.0 你好
 expect "language 9.0" 1 "9.0 is not configured.*configured: 6.0"
+
+# Annotated pinyin takes tone numbers: tone marks are refused with the
+# form that reads, never spoken as English letters.
+run -x -l pinyin "ni3 hao3."
+expect "-l pinyin ni3 hao3." 0
+grep -q "ni3.*hao3" <<<"$out" || bad "-l pinyin ni3 hao3.: $out"
+for marked in "nǐ hǎo." "ni3 HǍO." "lǜ se4"; do
+  run -x -l pinyin "$marked"
+  expect "-l pinyin $marked" 1 "^ulxspeak: the text: .*annotated pinyin takes tone numbers after the syllable, such as \"ni3 hao3.\""
+  [ -z "$out" ] || bad "-l pinyin $marked: something was read: $out"
+done
+
+# Phonetic notation longer than the engine reads at once (a token of more
+# than 100 characters, read in pieces) is kept whole wherever the read
+# limit falls: five groups of 153 characters, each read as notation.
+group='`[+.'
+for k in 1 2 3 4 5 6; do group="${group}ren3.lu:1.lue2.a.a.a.a2."; done
+group="${group}ren3]"
+run -x -l pinyin "$group $group $group $group $group"
+expect "-l pinyin, five long notation groups" 0
+[ "$(grep -o 'ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\.lu:1\.lue2\.a\.a\.a\.a2\.ren3\]' <<<"$out" | wc -l)" = 5 ] ||
+  bad "five long notation groups: not each kept whole: $out"
 
 # No sound device and no emulation: a sentence that says so.
 if [ ! -e /dev/dsp ] && [ ! -e /dev/dsp1 ] && [ ! -e /dev/dsp2 ]; then
@@ -149,6 +221,10 @@ printf 'Good morning.\n' | iconv -f UTF-8 -t UTF-16LE >en_le.txt
 printf '%s' "$zh" | iconv -f UTF-8 -t GB18030 >gb.txt
 printf '你好\xff世界' >invalid.txt
 printf '\xff\xfeA' >ff_fe_a.txt
+# Old 5- and 6-byte forms are bad UTF-8, not UTF-16; a text cut inside
+# its last character is UTF-8 with that character named.
+printf '你好\xf8\x88\x80\x80\x80世界\xfc\x84\x80\x80\x80\x80' >five_six.txt
+printf '你好世界\xe4\xbd' >cut.txt
 printf '<speak>你好\0世界</speak>' >nul.ssml
 phonemes() {  # phonemes FILE [OPTION...]: -x of the file, standard error must stay empty
   local file="$1"
@@ -191,6 +267,8 @@ while IFS='|' read -r file pattern want; do
 done <<'TABLE'
 invalid.txt|^ulxspeak: warning: invalid.txt: 1 byte is not UTF-8 (the first at byte 6), read as U+FFFD$|hao3.*shi4.jie4
 ff_fe_a.txt|^ulxspeak: warning: ff_fe_a.txt: 2 bytes are not UTF-8 (the first at byte 0), read as U+FFFD$|e
+five_six.txt|^ulxspeak: warning: five_six.txt: 11 bytes are not UTF-8 (the first at byte 6), read as U+FFFD$|hao3.*shi4.*jie4
+cut.txt|^ulxspeak: warning: cut.txt: the text ends inside a character (its last, at byte 12, is cut short), read as U+FFFD$|hao3.*shi4.*jie4
 nul.ssml|^ulxspeak: warning: nul.ssml: 1 NUL character (the first at byte 13), read as a blank$|shi4.jie4
 TABLE
 

@@ -155,7 +155,7 @@ TEST(HomographSentences, ReadAsTheSentenceCallsFor) {
     }
     const int count = static_cast<int>(rows.size()) * 2;
     std::printf("homograph_sentences %d/%d\n", hits, count);
-    EXPECT_GE(hits, 138) << "homograph_sentences";
+    EXPECT_GE(hits, 180) << "homograph_sentences";
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ for line in "Path=$lib/mandarin.so" "Path_Rom=$lib/romanizer.so" \
   "Path_Filter1=$lib/ssmlfilter.so" "LogPath=$logdir"; do
   grep -qxF "$line" "$ini" || bad "no $line in $ini"
 done
-[ "$(stat -c %a "$logdir" 2>/dev/null)" = 1777 ] || bad "no log folder $logdir that every user may write"
+[ "$(stat -c %a "$logdir" 2>/dev/null)" = 755 ] || bad "the log folder $logdir is not its owner's alone: $(stat -c %a "$logdir" 2>/dev/null)"
 while IFS='=' read -r key value; do
   case "$value" in
   "$prefix"/* | "$logdir") ;;

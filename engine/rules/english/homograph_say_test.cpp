@@ -132,3 +132,76 @@ TEST(HomographSay, InvalidAsTheWordClassesLeaveIt) {
         {"the invalid is here.", "`[.1In.0vx.0lxF]"},
     });
 }
+
+// The whole words read by the word's stress level: a reduced word takes
+// its weak reading and its last syllable's stress, one of level 0 its
+// reading all the same (no level leaves it without phones).
+TEST(HomographSay, ByTheWordsStressLevel) {
+    sayEach({
+        {"I sat amongst them.", "`[.0x.1mHGst]"},
+        {"Whereas he left, I stayed.", "`[.0wE.1rAz]"},
+        {"Whereas.", "`[.1wEr.0Az]"},
+        {"more than this.", "`[.0DXn]"},
+        {"we shall see.", "`[.0Sxl]"},
+        {"once upon a time.", "`[.2x.1pan]"},
+        {"stay until noon.", "`[.2xn.1tIl]"},
+    });
+}
+
+// supposed by its rule list: after be the participle, after be before
+// to and before to in a question supposed to, an adjective before a noun
+// the adjective's reading, else the past.
+TEST(HomographSay, SupposedByItsRuleList) {
+    sayEach({
+        {"It may be supposed so.", "`[.0sx.1pozd]"},
+        {"He is supposed to go.", "`[.0sx.1post]"},
+        {"Is he supposed to go?", "`[.0sx.1post]"},
+        {"The supposed cure failed.", "`[.0sx.1po.0zId]"},
+        {"I supposed so.", "`[.0sx.1pozd]"},
+    });
+}
+
+// learned by its class: the adjective's two syllables before a noun, the
+// participle after its subject and in the passive.
+TEST(HomographSay, LearnedByItsClass) {
+    sayEach({
+        {"A learned man spoke.", "`[.1lR.0nId]"},
+        {"She learned fast.", "`[.1lRnd]"},
+        {"It can be learned quickly.", "`[.1lRnd]"},
+        {"It has been learned.", "`[.1lRnd]"},
+    });
+}
+
+// The words that are a function word or a content word, decided by their
+// handlers in the disambiguation passes: the noun's full vowel and stress.
+TEST(HomographSay, FunctionWordsByTheirNeighbours) {
+    sayEach({
+        {"I bought a can of beans.", "`[.1kAn]"},
+        {"I can swim.", "`00 `[.0kXn]"},
+        {"The will was read.", "`[.1wIl]"},
+        {"I will go.", "`00 `[.0wXl]"},
+        {"The does ran into the woods.", "`[.1doz]"},
+        {"I was born in May.", "`2 `[.1me]"},
+        {"It is a must.", "`2 `[.1mHst]"},
+        {"With all his might.", "`2 `[.1mYt]"},
+        {"It looks like rain.", "`00 `[.0lYk]"},
+        {"You like him, don't you?", "`[.1lYk]"},
+        {"He is still here.", "`[.1stIl]"},
+        {"The 3rd and 4th rows.", "`[.1TRF]"},
+    });
+}
+
+// Words read by the text around them: a verb in s after its subject, the
+// rip of tear before in, bass after its catch, refuse by its class.
+TEST(HomographSay, ByTheirContext) {
+    sayEach({
+        {"My aunt lives in Ohio.", "`[.1lIvz]"},
+        {"They saved many lives.", "`[.1lYvz]"},
+        {"There is a tear in the sleeve.", "`[.1tEr]"},
+        {"There was a tear in his eye.", "`[.1tir]"},
+        {"He fished for bass all day.", "`[.1bAs]"},
+        {"He plays the bass.", "`[.1bes]"},
+        {"The refuse was collected on Monday.", "`[.1rE.0fyus]"},
+        {"I refuse to go.", "`[.0rx.1fyuz]"},
+    });
+}

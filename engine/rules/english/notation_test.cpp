@@ -196,7 +196,7 @@ TEST(EnglishNotation, TheSameUnderAVoice) {
     ASSERT_EQ(plain.size(), lines.size());
     ASSERT_EQ(spoken.size(), lines.size());
     for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(spoken[i], " `v1" + plain[i]) << lines[i];
-    EXPECT_EQ(plain[0], "`00 `[.0Y] `00 `[.0Am] `2 `[.1fYv]");
+    EXPECT_EQ(plain[0], "`00 `[.0Y] `00 `[.0Xm] `2 `[.1fYv]");
 }
 
 // A sentence with a notation word speaks, through the module as the host

@@ -62,15 +62,15 @@ auto finalMark() {
 // Either G1, an optional opener and a character that is no letter or an
 // upper-case one; or G1 and the gap follower; or the input end.
 auto gapThenStart(VarStruct *end, const CharSet &openers) {
-    return alt(seq(lit(L::G1), opt(one_of(openers)), noLetterOrUpper()),
-               seq(lit(L::G1), is_char(n::gap_follower)),
+    return alt(seq(lit(L::empty), opt(one_of(openers)), noLetterOrUpper()),
+               seq(lit(L::empty), is_char(n::gap_follower)),
                at_end(end));
 }
 // G2, an optional opener, an upper-case letter not followed by another:
 // the capitalised word starts at that letter (word).
 auto capitalisedAfterG2(const CharSet &openers, VarStruct *word) {
     return seq(
-        lit(L::G2), opt(one_of(openers)), scan_position(word), upperLetter(), no(upperLetter()));
+        lit(L::x2E), opt(one_of(openers)), scan_position(word), upperLetter(), no(upperLetter()));
 }
 
 int englishEnd(Rulix_This_Struct *self, FV *p_arg) {

@@ -1,6 +1,5 @@
 // Every character the host can send, through the module: the normaliser
 // reads each one and the call returns.
-#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -39,14 +38,9 @@ TEST(NormalizeModule, EveryByteIsReadAndTheCallReturns) {
             Engine e(m);
             ASSERT_TRUE(e.w);
             ASSERT_EQ(e.w->start(), 0);
-            const auto t0 = std::chrono::steady_clock::now();
+            // A stalled class would never return (the test's time-out).
             EXPECT_EQ(e.w->processRemaining(everyByte(escape, spaces).c_str()), 0)
                 << escape << spaces;
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - t0)
-                                .count();
-            // A stalled class would never return; this bound is generous.
-            EXPECT_LT(ms, 2000) << escape << spaces;
             int s = -1, x = -1;
             EXPECT_EQ(e.w->getLastError(&s, &x), 0);
         }

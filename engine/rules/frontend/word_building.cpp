@@ -157,7 +157,7 @@ int set_specific_word_stress(Rulix_This_Struct *self, SV *, SV *, SV *wb_arg, SV
              fail()),
         test(equal(&g.number_format, &g.numf_year),
              not_equal(wb, b),
-             no(seq(scan_from(wb, kInp), lit(structure::L::set_specific_word_stress::Y1))),
+             no(seq(scan_from(wb, kInp), lit(structure::L::set_specific_word_stress::oh))),
              set_field(g.word_vals.ptr(), fld::word::stress_level, 0)),
         action(succeed()));
 }

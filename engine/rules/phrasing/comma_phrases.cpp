@@ -145,7 +145,7 @@ int comma_at_end_quote(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
 int precedes_end_quote(Rulix_This_Struct *self, SV *pos_arg) {
     Proc p(self, {});
     Ptr pos(p, pos_arg), f(p);
-    auto mark = [] { return alt(lit(LQ::P1), lit(LQ::P2), lit(LQ::P3)); };
+    auto mark = [] { return alt(lit(LQ::x2C), lit(LQ::x3F), lit(LQ::x21)); };
     auto quote = [&](const Lit &q) { return seq(scan_from(pos, stm::inp), mark(), lit(q)); };
     auto opened = [&](const Lit &q) { return seq(scan_left_from(f, stm::inp), lit(q)); };
     // Every character from F to P passes the test (the scan stands at P).
@@ -156,13 +156,15 @@ int precedes_end_quote(Rulix_This_Struct *self, SV *pos_arg) {
     // An apostrophe inside the quotation belongs to a word when a letter
     // follows it.
     auto apostrophe =
-        alt(seq(lit(LQ::Q2), ahead(pass_char(val::inp_character_type::letter))), other(LQ::Q2));
+        alt(seq(lit(LQ::x27), ahead(pass_char(val::inp_character_type::letter))), other(LQ::x27));
     return p.run(
         test(no(seq(scan_from(pos, stm::inp), mark())), fail()),
         action(alt(start_at_or_after(&G(self).sentence_start, stm::word, f), fail())),
-        test(quote(LQ::Q1), alt(seq(opened(LQ::Q1), through(other(LQ::C1)), succeed()), fail())),
-        test(quote(LQ::Q2), alt(seq(opened(LQ::Q2), through(apostrophe), succeed()), fail())),
-        test(quote(LQ::Q3), alt(seq(opened(LQ::Q4), through(other(LQ::C3)), succeed()), fail())));
+        test(quote(LQ::x22_Q1),
+             alt(seq(opened(LQ::x22_Q1), through(other(LQ::x22_C1)), succeed()), fail())),
+        test(quote(LQ::x27), alt(seq(opened(LQ::x27), through(apostrophe), succeed()), fail())),
+        test(quote(LQ::x94_Q3),
+             alt(seq(opened(LQ::x93), through(other(LQ::x94_C3)), succeed()), fail())));
 }
 
 int find_unpuncted_phrases(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {

@@ -262,7 +262,11 @@ TEST(InputReading, NoReadinOnceEnoughWaits) {
         {tokens(80, 9), 700, 0, true},   // many char_count tokens wait
         {tokens(80, 9), 599, 0, false},  // not yet 600
         {tokens(2, 9), 600, 0, false},   // too few tokens, none cut
-        {tokens(2, 9), 600, 1, true},    // the last token was cut
+        // The last token was cut: it is read to its end (phonetic notation
+        // longer than a piece lost its end there), up to the forced cut.
+        {tokens(2, 9), 600, 1, false},
+        {tokens(2, 9), 1199, 1, false},
+        {tokens(2, 9), 1200, 1, true},
     };
     for (const Case &c : cases) {
         DriverRig r;

@@ -414,6 +414,12 @@ int no_readin(Rulix_This_Struct *self, V *count_arg) {
                  // Letters a cut left over wait for the rest of their piece: read it,
                  // or they would be normalised alone.
                  test(is_gt(&g.token_carry, 0), fail()),
+                 // A token cut at the read limit is read to its end (within the
+                 // forced cut): cut off there, phonetic notation in text
+                 // ("`[" ... "]") longer than a piece lost its end.
+                 test(is_eq(&g.token_cut, 1),
+                      when([&] { return count.value() < g.forced_synthesis_limit.sval; }),
+                      fail()),
                  test(no_token_between(stm::inp, &g.normalized_end_ptr, &g.input_end_ptr), fail()),
                  test(is_ne(&g.token_cut, 1),
                       opt(snap_right(&g.normalized_end_ptr, cc, x)),
@@ -442,7 +448,11 @@ int get_input(Rulix_This_Struct *self) {
             test(
                 is_eq(&g.input_exhausted, 1), put(&g.first_input_ptr, &g.input_end_ptr), succeed()),
             test(not_null(&g.sent_end_candidate), step(get_tok), succeed()),
-            test(when([&] { return count.value() >= g.input_read_limit.sval; }),
+            test(when([&] {
+                     return count.value() >= g.input_read_limit.sval &&
+                            (g.token_cut.sval != 1 ||
+                             count.value() >= g.forced_synthesis_limit.sval);
+                 }),
                  put(&g.sent_end_candidate, &g.first_input_ptr),
                  succeed()),
             test(service(svc::potential_sent_end, &g.first_input_ptr), succeed())));

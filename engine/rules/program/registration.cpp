@@ -104,8 +104,8 @@ int set_zembrel_voice_param_constants(Rulix_This_Struct *self) {
 int setup_lang_reg(Rulix_This_Struct *self, VarStruct *language, VarStruct *dialect) {
     rk::Proc p(self, {});
     RuleGlobals *g = ruleGlobals(self);
-    return p.run(rk::test(insertName(g, L::setup_lang_reg::S1),
-                          insertName(g, L::setup_lang_reg::S1),
+    return p.run(rk::test(insertName(g, L::setup_lang_reg::ChineseMandarin),
+                          insertName(g, L::setup_lang_reg::ChineseMandarin),
                           rk::run([language, dialect] {
                               if (language) *language = shortValue(6);
                               if (dialect) *dialect = shortValue(0);
@@ -184,7 +184,7 @@ int register_SAPI_voices(Rulix_This_Struct *self) {
             },
             voiceArgs(g, v));
     };
-    return p.run(rk::action(insertName(g, L::register_SAPI_voices::S1),
+    return p.run(rk::action(insertName(g, L::register_SAPI_voices::Hanyu),
                             call(0),
                             call(1),
                             call(2),

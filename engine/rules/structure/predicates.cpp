@@ -152,16 +152,16 @@ int is_proper_name(Rulix_This_Struct *self, SV *p_arg) {
                              field_is(stm::inp, fld::inp::letcase, val::inp_letcase::lower))),
                       fail()),
                  test(scan_left_from(at, stm::inp), search(x), equal(x, &g.sentence_start), fail()),
-                 test(scan_left_from(at, stm::inp), alt(lit(L::P1), lit(L::P2)), fail()),
+                 test(scan_left_from(at, stm::inp), alt(lit(L::x22), lit(L::x28)), fail()),
                  test(scan_left_from(at, stm::inp),
-                      lit(L::P3),
+                      lit(L::x3A),
                       set(lang, &g.current_language),
                       when([&] {
                           return lang.value() == g.lang_code_3.sval ||
                                  lang.value() == g.lang_code_5.sval;
                       }),
                       succeed()),
-                 test(scan_left_from(at, stm::inp), lit(L::P3), fail()),
+                 test(scan_left_from(at, stm::inp), lit(L::x3A), fail()),
                  action(succeed()));
 }
 

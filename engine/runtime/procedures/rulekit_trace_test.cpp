@@ -8,6 +8,7 @@
 #include <string>
 
 #include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_time.h>
 #include <rulix/rulekit_tokens.h>
 
 #include "kit_toys_literals.h"

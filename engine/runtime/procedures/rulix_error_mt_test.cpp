@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include <rulix/rulekit_scan.h>
@@ -13,7 +12,6 @@
 namespace {
 
 using namespace rk;
-using Clock = std::chrono::steady_clock;
 
 // A loop whose body's test fails on every pass, until the flag stops it.
 int spin(Rulix_This_Struct *self, std::atomic<long> *passes) {
@@ -27,19 +25,17 @@ TEST(RuleErrorThread, StopsLoopAtNextBacktrack) {
     RtInstance t;
     ASSERT_NE(t.rx, nullptr);
     std::atomic<long> passes{0};
-    std::atomic<long long> raised_at{0};
+    std::atomic<long> raised_at{-1};
     std::thread other([&] {
         while (passes.load() < 1000) std::this_thread::yield();
-        raised_at.store(Clock::now().time_since_epoch().count());
         throwRulixErrorNow(t.rx);
+        raised_at.store(passes.load());
     });
     int r = spin(t.rx, &passes);
-    auto done = Clock::now().time_since_epoch().count();
     other.join();
     EXPECT_EQ(r, 94);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        Clock::duration(done - raised_at.load()));
-    EXPECT_LT(ms.count(), 100);
+    // The pass under way when the flag went up is the last one.
+    EXPECT_LE(passes.load() - raised_at.load(), 1);
     EXPECT_EQ(rulixErrorThrown(t.rx), 1);
     EXPECT_TRUE(emptyRulixStack(t.rx));
     EXPECT_EQ(t.rx->ccode->ptr_count, 0);

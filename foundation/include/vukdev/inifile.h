@@ -58,6 +58,14 @@ public:
 
     // Full name of the file that was loaded, "" when none was.
     const char *getPath() const;
+    // The line (from 1) of the file on which a string this reader
+    // returned lies, for messages; 0 for any other pointer.
+    long lineOf(const char *text) const;
+
+    // The bytes that the lookups of every reader in this process have
+    // scanned so far: their work, counted (a lookup that rescanned the file
+    // from the top would show in it).
+    static unsigned long bytesSearched();
 
 private:
     IniFileReader(const IniFileReader &) = delete;

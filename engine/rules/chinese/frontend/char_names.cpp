@@ -104,7 +104,7 @@ int chi_char_name(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
         // A comma right after a digit (a blank between at most) is a
         // group mark.
         label(1,
-              action(alt(seq(before(opt(lit(CN::C2)), char_is(ct::digit)), close()),
+              action(alt(seq(before(opt(lit(CN::empty)), char_is(ct::digit)), close()),
                          seq(name(CN::comma), close())))),
         label(9, action(alt(seq(mathFollows(), name(CN::times)), name(CN::star)), close())),
         label(13,

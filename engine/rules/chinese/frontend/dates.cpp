@@ -15,19 +15,19 @@ namespace L = chiforms::L::num;
 namespace D = chiforms::L::date;
 
 auto month() {
-    return alt(seq(lit(L::L46), lit(L::L42)),
-               seq(lit(L::L46), lit(L::L46)),
-               seq(lit(L::L46), lit(L::L47)),
-               seq(lit(L::L42), pass_char(ct::digit)),
+    return alt(seq(lit(L::d1), lit(L::d0)),
+               seq(lit(L::d1), lit(L::d1)),
+               seq(lit(L::d1), lit(L::d2)),
+               seq(lit(L::d0), pass_char(ct::digit)),
                pass_char(ct::digit));
 }
 auto day() {
-    return alt(seq(lit(L::L42), pass_char(ct::digit)),
+    return alt(seq(lit(L::d0), pass_char(ct::digit)),
                pass_char(ct::digit),
-               seq(lit(L::L46), pass_char(ct::digit)),
-               seq(lit(L::L47), pass_char(ct::digit)),
-               seq(lit(L::L48), lit(L::L42)),
-               seq(lit(L::L48), lit(L::L46)));
+               seq(lit(L::d1), pass_char(ct::digit)),
+               seq(lit(L::d2), pass_char(ct::digit)),
+               seq(lit(L::d3), lit(L::d0)),
+               seq(lit(L::d3), lit(L::d1)));
 }
 auto yearDigits() {
     return alt(
@@ -35,7 +35,7 @@ auto yearDigits() {
         seq(pass_char(ct::digit), pass_char(ct::digit)));
 }
 auto dateSeparator() {
-    return alt(lit(L::L43), lit(L::L44), lit(L::L45));
+    return alt(lit(L::x2E), lit(L::x2F), lit(L::x2D));
 }
 // A month or day of one digit is read by its name, of two as a number.
 auto readPart(VarStruct *from, VarStruct *to, VarStruct *here) {
@@ -56,14 +56,14 @@ int chi_hyphen_date(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), e(p);
     return p.run(test(scan_from(a, kInp),
-                      no(lit(L::L42)),
+                      no(lit(L::d0)),
                       pass_char(ct::digit),
                       pass_char(ct::digit),
                       pass_char(ct::digit),
                       pass_char(ct::digit),
-                      lit(L::L45),
+                      lit(L::x2D),
                       month(),
-                      lit(L::L45),
+                      lit(L::x2D),
                       day(),
                       scan_position(e),
                       call(end_of_word, e),
@@ -105,26 +105,26 @@ int convert_chi_date(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                       call(end_of_word, de),
                       put(&g.number_format, &g.numf_date),
                       call_ignoring(single_chars, a, y),
-                      replaceBy(y, ms, D::W11),
+                      replaceBy(y, ms, D::nian2_W11),
                       readPart(ms, me, h),
-                      replaceBy(me, ds, D::W12),
+                      replaceBy(me, ds, D::yue4),
                       readPart(ds, de, h),
                       right_at(de),
-                      insert_before(D::W14),
+                      insert_before(D::ri4_W14),
                       set(end, de),
                       succeed()),
                  // Read in place, then the year's reading moved in front of the month.
-                 test(alt(mdy(L::L44), mdy(L::L45)),
+                 test(alt(mdy(L::x2F), mdy(L::x2D)),
                       put(&g.number_format, &g.numf_date),
                       readPart(a, me, h),
                       right_at(me),
-                      insert_before(D::W12),
+                      insert_before(D::yue4),
                       readPart(ds, de, h),
                       right_at(de),
-                      insert_before(D::W15),
+                      insert_before(D::ri4_W15),
                       call_ignoring(single_chars, ys, y),
                       right_at(y),
-                      insert_before(D::W11),
+                      insert_before(D::nian2_W11),
                       left_at(a),
                       new_sync_after(kInp),
                       store_right(n),
@@ -141,18 +141,18 @@ int convert_chi_year(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     InOut end(p, p_arg);
     namespace C = val::word_category;
     namespace T = val::inp_character_type;
-    auto yearWord = [] { return alt(lit(D::L58), lit(D::L59)); };
+    auto yearWord = [] { return alt(lit(D::nian2_L58), lit(D::nian)); };
     auto range2 = [&] {
         return seq(scan_from(y, kInp),
-                   lit(L::L45),
+                   lit(L::x2D),
                    scan_position(r),
                    pass_char(ct::digit),
                    pass_char(ct::digit),
                    pass_char(ct::digit),
                    pass_char(ct::digit),
                    scan_position(e),
-                   opt(lit(L::L50)),
-                   lit(D::L58),
+                   opt(lit(L::empty)),
+                   lit(D::nian2_L58),
                    call(end_of_word, e));
     };
     return p.run(
@@ -163,15 +163,16 @@ int convert_chi_year(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
              pass_char(ct::digit),
              pass_char(ct::digit),
              scan_position(e),
-             opt(lit(L::L50)),
-             opt(seq(pass_token(), lit(D::L57), opt(seq(lit(L::L43), pass_token())), lit(L::L50))),
+             opt(lit(L::empty)),
+             opt(seq(
+                 pass_token(), lit(D::x2E_D), opt(seq(lit(L::x2E), pass_token())), lit(L::empty))),
              yearWord(),
-             no(lit(D::L60)),
+             no(lit(D::dai4)),
              must(sync_at_or_left(a, kWord, w)),
              must(no(seq(scan_left_from(w, kWord),
                          alt(field_is(kWord, fld::word::category, C::adv),
                              field_is(kWord, fld::word::category, C::verb))))),
-             must(scan_from(a, kInp), alt(lit(D::Y0), lit(D::Y1), lit(D::Y8), lit(D::Y9))),
+             must(scan_from(a, kInp), alt(lit(D::d0), lit(D::d1), lit(D::d8), lit(D::d9))),
              call_ignoring(single_chars, a, e),
              set(end, e),
              succeed()),
@@ -192,7 +193,7 @@ int convert_chi_year(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
              no_token_between(kWord, ph, a),
              put(&g.number_format, &g.numf_year),
              call_ignoring(single_chars, a, y),
-             opt(not_null(r), replaceBy(y, r, D::W16), call_ignoring(single_chars, r, e)),
+             opt(not_null(r), replaceBy(y, r, D::zhi4), call_ignoring(single_chars, r, e)),
              set(end, e),
              succeed()));
 }
@@ -204,11 +205,11 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     InOut end(p, p_arg);
     Short hour(p), minutes(p), mark(p);
     auto hours = [] {
-        return alt(seq(one_of_lit(D::H01), pass_char(ct::digit)),
-                   seq(lit(L::L47), one_of_lit(D::H04)),
+        return alt(seq(one_of_lit(D::d01), pass_char(ct::digit)),
+                   seq(lit(L::d2), one_of_lit(D::d01234)),
                    pass_char(ct::digit));
     };
-    auto sixty = [] { return seq(one_of_lit(D::M05), pass_char(ct::digit)); };
+    auto sixty = [] { return seq(one_of_lit(D::d012345), pass_char(ct::digit)); };
     // A part-of-day mark after the hours ("8 a.m", "8 pm", "8pm"). The
     // separators before it may be none: the mark is as often written
     // straight after the digits.
@@ -216,19 +217,19 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     // without its "m" ("8a.") leaves no mark behind for the steps below.
     auto hourMark = [&] {
         auto rest = [&] {
-            return seq(opt(lit(L::L43)), lit(D::L63), scan_position(x), call(end_of_word, x));
+            return seq(opt(lit(L::x2E)), lit(D::m), scan_position(x), call(end_of_word, x));
         };
-        return seq(greedy(0, lit(L::L50)),
-                   scan_position(s),
-                   alt(seq(lit(D::L61), rest(), set_i(mark, 1)),
-                       seq(lit(D::L62), rest(), set_i(mark, 2))));
+        return seq(
+            greedy(0, lit(L::empty)),
+            scan_position(s),
+            alt(seq(lit(D::a), rest(), set_i(mark, 1)), seq(lit(D::p), rest(), set_i(mark, 2))));
     };
     // A part-of-day word after the time ("8:30 pm", "8:30pm").
     auto suffix = [&](const Lit &l) {
         return seq(scan_from(end, kInp),
-                   greedy(0, lit(L::L50)),
+                   greedy(0, lit(L::empty)),
                    scan_position(s),
-                   opt(seq(lit(D::L65), pass_token(), pass_token())),
+                   opt(seq(lit(D::o_x27_clo), pass_token(), pass_token())),
                    lit(l),
                    scan_position(x),
                    call(end_of_word, x),
@@ -243,13 +244,13 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     return p.run(test(scan_from(a, kInp),
                       hours(),
                       scan_position(h),
-                      alt(seq(lit(L::L49),
+                      alt(seq(lit(L::x3A),
                               scan_position(m),
                               sixty(),
                               scan_position(e),
                               set(end, e),
                               set_i(minutes, 1),
-                              opt(lit(L::L49), sixty()),
+                              opt(lit(L::x3A), sixty()),
                               no(char_is(ct::digit))),
                           seq(hourMark(), set(end, x)))),
                  test(is_eq(minutes, 0), is_eq(mark, 0), fail()),
@@ -257,15 +258,15 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                         call_ignoring(string_to_short, a, h, hour),
                         call_ignoring(convert_1_or_2_digits, a, h),
                         right_at(h),
-                        insert_before(D::W17)),
+                        insert_before(D::dian3)),
                  test(is_eq(minutes, 1),
                       call_ignoring(convert_chi_double, m, end),
-                      no(seq(scan_from(end, kInp), lit(D::L64))),
+                      no(seq(scan_from(end, kInp), lit(D::fen1zho))),
                       right_at(end),
-                      insert_before(D::W18)),
+                      insert_before(D::fen1)),
                  test(is_eq(minutes, 1),
                       scan_from(end, kInp),
-                      lit(L::L49),
+                      lit(L::x3A),
                       scan_position(m),
                       pass_char(ct::digit),
                       pass_char(ct::digit),
@@ -273,12 +274,12 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                       set(end, e),
                       call_ignoring(convert_chi_double, m, end),
                       right_at(end),
-                      insert_before(D::W19)),
-                 test(alt(seq(is_eq(mark, 2)), seq(is_eq(mark, 0), suffix(D::L66))),
-                      alt(seq(is_le(hour, 6), partOfDay(D::W20)), partOfDay(D::W21)),
+                      insert_before(D::miao3)),
+                 test(alt(seq(is_eq(mark, 2)), seq(is_eq(mark, 0), suffix(D::pm))),
+                      alt(seq(is_le(hour, 6), partOfDay(D::xia4wu3)), partOfDay(D::wan3shang4)),
                       succeed()),
-                 test(alt(seq(is_eq(mark, 1)), seq(is_eq(mark, 0), suffix(D::L67))),
-                      partOfDay(D::W22),
+                 test(alt(seq(is_eq(mark, 1)), seq(is_eq(mark, 0), suffix(D::am))),
+                      partOfDay(D::shang4wu3),
                       succeed()),
                  action(succeed()));
 }

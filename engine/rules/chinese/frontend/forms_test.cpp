@@ -544,12 +544,12 @@ TEST(ChineseLetters, ForeignWordsPlainFormsAndAcronyms) {
 // What the data gives per action: the lengths fixed for the context and
 // inserting actions, and the sizes of the sets.
 TEST(ChineseDictionaries, DataLengthsAndSizes) {
-    EXPECT_EQ(chidict::L::chi_tok_dict::A1.count, 34);
-    EXPECT_EQ(chidict::L::chi_tok_dict::A2.count, 7);
-    EXPECT_EQ(chidict::L::chi_tok_dict::A3.count, 11);
-    EXPECT_EQ(chidict::L::chi_words::A1.count, 5);
-    EXPECT_EQ(chidict::L::chi_words::A2.count, 4);
-    EXPECT_EQ(chidict::L::chi_words::A3.count, 12);
+    EXPECT_EQ(chidict::L::chi_tok_dict::zhong1hua2ren2min2gong4he2guo2.count, 34);
+    EXPECT_EQ(chidict::L::chi_tok_dict::ou1kai4.count, 7);
+    EXPECT_EQ(chidict::L::chi_tok_dict::xi1jia1jia1.count, 11);
+    EXPECT_EQ(chidict::L::chi_words::ye4.count, 5);
+    EXPECT_EQ(chidict::L::chi_words::hai1.count, 4);
+    EXPECT_EQ(chidict::L::chi_words::ha1lou1.count, 12);
     int states = 0, titles = 0;
 #define COUNT_STATE(n) ++states;
 #define COUNT_TITLE(n) ++titles;

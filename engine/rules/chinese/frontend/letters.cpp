@@ -26,7 +26,7 @@ auto vowel() {
     return pass_with(kInp, fld::inp::letter_type, val::inp_letter_type::vow);
 }
 auto tone_digit() {
-    return alt(lit(L::L36), lit(L::L37), lit(L::L38), lit(L::L39), lit(L::L40));
+    return alt(lit(L::d0), lit(L::d1), lit(L::d2), lit(L::d3), lit(L::d4));
 }
 // After the v of lv, nv, lve or nve: the rest of the syllable.
 auto after_umlaut_v() {
@@ -132,13 +132,13 @@ auto foreignWordVals(RuleGlobals &g, KeptLocals<6, 5> &f) {
     return std::make_tuple(
         action(put(&g.current_language, &g.lang_chinese)),
         test(token_field_is(word, fld::word::forgn, val::word_forgn::yes), english(), succeed()),
-        test(scan_from(a, kInp), lit(L::L33), succeed()),
-        test(scan_left_from(a, kInp), lit(L::L34), pass_token(), lit(L::L35), succeed()),
+        test(scan_from(a, kInp), lit(L::www_x2E), succeed()),
+        test(scan_left_from(a, kInp), lit(L::empty), pass_token(), lit(L::oah2g), succeed()),
         // Romanised syllables, also after the neutral quote that opens them:
         // the quote would otherwise make the word foreign (below), and a
         // foreign word of pinyin is silent.
         test(scan_from(a, kInp),
-             opt(lit(L::L41)),
+             opt(lit(L::x22)),
              scan_position(s),
              greedy(1, syllable()),
              scan_position(x),
@@ -168,7 +168,7 @@ auto foreignWordVals(RuleGlobals &g, KeptLocals<6, 5> &f) {
              call(end_of_word, x),
              succeed()),
         test(scan_from(a, kInp),
-             opt(lit(L::L41)),
+             opt(lit(L::x22)),
              no(lit(L::excluded)),
              pass_char(ct::letter),
              no(seq(scan_from(a, kWord),
@@ -213,16 +213,16 @@ int normalize_chi_letters(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                  while_(seq(scan_from(x, kInp), no(at_end(end)), pass_token(), scan_position(y)),
                         test(scan_from(x, kInp),
                              first_symbol<F::plain_form>(w),
-                             alt(plain(1, L::W1),
-                                 plain(2, L::W2),
-                                 plain(3, L::W3),
-                                 plain(4, L::W4),
-                                 plain(5, L::W5),
-                                 plain(6, L::W6),
-                                 plain(7, L::W7),
-                                 plain(8, L::W8),
-                                 plain(9, L::W9),
-                                 plain(10, L::W10))),
+                             alt(plain(1, L::a),
+                                 plain(2, L::ae),
+                                 plain(3, L::y),
+                                 plain(4, L::c),
+                                 plain(5, L::e),
+                                 plain(6, L::i),
+                                 plain(7, L::n),
+                                 plain(8, L::o),
+                                 plain(9, L::oe),
+                                 plain(10, L::u))),
                         action(set(x, y))),
                  action(succeed()));
 }

@@ -25,8 +25,8 @@ int convert_chi_phone_and_postcode(Rulix_This_Struct *self, CV *a_arg, CV *p_arg
     Short prefix(p), found(p);
     return p.run(
         test(scan_from(a, kInp),
-             lit(L::L49),
-             greedy(0, lit(L::L50)),
+             lit(L::x3A),
+             greedy(0, lit(L::empty)),
              scan_position(a),
              put_i(prefix, 1)),
         test(call(is_phone_or_postcode, a, end), put_i(found, 1)),
@@ -38,16 +38,16 @@ int convert_chi_phone_and_postcode(Rulix_This_Struct *self, CV *a_arg, CV *p_arg
              no(call(chi_hyphen_date, a)),
              scan_from(a, kInp),
              greedy(1, pass_char(ct::digit)),
-             lit(L::L45),
+             lit(L::x2D),
              scan_position(second),
              greedy(1, pass_char(ct::digit)),
              scan_position(two),
-             alt(seq(lit(L::L45),
+             alt(seq(lit(L::x2D),
                      greedy(1, pass_char(ct::digit)),
                      scan_position(three),
                      set(end, three)),
-                 seq(scan_from(a, kInp), lit(L::L42), char_is(ct::digit), set(end, two)),
-                 seq(scan_from(second, kInp), lit(L::L42), char_is(ct::digit), set(end, two))),
+                 seq(scan_from(a, kInp), lit(L::d0), char_is(ct::digit), set(end, two)),
+                 seq(scan_from(second, kInp), lit(L::d0), char_is(ct::digit), set(end, two))),
              put_i(found, 1)),
         test(is_eq(found, 0), fail()),
         test(no(call(end_of_word, end)), fail()),
@@ -68,15 +68,15 @@ int is_phone_or_postcode(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                    scan_position(x),
                    is_sync(x, kWord));
     };
-    auto group = [&] { return seq(lit(L::L45), greedy(1, pass_char(ct::digit))); };
-    return p.run(test(keyword(alt(lit(P::L51), lit(P::L52), lit(P::L53))),
+    auto group = [&] { return seq(lit(L::x2D), greedy(1, pass_char(ct::digit))); };
+    return p.run(test(keyword(alt(lit(P::d4auh4naid), lit(P::d1nehz2nauhc), lit(P::let))),
                       scan_from(a, kInp),
                       greedy(1, pass_char(ct::digit)),
                       opt(group(), opt(group())),
                       scan_position(e),
                       set(end, e),
                       succeed()),
-                 test(keyword(alt(lit(P::L54), lit(P::L55)), lit(P::L56)),
+                 test(keyword(alt(lit(P::d1naib), lit(P::d3am1naib4gnehz)), lit(P::d2uoy)),
                       scan_from(a, kInp),
                       greedy(1, pass_char(ct::digit)),
                       scan_position(e),
@@ -93,15 +93,15 @@ int convert_chi_fraction(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                       pass_char(ct::digit),
                       opt(pass_char(ct::digit)),
                       scan_position(n),
-                      lit(L::L44),
+                      lit(L::x2F),
                       scan_position(d),
                       greedy(1, pass_char(ct::digit)),
                       scan_position(e),
                       call(end_of_word, e),
-                      no(seq(scan_from(d, kInp), greedy(1, lit(L::L42)), at_end(e))),
+                      no(seq(scan_from(d, kInp), greedy(1, lit(L::d0)), at_end(e))),
                       call_ignoring(convert_chi_digits, d, e),
                       right_at(e),
-                      insert_before(P::W34),
+                      insert_before(P::fen1zhi1),
                       call_ignoring(copy_string, a, n, c, e),
                       call_ignoring(convert_1_or_2_digits, c, e),
                       set(end, e),
@@ -113,11 +113,11 @@ int convert_chi_percent(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Ptr a(p, a_arg), e(p);
     InOut end(p, p_arg);
     return p.run(test(scan_from(end, kInp),
-                      lit(P::L71),
+                      lit(P::x25),
                       scan_position(e),
                       set(end, e),
                       left_at(a),
-                      insert_after(P::W35),
+                      insert_after(P::bai3fen1zhi1),
                       succeed()));
 }
 
@@ -130,7 +130,7 @@ int convert_chi_degrees(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     // blanks before the scale may also be none.
     auto scale = [&](const Lit &mark, const Lit &word) {
         return test(scan_from(e, kInp),
-                    greedy(0, lit(L::L50)),
+                    greedy(0, lit(L::empty)),
                     scan_position(s),
                     lit(mark),
                     scan_position(m),
@@ -142,14 +142,14 @@ int convert_chi_degrees(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                     succeed());
     };
     return p.run(test(scan_from(end, kInp),
-                      lit(P::L72),
+                      lit(P::xB0),
                       scan_position(e),
                       set(end, e),
                       right_at(e),
-                      insert_before(P::W36)),
+                      insert_before(P::du4)),
                  test(is_null(e), fail()),
-                 scale(P::L73, P::W37),
-                 scale(P::L74, P::W38),
+                 scale(P::C, P::she4shi4),
+                 scale(P::F, P::hua2shi4),
                  action(succeed()));
 }
 
@@ -158,7 +158,7 @@ int process_amer_zip_code(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     RuleGlobals &g = G(self);
     Ptr a(p, a_arg), ws(p), we(p), e(p);
     InOut end(p, p_arg);
-    return p.run(test(scan_from(a, kInp), lit(L::L43), scan_position(a)),
+    return p.run(test(scan_from(a, kInp), lit(L::x2E), scan_position(a)),
                  test(call(find_next_token, a, ws, we),
                       scan_from(ws, kInp),
                       pass_char(ct::digit),
@@ -178,10 +178,10 @@ int is_math_exp(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg);
     return p.run(test(scan_from(a, kInp),
-                      greedy(0, lit(L::L50)),
+                      greedy(0, lit(L::empty)),
                       greedy(1, pass_char(ct::digit)),
-                      greedy(0, lit(L::L50)),
-                      lit(P::L75),
+                      greedy(0, lit(L::empty)),
+                      lit(P::x3D),
                       succeed()));
 }
 
@@ -203,7 +203,7 @@ int convert_chi_monetary_exp(Rulix_This_Struct *self, CV *a_arg, CV *p_arg, CV *
                       fail()),
                  test(scan_from(a, kInp),
                       char_is(ct::digit),
-                      greedy(1, alt(pass_char(ct::digit), seq(lit(L::L68), char_is(ct::digit)))),
+                      greedy(1, alt(pass_char(ct::digit), seq(lit(L::x2C), char_is(ct::digit)))),
                       scan_position(e),
                       call_ignoring(convert_chi_digits_to_words, a, e),
                       // A number token: the front end builds its words.

@@ -30,12 +30,18 @@ constexpr int kConsprout = spr_streams::kCon;
 
 // What each row of the pinyin table writes, and the affricates' names: the
 // output texts of chinese.lit, by the index each table gives.
-constexpr const Lit *kPinyin[] = {&L::W1,  &L::W2,  &L::W3,  &L::W4,  &L::W5,  &L::W6,  &L::W7,
-                                  &L::W8,  &L::W9,  &L::W10, &L::W11, &L::W12, &L::W13, &L::W14,
-                                  &L::W15, &L::W16, &L::W17, &L::W18, &L::W19, &L::W20, &L::W21,
-                                  &L::W22, &L::W23, &L::W24, &L::W25, &L::W26, &L::W27, &L::W28,
-                                  &L::W29, &L::W30, &L::W31, &L::W32, &L::W33, &L::W34};
-constexpr const Lit *kAffricates[] = {&L::N1, &L::N2, &L::N3, &L::N4, &L::N5, &L::N6};
+constexpr const Lit *kPinyin[] = {
+    &L::text_lue, &L::text_nue, &L::text_ue, &L::text_u_x3A, &L::text_a,  &L::text_b, &L::text_c,
+    &L::text_d,   &L::text_e,   &L::text_f,  &L::text_g,     &L::text_h,  &L::text_i, &L::text_j,
+    &L::text_k,   &L::text_l,   &L::text_m,  &L::text_n,     &L::text_o,  &L::text_p, &L::text_q,
+    &L::text_r,   &L::text_s,   &L::text_t,  &L::text_u,     &L::text_v,  &L::text_w, &L::text_x,
+    &L::text_y,   &L::text_z,   &L::text_d1, &L::text_d2,    &L::text_d3, &L::text_d4};
+constexpr const Lit *kAffricates[] = {&L::text_x5F_ts,
+                                      &L::text_x5F_dz,
+                                      &L::text_x5F_TS,
+                                      &L::text_x5F_DZ,
+                                      &L::text_x5F_qx,
+                                      &L::text_x5F_jX};
 
 }  // namespace
 

@@ -168,27 +168,23 @@ int assign_chi_syll_coda(Rulix_This_Struct *self, SV *q_arg) {
     auto consonant = seq(char_is(val::inp_character_type::letter), no(vowelLetter()), pass_token());
     return p.run(
         // Vowel groups: the vowel just passed and what may follow it.
-        test(alt(seq(left(L::K4), alt(lit(L::K3), lit(L::K5))),
-                 seq(left(L::K2), alt(lit(L::K1), seq(lit(L::K2), lit(L::K1)))),
-                 seq(left(L::K5), lit(L::K2)),
-                 seq(left(L::K1), lit(L::K3)),
-                 seq(left(L::K3),
-                     alt(lit(L::K1),
-                         seq(lit(L::K4), lit(L::K5)),
-                         lit(L::K4),
-                         lit(L::K2),
-                         lit(L::K5))),
-                 seq(left(L::K2), alt(lit(L::K6), seq(vowelLetter(), pass_token())))),
+        test(alt(seq(left(L::a), alt(lit(L::i), lit(L::o))),
+                 seq(left(L::u), alt(lit(L::e), seq(lit(L::u), lit(L::e)))),
+                 seq(left(L::o), lit(L::u)),
+                 seq(left(L::e), lit(L::i)),
+                 seq(left(L::i),
+                     alt(lit(L::e), seq(lit(L::a), lit(L::o)), lit(L::a), lit(L::u), lit(L::o))),
+                 seq(left(L::u), alt(lit(L::ai), seq(vowelLetter(), pass_token())))),
              scan_position(q)),
         // The nasal coda n or ng.
-        test(scan_from(q, kInp), lit(L::K7), opt(lit(L::K8)), scan_position(q)),
+        test(scan_from(q, kInp), lit(L::n), opt(lit(L::g)), scan_position(q)),
         // Consonant letters up to the tone digit (or the word end), and the digit.
         test(scan_from(q, kInp),
              greedy(0, consonant),
              alt(pass_char(val::inp_character_type::digit), no(pass_token())),
              scan_position(q)),
         // The erhua r, unless a vowel follows.
-        test(scan_from(q, kInp), lit(L::K9), no(vowelLetter()), scan_position(q)),
+        test(scan_from(q, kInp), lit(L::r), no(vowelLetter()), scan_position(q)),
         action(succeed()));
 }
 
@@ -202,7 +198,7 @@ int insert_chi_syll(Rulix_This_Struct *self, SV *b_arg, SV *q_arg) {
         test(is_ne(&g.foreign_unit, 0), scan_from(b, kWord), set_i(tone, 1)),
         test(is_eq(&g.foreign_unit, 0),
              scan_left_from(q, kInp),
-             opt(lit(L::K9)),
+             opt(lit(L::r)),
              first_symbol<F::tones>(tone)),
         test(is_ne(tone, 0), set_i(name, 1)),
         test(call(insertSyllable, b, q, name, tone), succeed()));
@@ -215,37 +211,38 @@ int break_spr_into_sylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Short stress(p), tone(p);
     auto consonant = seq(field_is(kPhone, fld::phone::class_, val::phone_class::con), pass_token());
     return p.run(
-        while_moves(not_equal(cur, end),
-                    alt(seq(scan_from(cur, kPhone),
-                            read_field(kPhone, fld::phone::stress, stress),
-                            vowelPhone(),
-                            pass_token(),
-                            scan_position(q),
-                            // Only consonants to the word end; or the coda n or ng
-                            // before a consonant; or the erhua.
-                            opt(alt(seq(scan_from(q, kPhone),
-                                        greedy(0, consonant),
-                                        no(pass_token()),
-                                        set(q, end)),
-                                    seq(scan_from(q, kPhone),
-                                        alt(lit(L::K14), lit(L::K15)),
-                                        scan_position(x),
-                                        no(vowelPhone()),
-                                        pass_token(),
-                                        set(q, x)),
-                                    seq(scan_from(q, kPhone), lit(L::K16), scan_position(q)))),
-                            // Tone in the tens, stress in the units: 40 is tone 4 stress 1.
-                            run([&] {
-                                int v = stress.value(), t = v / 10;
-                                v -= 10 * t;
-                                if (v == 0 && t != 0) v = 1;
-                                stress.v()->sval = static_cast<int16_t>(v);
-                                tone.v()->sval = static_cast<int16_t>(t);
-                            }),
-                            opt(call(insertSyllable, s, q, stress, tone), bump(&g.syllable_count)),
-                            set(s, q),
-                            set(cur, q)),
-                        seq(scan_from(cur, kPhone), pass_token(), scan_position(cur)))),
+        while_moves(
+            not_equal(cur, end),
+            alt(seq(scan_from(cur, kPhone),
+                    read_field(kPhone, fld::phone::stress, stress),
+                    vowelPhone(),
+                    pass_token(),
+                    scan_position(q),
+                    // Only consonants to the word end; or the coda n or ng
+                    // before a consonant; or the erhua.
+                    opt(alt(seq(scan_from(q, kPhone),
+                                greedy(0, consonant),
+                                no(pass_token()),
+                                set(q, end)),
+                            seq(scan_from(q, kPhone),
+                                alt(lit(L::phone_u_n), lit(L::phone_u_G)),
+                                scan_position(x),
+                                no(vowelPhone()),
+                                pass_token(),
+                                set(q, x)),
+                            seq(scan_from(q, kPhone), lit(L::phone_u_r), scan_position(q)))),
+                    // Tone in the tens, stress in the units: 40 is tone 4 stress 1.
+                    run([&] {
+                        int v = stress.value(), t = v / 10;
+                        v -= 10 * t;
+                        if (v == 0 && t != 0) v = 1;
+                        stress.v()->sval = static_cast<int16_t>(v);
+                        tone.v()->sval = static_cast<int16_t>(t);
+                    }),
+                    opt(call(insertSyllable, s, q, stress, tone), bump(&g.syllable_count)),
+                    set(s, q),
+                    set(cur, q)),
+                seq(scan_from(cur, kPhone), pass_token(), scan_position(cur)))),
         action(succeed()));
 }
 

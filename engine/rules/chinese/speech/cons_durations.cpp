@@ -57,7 +57,7 @@ int chi_ph_p_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(start(g, 50, 6),
-                 test(next(g, L::K21), put_i(&g.burst_dur, 10)),
+                 test(next(g, L::phone_u_i_K21), put_i(&g.burst_dur, 10)),
                  test(no(initial_weight1(g)), give(g, 25)),
                  done());
 }
@@ -72,7 +72,7 @@ int chi_ph_t_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(start(g, 50, 10),
-                 test(prev(g, L::K15), give(g, 10)),
+                 test(prev(g, L::phone_u_n_K15), give(g, 10)),
                  test(no(initial_weight1(g)), give(g, 20)),
                  done());
 }
@@ -80,17 +80,18 @@ int chi_ph_t_dur(Rulix_This_Struct *self) {
 int chi_ph_d_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 40, 10),
-                 test(no(ends_syll(g)), next(g, L::K9), put_i(&g.burst_dur, 20), give(g, 10)),
-                 test(prev(g, L::K15), give(g, 10)),
-                 test(no(initial_weight1(g)), give(g, 20)),
-                 done());
+    return p.run(
+        start(g, 40, 10),
+        test(no(ends_syll(g)), next(g, L::phone_u_z), put_i(&g.burst_dur, 20), give(g, 10)),
+        test(prev(g, L::phone_u_n_K15), give(g, 10)),
+        test(no(initial_weight1(g)), give(g, 20)),
+        done());
 }
 
 int chi_ph_T_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 13, 10), test(prev(g, L::K22), give(g, 40)), done());
+    return p.run(start(g, 13, 10), test(prev(g, L::phone_u_A_K22), give(g, 40)), done());
 }
 
 int chi_ph_D_dur(Rulix_This_Struct *self) {
@@ -139,10 +140,11 @@ int chi_ph_v_dur(Rulix_This_Struct *self) {
 int chi_ph_s_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 90),
-                 test(prev(g, L::K2), alt(seq(next(g, L::K23), give(g, 25)), give(g, 45))),
-                 test(alt(next(g, L::K20), next(g, L::K23)), give(g, 80)),
-                 done());
+    return p.run(
+        start(g, 90),
+        test(prev(g, L::phone_u_t), alt(seq(next(g, L::phone_u_c_K23), give(g, 25)), give(g, 45))),
+        test(alt(next(g, L::phone_u_w_K20), next(g, L::phone_u_c_K23)), give(g, 80)),
+        done());
 }
 
 int chi_ph_z_dur(Rulix_This_Struct *self) {
@@ -155,12 +157,14 @@ int chi_ph_S_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr at(p);
-    return p.run(start(g, 90),
-                 test(next(g, L::K24), alt(seq(prev(g, L::K3), give(g, 50)), give(g, 80))),
-                 test(prev(g, L::K3), alt(seq(next(g, L::K25), give(g, 70)), give(g, 50))),
-                 test(next(g, L::K26), boundary_here(at), give(g, 90)),
-                 test(next(g, L::K25), boundary_here(at), give(g, 100)),
-                 done());
+    return p.run(
+        start(g, 90),
+        test(next(g, L::phone_u_w_u_a_u_G),
+             alt(seq(prev(g, L::phone_u_T), give(g, 50)), give(g, 80))),
+        test(prev(g, L::phone_u_T), alt(seq(next(g, L::phone_u_R_K25), give(g, 70)), give(g, 50))),
+        test(next(g, L::phone_u_u_K26), boundary_here(at), give(g, 90)),
+        test(next(g, L::phone_u_R_K25), boundary_here(at), give(g, 100)),
+        done());
 }
 
 int chi_ph_Z_dur(Rulix_This_Struct *self) {
@@ -174,46 +178,48 @@ int chi_ph_x_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Ptr at(p);
     auto nasal = [] { return phone_is(fld::phone::manner_of_artic, man::nas); };
-    return p.run(
-        start(g, 100),
-        // The frication of q.
-        test(prev(g, L::K6),
-             alt(seq(next(g, L::K27), nasal(), give(g, 50)),
-                 seq(next(g, L::K28), nasal(), give(g, 50)),
-                 seq(next(g, L::K29), nasal(), give(g, 50)),
-                 seq(next(g, L::K19),
-                     phone_is(fld::phone::class_, cls::vow),
-                     skip_phone(),
-                     nasal(),
-                     give(g, 40)),
-                 seq(next(g, L::K30), alt(seq(boundary_here(at), give(g, 60)), give(g, 40))),
-                 give(g, 65))),
-        test(next(g, L::K31), give(g, 100)),
-        test(next(g, L::K32), give(g, 70)),
-        test(next(g, L::K28),
-             alt(lit(L::K15), lit(L::K14)),
-             alt(seq(in_stream(&g.seg_start, kWord), give(g, 100)), give(g, 80))),
-        test(next(g, L::K18), boundary_here(at), give(g, 105)),
-        test(next(g, L::K19), boundary_later(at), give(g, 70)),
-        done());
+    return p.run(start(g, 100),
+                 // The frication of q.
+                 test(prev(g, L::phone_u_q),
+                      alt(seq(next(g, L::phone_u_y_u_U), nasal(), give(g, 50)),
+                          seq(next(g, L::phone_u_I_K28), nasal(), give(g, 50)),
+                          seq(next(g, L::phone_u_Y_K29), nasal(), give(g, 50)),
+                          seq(next(g, L::phone_u_y_K19),
+                              phone_is(fld::phone::class_, cls::vow),
+                              skip_phone(),
+                              nasal(),
+                              give(g, 40)),
+                          seq(next(g, L::phone_u_Y_K30),
+                              alt(seq(boundary_here(at), give(g, 60)), give(g, 40))),
+                          give(g, 65))),
+                 test(next(g, L::phone_u_H_u_E), give(g, 100)),
+                 test(next(g, L::phone_u_H_u_A), give(g, 70)),
+                 test(next(g, L::phone_u_I_K28),
+                      alt(lit(L::phone_u_n_K15), lit(L::phone_u_G_K14)),
+                      alt(seq(in_stream(&g.seg_start, kWord), give(g, 100)), give(g, 80))),
+                 test(next(g, L::phone_u_i_K18), boundary_here(at), give(g, 105)),
+                 test(next(g, L::phone_u_y_K19), boundary_later(at), give(g, 70)),
+                 done());
 }
 
 int chi_ph_X_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 25), test(next(g, L::K33), give(g, 20)), done());
+    return p.run(start(g, 25), test(next(g, L::phone_u_I_K33), give(g, 20)), done());
 }
 
 int chi_ph_h_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 60), test(next(g, L::K34), give(g, 90)), done());
+    return p.run(start(g, 60), test(next(g, L::phone_u_u_K34), give(g, 90)), done());
 }
 
 int chi_ph_m_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 25), test(prev(g, L::K35), next(g, L::K36), give(g, 1)), done());
+    return p.run(start(g, 25),
+                 test(prev(g, L::phone_u_n_u__at), next(g, L::phone_u_V_u_hash_K36), give(g, 1)),
+                 done());
 }
 
 int chi_ph_n_dur(Rulix_This_Struct *self) {
@@ -221,16 +227,20 @@ int chi_ph_n_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Ptr at(p);
     auto manner = [](int m) { return phone_is(fld::phone::manner_of_artic, m); };
-    auto beforeSyllable = [&] { return seq(ends_syll(g), next(g, L::K20), boundary_later(at)); };
+    auto beforeSyllable = [&] {
+        return seq(ends_syll(g), next(g, L::phone_u_w_K20), boundary_later(at));
+    };
     return p.run(
         start(g, 30),
         test(is_eq(&g.chi_single_syll_sentence, 1),
-             alt(seq(ends_syll(g), alt(prev(g, L::K30), prev(g, L::K28)), give(g, 80)),
+             alt(seq(ends_syll(g),
+                     alt(prev(g, L::phone_u_Y_K30), prev(g, L::phone_u_I_K28)),
+                     give(g, 80)),
                  give(g, 40))),
         test(token_field_is(g.word_klatt.ptr(), fld::klatt::vocal_tract, 1),
              begins_syll(g),
              give(g, 25)),
-        test(next(g, L::K17), boundary_here(at), give(g, 5)),
+        test(next(g, L::phone_u_r_K17), boundary_here(at), give(g, 5)),
         test(scan_from(&g.seg_end, kPhone),
              alt(manner(man::fric), seq(manner(man::stop), skip_phone(), manner(man::fric))),
              give(g, 40)),
@@ -241,9 +251,9 @@ int chi_ph_n_dur(Rulix_This_Struct *self) {
              skip_phone(),
              manner(man::nas),
              give(g, 45)),
-        test(prev(g, L::K23), give(g, 25)),
-        test(prev(g, L::K37), give(g, 50)),
-        test(prev(g, L::K30), give(g, 60)),
+        test(prev(g, L::phone_u_c_K23), give(g, 25)),
+        test(prev(g, L::phone_u__at_K37), give(g, 50)),
+        test(prev(g, L::phone_u_Y_K30), give(g, 60)),
         done());
 }
 
@@ -254,14 +264,15 @@ int chi_ph_G_dur(Rulix_This_Struct *self) {
     Ptr at(p);
     auto fric = [] { return phone_is(fld::phone::manner_of_artic, man::fric); };
     return p.run(start(g, 50),
-                 test(next(g, L::K17),
+                 test(next(g, L::phone_u_r_K17),
                       boundary_here(at),
-                      alt(seq(prev(g, L::K28), give(g, 45)), give(g, 25))),
-                 test(prev(g, L::K38), give(g, 35)),
-                 test(prev(g, L::K37), alt(seq(fric(), lit(L::K10), give(g, 30)), give(g, 40))),
-                 test(prev(g, L::K39), give(g, 60)),
-                 test(prev(g, L::K28), alt(seq(fric(), give(g, 30)), give(g, 60))),
-                 test(prev(g, L::K22), give(g, 60)),
+                      alt(seq(prev(g, L::phone_u_I_K28), give(g, 45)), give(g, 25))),
+                 test(prev(g, L::phone_u_U_u_y), give(g, 35)),
+                 test(prev(g, L::phone_u__at_K37),
+                      alt(seq(fric(), lit(L::phone_u_f_K10), give(g, 30)), give(g, 40))),
+                 test(prev(g, L::phone_u_U_K39), give(g, 60)),
+                 test(prev(g, L::phone_u_I_K28), alt(seq(fric(), give(g, 30)), give(g, 60))),
+                 test(prev(g, L::phone_u_A_K22), give(g, 60)),
                  done());
 }
 
@@ -269,8 +280,8 @@ int chi_ph_l_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(start(g, 30),
-                 test(alt(next(g, L::K18), next(g, L::K30)), give(g, 50)),
-                 test(alt(next(g, L::K19), next(g, L::K20)), give(g, 25)),
+                 test(alt(next(g, L::phone_u_i_K18), next(g, L::phone_u_Y_K30)), give(g, 50)),
+                 test(alt(next(g, L::phone_u_y_K19), next(g, L::phone_u_w_K20)), give(g, 25)),
                  done());
 }
 
@@ -279,8 +290,8 @@ int chi_ph_r_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     return p.run(start(g, 25),
                  test(ends_syll(g), give(g, 5)),
-                 test(alt(next(g, L::K26), next(g, L::K39)), give(g, 20)),
-                 test(next(g, L::K23), give(g, 45)),
+                 test(alt(next(g, L::phone_u_u_K26), next(g, L::phone_u_U_K39)), give(g, 20)),
+                 test(next(g, L::phone_u_c_K23), give(g, 45)),
                  done());
 }
 
@@ -290,10 +301,11 @@ int chi_ph_H_dur(Rulix_This_Struct *self) {
     Ptr at(p);
     return p.run(
         start(g, 25),
-        test(begins_syll(g), alt(seq(next(g, L::K30), boundary_here(at), give(g, 5)), give(g, 40))),
-        test(next(g, L::K23), give(g, 35)),
-        test(next(g, L::K22), alt(seq(begins_syll(g), give(g, 60)), give(g, 40))),
-        test(prev(g, L::K21), give(g, 20)),
+        test(begins_syll(g),
+             alt(seq(next(g, L::phone_u_Y_K30), boundary_here(at), give(g, 5)), give(g, 40))),
+        test(next(g, L::phone_u_c_K23), give(g, 35)),
+        test(next(g, L::phone_u_A_K22), alt(seq(begins_syll(g), give(g, 60)), give(g, 40))),
+        test(prev(g, L::phone_u_i_K21), give(g, 20)),
         done());
 }
 
@@ -301,34 +313,36 @@ int chi_ph_y_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     auto vowelNext = [&] { return right_has(&g.seg_end, fld::phone::class_, cls::vow); };
-    return p.run(start(g, 40),
-                 // Inside the syllable the glide is shorter unless a rule says.
-                 test(no(begins_syll(g)), put_d(&g.seg_duration, 40.0 * 16 / 20)),
-                 test(begins_syll(g), next(g, L::K33), give(g, 30)),
-                 test(next(g, L::K28), give(g, 30)),
-                 test(alt(next(g, L::K21), next(g, L::K30)), give(g, 10)),
-                 test(prev(g, L::K30), give(g, 10)),
-                 test(alt(prev(g, L::K12), prev(g, L::K13)), vowelNext(), give(g, 1)),
-                 test(no(begins_syll(g)),
-                      left_has(&g.seg_start, fld::phone::class_, cls::con),
-                      vowelNext(),
-                      give(g, 10)),
-                 done());
+    return p.run(
+        start(g, 40),
+        // Inside the syllable the glide is shorter unless a rule says.
+        test(no(begins_syll(g)), put_d(&g.seg_duration, 40.0 * 16 / 20)),
+        test(begins_syll(g), next(g, L::phone_u_I_K33), give(g, 30)),
+        test(next(g, L::phone_u_I_K28), give(g, 30)),
+        test(alt(next(g, L::phone_u_i_K21), next(g, L::phone_u_Y_K30)), give(g, 10)),
+        test(prev(g, L::phone_u_Y_K30), give(g, 10)),
+        test(alt(prev(g, L::phone_u_X), prev(g, L::phone_u_x_K13)), vowelNext(), give(g, 1)),
+        test(no(begins_syll(g)),
+             left_has(&g.seg_start, fld::phone::class_, cls::con),
+             vowelNext(),
+             give(g, 10)),
+        done());
 }
 
 int chi_ph_w_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(start(g, 30),
-                 test(alt(next(g, L::K34), next(g, L::K40)),
-                      alt(seq(alt(prev(g, L::K10), prev(g, L::K8)), give(g, 1)), give(g, 20))),
-                 test(next(g, L::K41),
-                      alt(seq(prev(g, L::K10), give(g, 20)),
-                          seq(alt(prev(g, L::K4), prev(g, L::K5)), give(g, 30)),
+                 test(alt(next(g, L::phone_u_u_K34), next(g, L::phone_u_o_K40)),
+                      alt(seq(alt(prev(g, L::phone_u_f_K10), prev(g, L::phone_u_h_K8)), give(g, 1)),
+                          give(g, 20))),
+                 test(next(g, L::phone_u_a_K41),
+                      alt(seq(prev(g, L::phone_u_f_K10), give(g, 20)),
+                          seq(alt(prev(g, L::phone_u_k_K4), prev(g, L::phone_u_g_K5)), give(g, 30)),
                           seq(begins_syll(g), give(g, 30)),
-                          seq(prev(g, L::K16), give(g, 20)),
+                          seq(prev(g, L::phone_u_Z_K16), give(g, 20)),
                           give(g, 40))),
-                 test(prev(g, L::K11), next(g, L::K23), give(g, 30)),
+                 test(prev(g, L::phone_u_s_K11), next(g, L::phone_u_c_K23), give(g, 30)),
                  test(no(begins_syll(g)), give(g, 20)),
                  done());
 }
@@ -387,10 +401,12 @@ int syll_chi_con_tone_adjust(Rulix_This_Struct *self) {
     return p.run(test(is_this(g, fld::phone::manner_of_artic, man::fric),
                       right_has(&g.seg_end, fld::phone::place_of_artic, place::high),
                       tone_is(g, 0),
-                      alt(seq(right_is(&g.seg_start, L::K10), begins_syll(g), next(g, L::K26)),
-                          seq(right_is(&g.seg_start, L::K7),
+                      alt(seq(right_is(&g.seg_start, L::phone_u_f_K10),
                               begins_syll(g),
-                              next(g, L::K25),
+                              next(g, L::phone_u_u_K26)),
+                          seq(right_is(&g.seg_start, L::phone_u_S_K7),
+                              begins_syll(g),
+                              next(g, L::phone_u_R_K25),
                               scale(d, 36, 20)),
                           scale(d, 26, 20))),
                  done());
@@ -429,7 +445,7 @@ int chi_cons_durs(Rulix_This_Struct *self, VarStruct *from, VarStruct *to) {
         // A measure word after a number is no phrase of its own.
         test(is_eq(single, 1),
              scan_left_from(&g.syll_end, kInp),
-             lit(L::K1),
+             lit(L::d4eg),
              char_is(val::inp_character_type::digit),
              put_i(single, 0)),
         action(put_i(kind, 0), next_start(a, kPhone, x)),

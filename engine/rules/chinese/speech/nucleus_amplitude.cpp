@@ -51,7 +51,7 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
     // order of the table `vowel targets`) and the phones before it.
     auto by_vowel = pick(
         which,
-        /* Y */ [&] { return alt(seq(c.prev(L::P18), c.toned(), av(g, 58)), av(g, 55)); },
+        /* Y */ [&] { return alt(seq(c.prev(L::phone_u_X_u_j), c.toned(), av(g, 58)), av(g, 55)); },
         /* i */
         [&] {
             return alt(seq(stop_asp(), av(g, 54)),
@@ -59,16 +59,20 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
                        av(g, 52));
         },
         /* I */
-        [&] { return alt(seq(stop_asp(), av(g, 53)), seq(c.prev(L::P2), av(g, 49)), av(g, 52)); },
+        [&] {
+            return alt(seq(stop_asp(), av(g, 53)), seq(c.prev(L::phone_u_l), av(g, 49)), av(g, 52));
+        },
         /* E */
         [&] {
-            return alt(seq(alt(c.prev(L::P6), c.prev(L::P7), seq(c.prev(L::P1), c.boundary_here())),
+            return alt(seq(alt(c.prev(L::phone_u_H),
+                               c.prev(L::phone_u_x_u_q),
+                               seq(c.prev(L::phone_u_y), c.boundary_here())),
                            av(g, 51)),
                        av(g, 53));
         },
         /* a */
         [&] {
-            return seq(alt(seq(alt(c.prev(L::P30),
+            return seq(alt(seq(alt(c.prev(L::phone_u_k),
                                    c.prev_is(fld::phone::transition, val::phone_transition::asp),
                                    c.prev_voiceless()),
                                av(g, 51)),
@@ -77,18 +81,21 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
         },
         /* A */
         [&] {
-            return alt(seq(c.tract(1), c.prev(L::P13), av(g, 51)),
-                       seq(c.prev(L::P30), av(g, 52)),
-                       seq(alt(c.prev(L::P4), c.prev(L::P32)), av(g, 53)),
-                       seq(alt(c.prev(L::P7), c.prev(L::P22)), av(g, 51)),
-                       seq(alt(c.prev(L::P24), c.prev(L::P33), voiceless_stop(), c.prev(L::P34)),
+            return alt(seq(c.tract(1), c.prev(L::phone_u_h), av(g, 51)),
+                       seq(c.prev(L::phone_u_k), av(g, 52)),
+                       seq(alt(c.prev(L::phone_u_x), c.prev(L::phone_u_w_u_d)), av(g, 53)),
+                       seq(alt(c.prev(L::phone_u_x_u_q), c.prev(L::phone_u_H_u_X_u_j)), av(g, 51)),
+                       seq(alt(c.prev(L::phone_u_f),
+                               c.prev(L::phone_u_w_u_g),
+                               voiceless_stop(),
+                               c.prev(L::phone_u_w_u_h)),
                            av(g, 50)),
-                       seq(c.prev(L::P11), av(g, 51)),
+                       seq(c.prev(L::phone_u_r), av(g, 51)),
                        av(g, 49));
         },
         /* u */
         [&] {
-            return alt(seq(c.prev(L::P1),
+            return alt(seq(c.prev(L::phone_u_y),
                            alt(c.prev2_is(fld::phone::class_, val::phone_class::glide),
                                c.prev2_is(kManner, manner::liq)),
                            av(g, 52)),
@@ -96,8 +103,8 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
         },
         /* U */
         [&] {
-            return alt(seq(alt(c.prev(L::P30), c.prev(L::P9)), av(g, 54)),
-                       seq(c.prev(L::P13), av(g, 54)),
+            return alt(seq(alt(c.prev(L::phone_u_k), c.prev(L::phone_u_t)), av(g, 54)),
+                       seq(c.prev(L::phone_u_h), av(g, 54)),
                        av(g, 52));
         },
         /* o */
@@ -107,23 +114,28 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
         },
         /* ac */
         [&] {
-            return alt(seq(c.boundary_start(), after_vowel(L::P11), av(g, 50)),
-                       seq(alt(c.prev(L::P26), c.prev(L::P11), c.prev(L::P31)), av(g, 53)),
-                       seq(alt(c.prev(L::P15), voiceless_stop()), av(g, 54)),
-                       av(g, 52));
+            return alt(
+                seq(c.boundary_start(), after_vowel(L::phone_u_r), av(g, 50)),
+                seq(alt(c.prev(L::phone_u_S_u_T), c.prev(L::phone_u_r), c.prev(L::phone_u_s_u_t)),
+                    av(g, 53)),
+                seq(alt(c.prev(L::phone_u_w), voiceless_stop()), av(g, 54)),
+                av(g, 52));
         },
         /* V */ [&] { return alt(seq(c.prev_voiceless(), av(g, 54)), av(g, 53)); },
         /* c */ [&] { return av(g, 55); },
-        /* R */ [&] { return alt(seq(c.prev(L::P11), av(g, 51)), av(g, 54)); },
+        /* R */ [&] { return alt(seq(c.prev(L::phone_u_r), av(g, 51)), av(g, 54)); },
         /* B */
         [&] {
-            return alt(
-                seq(alt(stop_asp(), c.prev(L::P15), c.prev(L::P25), c.prev(L::P26), c.prev(L::P35)),
-                    av(g, 50)),
-                av(g, 49));
+            return alt(seq(alt(stop_asp(),
+                               c.prev(L::phone_u_w),
+                               c.prev(L::phone_u_Z_u_D),
+                               c.prev(L::phone_u_S_u_T),
+                               c.prev(L::phone_u_z_u_d)),
+                           av(g, 50)),
+                       av(g, 49));
         },
         /* e */ [&] { return av(g, 52); },
-        /* O */ [&] { return alt(seq(c.prev(L::P1), av(g, 52)), av(g, 54)); },
+        /* O */ [&] { return alt(seq(c.prev(L::phone_u_y), av(g, 52)), av(g, 54)); },
         /* W */
         [&] {
             return seq(alt(seq(alt(stop_asp(),
@@ -144,15 +156,16 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
                 av(g, 54))),
         // The end: a statement's last syllable falls further in a sentence
         // of more than one word; a non-final E after y or u-umlaut stays level.
-        action(alt(seq(equal(&g.phrase_final_syll, &g.pf_syll_1),
-                       alt(seq(equal(&g.phrase_inton_class, &g.phr_statement),
-                               no(seq(scan_from(&g.chart_start, stm::word),
-                                      pass_token(),
-                                      at_end(&g.chart_end))),
-                               end_below(g, 5)),
-                           end_below(g, 2))),
-                   seq(alt(c.prev(L::P1), c.prev(L::P6)), vowel(L::E), end_below(g, 0)),
-                   end_below(g, 2))),
+        action(
+            alt(seq(equal(&g.phrase_final_syll, &g.pf_syll_1),
+                    alt(seq(equal(&g.phrase_inton_class, &g.phr_statement),
+                            no(seq(scan_from(&g.chart_start, stm::word),
+                                   pass_token(),
+                                   at_end(&g.chart_end))),
+                            end_below(g, 5)),
+                        end_below(g, 2))),
+                seq(alt(c.prev(L::phone_u_y), c.prev(L::phone_u_H)), vowel(L::E), end_below(g, 0)),
+                end_below(g, 2))),
         test(is_eq(&g.small_head_female, 1), lower_both(g, 1)),
         action(call_ignoring(accent_amp_adjust)));
 }
@@ -164,7 +177,7 @@ int accent_amp_adjust(Rulix_This_Struct *self) {
     return p.run_through(test(is_eq(&g.word_stress_level, 0), lower_both(g, 3), succeed()),
                          // The particle ma of a question keeps its amplitude.
                          test(no(seq(scan_from(&g.syll_start, kPhone),
-                                     lit(L::P36),
+                                     lit(L::phone_u_m_u_a),
                                      equal(&g.phrase_inton_class, &g.phr_interrogative))),
                               get_field(name, g.chi_syll_token.ptr(), fld::syllable::name),
                               alt(seq(is_eq(name, 0), lower_both(g, 3)),
@@ -193,9 +206,9 @@ int adjust_chi_male_AH(Rulix_This_Struct *self) {
     RuleGlobals *gp = &g;
     // With a word aspiration of 20 dB or less the segment's is 0 dB.
     return p.run_through(test(c.tract(0),
-                              alt(seq(c.prev(L::P9),
+                              alt(seq(c.prev(L::phone_u_t),
                                       scan_from(&g.seg_start, kPhone),
-                                      lit(L::P38),
+                                      lit(L::phone_u_a_u_G),
                                       opt(is_gt(&g.word_AH, 20), run([gp] {
                                               setShort(gp->seg_AH, gp->word_AH.sval - 10);
                                           })),
@@ -215,18 +228,18 @@ int adjust_chi_female_voice(Rulix_This_Struct *self) {
     return p.run_through(
         test(c.tract(1),
              no(c.boundary_start()),
-             alt(seq(alt(c.prev(L::P10), c.prev(L::P9)), vowel(L::a), c.TL(2)),
-                 seq(c.prev(L::P15), vowel(L::o), tl_above(10, -3)),
-                 seq(c.prev(L::P4), vowel(L::A), c.TL(4)),
-                 seq(c.prev(L::P37), vowel(L::B), tl_above(10, -4)),
-                 seq(c.prev(L::P4), vowel(L::I), c.TL(5)),
-                 seq(c.prev(L::P11), vowel(L::ac), tl_above(10, -2)),
-                 seq(c.prev(L::P1),
+             alt(seq(alt(c.prev(L::phone_u_d), c.prev(L::phone_u_t)), vowel(L::a), c.TL(2)),
+                 seq(c.prev(L::phone_u_w), vowel(L::o), tl_above(10, -3)),
+                 seq(c.prev(L::phone_u_x), vowel(L::A), c.TL(4)),
+                 seq(c.prev(L::phone_u_s), vowel(L::B), tl_above(10, -4)),
+                 seq(c.prev(L::phone_u_x), vowel(L::I), c.TL(5)),
+                 seq(c.prev(L::phone_u_r), vowel(L::ac), tl_above(10, -2)),
+                 seq(c.prev(L::phone_u_y),
                      vowel(L::i),
                      opt(is_gt(&g.word_AH, 20),
                          run([gp] { setShort(gp->seg_AH, gp->word_AH.sval - 10); }),
                          put_i(&g.seg_AH_set, 1))),
-                 seq(c.prev(L::P5), vowel(L::I), tl_above(20, -2)))));
+                 seq(c.prev(L::phone_u_n), vowel(L::I), tl_above(20, -2)))));
 }
 
 int adjust_chi_male_tl(Rulix_This_Struct *self) {
@@ -237,8 +250,8 @@ int adjust_chi_male_tl(Rulix_This_Struct *self) {
         test(c.tract(0),
              alt(seq(c.boundary_start(), c.TL(2)),
                  seq(c.has_prev(), no(field_is(kPhone, kManner, manner::fric)), c.TL(2)),
-                 seq(c.prev(L::P29), c.TL(3)),
-                 seq(c.prev(L::P37), c.TL(2)))));
+                 seq(c.prev(L::phone_u_z), c.TL(3)),
+                 seq(c.prev(L::phone_u_s), c.TL(2)))));
 }
 
 int pre_nasal(Rulix_This_Struct *self) {

@@ -46,9 +46,9 @@ int get_stanchi_non_vowels(Rulix_This_Struct *self) {
     Ptr l1(p);
     Short kind(p);
     VarStruct *d = &g.seg_duration;
-    return p.run(test(no(left_is(&g.nucleus_end, L::K51)), succeed()),
+    return p.run(test(no(left_is(&g.nucleus_end, L::phone_u_r_K51)), succeed()),
                  action(put_i(kind, 0), token_left_of(&g.nucleus_end, kPhone, l1)),
-                 test(alt(seq(left_is(l1, L::K104), put_d(d, 10)),
+                 test(alt(seq(left_is(l1, L::phone_u__at_u_hash), put_d(d, 10)),
                           seq(in_stream(&g.nucleus_end, kSyll), put_d(d, 55)),
                           put_d(d, 45))),
                  action(call_ignoring(insert_dur, d, l1, &g.nucleus_end, kind), succeed()));
@@ -128,12 +128,13 @@ int accent_adjust(Rulix_This_Struct *self, VarStruct *floor_arg) {
     RuleGlobals &g = G(self);
     Scaler k{g};
     Short floor(p, floor_arg);
-    return p.run(test(weight_is(g, 0),
-                      alt(seq(right_is(&g.nucleus_start, L::K45), k.by_var(0.75, floor.v())),
-                          k.by_var(0.8, floor.v()))),
-                 test(weight_is(g, 3), k.by_var(0.85, floor.v())),
-                 test(weight_is(g, 2), k.by_var(0.9, floor.v())),
-                 action(succeed()));
+    return p.run(
+        test(weight_is(g, 0),
+             alt(seq(right_is(&g.nucleus_start, L::phone_u_c_K45), k.by_var(0.75, floor.v())),
+                 k.by_var(0.8, floor.v()))),
+        test(weight_is(g, 3), k.by_var(0.85, floor.v())),
+        test(weight_is(g, 2), k.by_var(0.9, floor.v())),
+        action(succeed()));
 }
 
 int specialword_adjust(Rulix_This_Struct *self) {
@@ -141,10 +142,10 @@ int specialword_adjust(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Scaler k{g};
     Ptr tmp(p);
-    return p.run(test(left_is(&g.syll_end, L::K51), k.by(1.3, 250)),
-                 test(left_is(&g.syll_end, L::K106),
+    return p.run(test(left_is(&g.syll_end, L::phone_u_r_K51), k.by(1.3, 250)),
+                 test(left_is(&g.syll_end, L::phone_u_e_u_w),
                       boundary_here(tmp, kPhr),
-                      right_is(&g.syll_end, L::K107),
+                      right_is(&g.syll_end, L::phone_u_l_u_V),
                       boundary_here(tmp, kWord),
                       cur_word(g, kCat, cat::prep),
                       k.by(1.2, 250)),
@@ -203,7 +204,7 @@ int multisyllword_adjust(Rulix_This_Struct *self) {
         test(is_eq(n, 2),
              opt(no(in_stream(&g.syll_end, kWord)),
                  seq(scan_from(&g.syll_end, kSyll), field_is(kSyll, fld::syllable::tone, 0)),
-                 no(right_is(&g.syll_end, L::K105)),
+                 no(right_is(&g.syll_end, L::phone_u_m_u__at_u_n)),
                  k.by_var(0.9, fl)),
              succeed()),
         test(is_gt(n, 3), cur_word(g, kCat, cat::numb), k.by_var(0.9, fl), succeed()),
@@ -271,7 +272,7 @@ int stanchi_gram_adjust_dur(Rulix_This_Struct *self) {
                  test(endsWord(),
                       cur_word(g, kSub, sub::vobjs),
                       no(next_word(g, kCat, cat::tense)),
-                      no(right_is(&g.syll_end, L::K107)),
+                      no(right_is(&g.syll_end, L::phone_u_l_u_V)),
                       k.by(1.1, 300)),
                  action(succeed()));
 }
@@ -292,7 +293,7 @@ int stanchi_obj_adjust_dur(Rulix_This_Struct *self) {
     Scaler k{g};
     return p.run(test(alt(next_word(g, kSub, sub::obj), next_word(g, kSub, sub::de)),
                       scan_left_from(&g.syll_end, kSyll),
-                      lit(kSyll, L::K108),
+                      lit(kSyll, L::int_1_2),
                       k.by(0.9, 50)),
                  action(succeed()));
 }

@@ -115,14 +115,14 @@ int StartRow::toneless() {
             no(seq(
                 tone_is(g, 0), a.p1_has(kManner, mn::fric), a.place(pl::high), a.ends_after_nu1())),
             fail()),
-        test(a.nu1(L::K42), v(30)),
-        test(a.p1(L::K43), a.begins(), a.nu1(L::K44), v(50)),
+        test(a.nu1(L::phone_u_u_K42), v(30)),
+        test(a.p1(L::phone_u_S_K43), a.begins(), a.nu1(L::phone_u_R_K44), v(50)),
         action(v(10)));
 }
 
 int StartRow::high_K45() {
-    return p.run(test(a.p1(L::K46), v(140)),
-                 test(a.p1(L::K47), v(140)),
+    return p.run(test(a.p1(L::phone_u_y_K46), v(140)),
+                 test(a.p1(L::phone_u_H), v(140)),
                  test(a.p1_has(kManner, mn::fric), asp(), v(110)),
                  test(a.p1_has(kManner, mn::fric), v(125)),
                  test(a.p1_has(kManner, mn::stop), asp(), v(120)),
@@ -130,86 +130,91 @@ int StartRow::high_K45() {
 }
 
 int StartRow::high_K48_nu2() {
-    return p.run(test(a.nu3(L::K51), v(105)),
-                 test(a.p1(L::K52), a.begins(), v(120)),
-                 test(a.p1(L::K53), v(120)),
+    return p.run(test(a.nu3(L::phone_u_r_K51), v(105)),
+                 test(a.p1(L::phone_u_x_K52), a.begins(), v(120)),
+                 test(a.p1(L::phone_u_X_u_j), v(120)),
                  action(v(130)));
 }
 
 int StartRow::high_K48() {
-    return p.run(test(tone_is(g, 2),
-                      a.l2(L::K47),
-                      a.c1(L::K49),
-                      a.word_is(cat::undef),
-                      alt(a.next_word_is(cat::undef), a.next_word_is(cat::numb)),
-                      v(80)),
-                 test(a.p1(L::K47), a.nu2(L::K50), v(120)),
-                 test(a.p1(L::K46), a.nu2(L::K49), v(100)),
-                 test(a.nu2(L::K49), call_ignoring(startRow<&StartRow::high_K48_nu2>), succeed()),
-                 test(a.l2(L::K54), a.c1(L::K50), v(120)),
-                 action(v(110)));
+    return p.run(
+        test(tone_is(g, 2),
+             a.l2(L::phone_u_H),
+             a.c1(L::phone_u_n_K49),
+             a.word_is(cat::undef),
+             alt(a.next_word_is(cat::undef), a.next_word_is(cat::numb)),
+             v(80)),
+        test(a.p1(L::phone_u_H), a.nu2(L::phone_u_G_K50), v(120)),
+        test(a.p1(L::phone_u_y_K46), a.nu2(L::phone_u_n_K49), v(100)),
+        test(a.nu2(L::phone_u_n_K49), call_ignoring(startRow<&StartRow::high_K48_nu2>), succeed()),
+        test(a.l2(L::phone_u_l_K54), a.c1(L::phone_u_G_K50), v(120)),
+        action(v(110)));
 }
 
 int StartRow::high_K55() {
-    return p.run(test(a.p1(L::K53), v(95)),
-                 test(a.p1(L::K52), alt(seq(a.c1(L::K50), v(120)), v(130))),
-                 test(a.p1(L::K56), alt(seq(a.c1(L::K50), v(115)), v(130))),
-                 test(a.p1(L::K46), v(140)),
+    return p.run(test(a.p1(L::phone_u_X_u_j), v(95)),
+                 test(a.p1(L::phone_u_x_K52), alt(seq(a.c1(L::phone_u_G_K50), v(120)), v(130))),
+                 test(a.p1(L::phone_u_x_u_q), alt(seq(a.c1(L::phone_u_G_K50), v(115)), v(130))),
+                 test(a.p1(L::phone_u_y_K46), v(140)),
                  test(a.p1_has(kManner, mn::fric), v(110)),
                  action(v(130)));
 }
 
 int StartRow::high_K42() {
-    return p.run(test(alt(a.p1(L::K57), a.p1(L::K58), a.p1(L::K54)), v(120)),
-                 test(a.p1(L::K51), v(130)),
-                 test(a.p1(L::K59), v(120)),
-                 // A glide after the frication of an affricate.
-                 test(scan_left_from(a.ns(), kPhone),
-                      glide(),
-                      skip_phone(),
-                      fric(),
-                      skip_phone(),
-                      stop(),
-                      alt(seq(asp(), skip_phone(), a.begins(), v(120)),
-                          seq(skip_phone(), a.begins(), v(130)))),
-                 test(a.p1(L::K46), skip_phone(), a.begins(), v(110)),
-                 action(v(140)));
+    return p.run(
+        test(alt(a.p1(L::phone_u_Z_K57), a.p1(L::phone_u_w_K58), a.p1(L::phone_u_l_K54)), v(120)),
+        test(a.p1(L::phone_u_r_K51), v(130)),
+        test(a.p1(L::phone_u_s_u_t), v(120)),
+        // A glide after the frication of an affricate.
+        test(scan_left_from(a.ns(), kPhone),
+             glide(),
+             skip_phone(),
+             fric(),
+             skip_phone(),
+             stop(),
+             alt(seq(asp(), skip_phone(), a.begins(), v(120)),
+                 seq(skip_phone(), a.begins(), v(130)))),
+        test(a.p1(L::phone_u_y_K46), skip_phone(), a.begins(), v(110)),
+        action(v(140)));
 }
 
 int StartRow::high_K44() {
-    return p.run(test(a.p1(L::K51), v(140)),
-                 test(a.p1(L::K43), a.begins(), v(90)),
-                 test(a.p1(L::K59), v(100)),
+    return p.run(test(a.p1(L::phone_u_r_K51), v(140)),
+                 test(a.p1(L::phone_u_S_K43), a.begins(), v(90)),
+                 test(a.p1(L::phone_u_s_u_t), v(100)),
                  action(v(120)));
 }
 
 int StartRow::mid_K62() {
-    return p.run(test(a.p1(L::K63), alt(seq(a.nucleus_ends_syll(), v(70)), v(110))),
-                 test(alt(a.p1(L::K64), a.p1(L::K52), a.p1(L::K65)), v(100)),
-                 test(alt(a.p1(L::K66), a.p1(L::K67), a.p1(L::K68)), v(90)),
-                 test(a.p1(L::K46),
-                      a.nu2_has(kManner, mn::nas),
-                      skip_phone(),
-                      a.ends(),
-                      alt(seq(a.p2_has(kManner, mn::stop), skip_phone(), a.begins(), v(100)),
-                          seq(a.p1(L::K46), a.begins(), v(135)),
-                          v(120))),
-                 test(a.c1_has(kManner, mn::nas), skip_phone(), a.ends(), v(130)),
-                 test(a.p1(L::K69), alt(seq(lit(L::K52), a.begins(), v(70)), v(90))),
-                 test(a.p1(L::K46), v(100)),
-                 action(v(125)));
+    return p.run(
+        test(a.p1(L::phone_u_w_u_d), alt(seq(a.nucleus_ends_syll(), v(70)), v(110))),
+        test(alt(a.p1(L::phone_u_m_K64), a.p1(L::phone_u_x_K52), a.p1(L::phone_u_w_u_s_u_t)),
+             v(100)),
+        test(alt(a.p1(L::phone_u_w_u_Z_u_D_K66), a.p1(L::phone_u_w_u_l), a.p1(L::phone_u_w_u_s)),
+             v(90)),
+        test(a.p1(L::phone_u_y_K46),
+             a.nu2_has(kManner, mn::nas),
+             skip_phone(),
+             a.ends(),
+             alt(seq(a.p2_has(kManner, mn::stop), skip_phone(), a.begins(), v(100)),
+                 seq(a.p1(L::phone_u_y_K46), a.begins(), v(135)),
+                 v(120))),
+        test(a.c1_has(kManner, mn::nas), skip_phone(), a.ends(), v(130)),
+        test(a.p1(L::phone_u_w_K69), alt(seq(lit(L::phone_u_x_K52), a.begins(), v(70)), v(90))),
+        test(a.p1(L::phone_u_y_K46), v(100)),
+        action(v(125)));
 }
 
 int StartRow::mid_K70() {
-    return p.run(test(a.p1(L::K50), v(120)),
-                 test(a.e1(L::K71), v(85)),
+    return p.run(test(a.p1(L::phone_u_G_K50), v(120)),
+                 test(a.e1(L::phone_u_r_u_V), v(85)),
                  test(a.nu1_begins(), a.ends_after_nu1(), v(150)),
-                 test(a.p1(L::K51), v(125)),
-                 test(a.p1(L::K72), v(110)),
-                 test(a.p1(L::K73), v(120)),
-                 test(a.p1(L::K74), a.nu1(L::K75), v(70)),
-                 test(a.p1_has(kManner, mn::fric), asp(), a.nu1(L::K75), v(100)),
-                 test(a.c1(L::K51), a.ends(), v(130)),
+                 test(a.p1(L::phone_u_r_K51), v(125)),
+                 test(a.p1(L::phone_u_S_u_T), v(110)),
+                 test(a.p1(L::phone_u_k_K73), v(120)),
+                 test(a.p1(L::phone_u_m_K74), a.nu1(L::phone_u_V_u_hash_K75), v(70)),
+                 test(a.p1_has(kManner, mn::fric), asp(), a.nu1(L::phone_u_V_u_hash_K75), v(100)),
+                 test(a.c1(L::phone_u_r_K51), a.ends(), v(130)),
                  action(v(110)));
 }
 
@@ -224,51 +229,53 @@ int StartRow::mid_K76() {
                      alt(seq(asp(), a.put(120)), a.put(130))),
                  a.put(120))),
         test(no(a.c1_has(kManner, mn::nas)),
-             alt(seq(a.p1(L::K72), a.put(115)),
-                 seq(a.p1(L::K59), a.put(120)),
-                 seq(a.p1(L::K58),
-                     alt(seq(lit(L::K77), a.begins(), a.put(100)),
-                         seq(a.p1(L::K58), a.begins(), a.put(140)),
+             alt(seq(a.p1(L::phone_u_S_u_T), a.put(115)),
+                 seq(a.p1(L::phone_u_s_u_t), a.put(120)),
+                 seq(a.p1(L::phone_u_w_K58),
+                     alt(seq(lit(L::phone_u_h_K77), a.begins(), a.put(100)),
+                         seq(a.p1(L::phone_u_w_K58), a.begins(), a.put(140)),
                          seq(a.p2_has(kManner, mn::stop), skip_phone(), a.begins(), a.put(130)),
-                         seq(a.p2(L::K78), a.begins(), a.put(130)),
+                         seq(a.p2(L::phone_u_f_K78), a.begins(), a.put(130)),
                          a.put(120))),
-                 seq(a.nu1_begins(), a.nu2(L::K51), a.put(100)),
+                 seq(a.nu1_begins(), a.nu2(L::phone_u_r_K51), a.put(100)),
                  a.put(130))),
-        test(a.c1(L::K79), run([&] { setDouble(g.nucleus_dur, g.nucleus_dur.value.d + 10); })),
+        test(a.c1(L::phone_u_r_u_hash),
+             run([&] { setDouble(g.nucleus_dur, g.nucleus_dur.value.d + 10); })),
         action(succeed()));
 }
 
 int StartRow::mid_K80() {
-    return p.run(test(a.p1(L::K58), a.begins(), v(110)),
-                 test(a.p1(L::K46), v(100)),
-                 test(a.p1(L::K58), alt(seq(a.e1(L::K51), v(80)), v(60))),
+    return p.run(test(a.p1(L::phone_u_w_K58), a.begins(), v(110)),
+                 test(a.p1(L::phone_u_y_K46), v(100)),
+                 test(a.p1(L::phone_u_w_K58), alt(seq(a.e1(L::phone_u_r_K51), v(80)), v(60))),
                  action(v(130)));
 }
 
 int StartRow::low_K81_glide() {
-    return p.run(test(a.p1(L::K82), v(110)),
-                 test(a.p1(L::K83), a.begins(), v(120)),
-                 test(a.p1(L::K84), v(110)),
-                 test(alt(a.p1(L::K85), a.p1(L::K63)), v(100)),
-                 test(a.p1(L::K68), v(110)),
-                 test(a.p1(L::K46), a.begins(), v(130)),
-                 test(a.p1(L::K86), v(100)),
-                 test(a.p1(L::K87), v(90)),
-                 test(a.p1(L::K88), v(120)),
-                 test(a.p1(L::K58), stop(), v(110)),
-                 test(alt(a.p1(L::K89), a.p1(L::K90)), v(100)),
-                 test(a.p1(L::K58), v(130)),
+    return p.run(test(a.p1(L::phone_u_y_u_X_u_j), v(110)),
+                 test(a.p1(L::phone_u_y_u_l), a.begins(), v(120)),
+                 test(a.p1(L::phone_u_y_u_x_u_q), v(110)),
+                 test(alt(a.p1(L::phone_u_y_u_x), a.p1(L::phone_u_w_u_d)), v(100)),
+                 test(a.p1(L::phone_u_w_u_s), v(110)),
+                 test(a.p1(L::phone_u_y_K46), a.begins(), v(130)),
+                 test(a.p1(L::phone_u_w_u_g), v(100)),
+                 test(a.p1(L::phone_u_w_u_k), v(90)),
+                 test(a.p1(L::phone_u_w_u_Z_u_D_K88), v(120)),
+                 test(a.p1(L::phone_u_w_K58), stop(), v(110)),
+                 test(alt(a.p1(L::phone_u_w_u_h), a.p1(L::phone_u_w_u_S)), v(100)),
+                 test(a.p1(L::phone_u_w_K58), v(130)),
                  action(v(120)));
 }
 
 int StartRow::low_K81_fric() {
-    return p.run(test(alt(a.p1(L::K57), a.p1(L::K77), a.p1(L::K43)), v(120)),
-                 test(a.p1(L::K52), v(115)),
-                 test(alt(a.p1(L::K56), a.p1(L::K91), a.p1(L::K72)), v(130)),
-                 test(a.p1(L::K78), v(125)),
-                 test(a.p1(L::K59), v(130)),
-                 test(a.p1(L::K51), a.begins(), v(125)),
-                 action(v(120)));
+    return p.run(
+        test(alt(a.p1(L::phone_u_Z_K57), a.p1(L::phone_u_h_K77), a.p1(L::phone_u_S_K43)), v(120)),
+        test(a.p1(L::phone_u_x_K52), v(115)),
+        test(alt(a.p1(L::phone_u_x_u_q), a.p1(L::phone_u_z_u_d), a.p1(L::phone_u_S_u_T)), v(130)),
+        test(a.p1(L::phone_u_f_K78), v(125)),
+        test(a.p1(L::phone_u_s_u_t), v(130)),
+        test(a.p1(L::phone_u_r_K51), a.begins(), v(125)),
+        action(v(120)));
 }
 
 int StartRow::low_K81() {
@@ -281,91 +288,95 @@ int StartRow::low_K81() {
                  test(a.p1_has(kManner, mn::fric),
                       call_ignoring(startRow<&StartRow::low_K81_fric>),
                       succeed()),
-                 test(a.c1(L::K46), v(100)),
+                 test(a.c1(L::phone_u_y_K46), v(100)),
                  test(a.c1_has(kManner, mn::nas), v(125)),
                  action(v(135)));
 }
 
 int StartRow::low_K92_glide() {
-    return p.run(test(a.p1(L::K46),
-                      alt(seq(a.nu2(L::K51), a.ends(), v(100)),
-                          seq(a.p2(L::K47), v(100)),
-                          seq(a.p2(L::K53), v(110)),
+    return p.run(test(a.p1(L::phone_u_y_K46),
+                      alt(seq(a.nu2(L::phone_u_r_K51), a.ends(), v(100)),
+                          seq(a.p2(L::phone_u_H), v(100)),
+                          seq(a.p2(L::phone_u_X_u_j), v(110)),
                           v(120))),
-                 test(a.p1(L::K58),
-                      alt(seq(a.p2(L::K59), v(120)),
-                          seq(alt(a.p2(L::K43), a.p2(L::K78)), v(110)),
-                          seq(a.p1(L::K58), a.begins(), a.ends_after_nu1(), v(120)),
-                          seq(a.p2(L::K96), a.ends_after_nu1(), v(115)),
+                 test(a.p1(L::phone_u_w_K58),
+                      alt(seq(a.p2(L::phone_u_s_u_t), v(120)),
+                          seq(alt(a.p2(L::phone_u_S_K43), a.p2(L::phone_u_f_K78)), v(110)),
+                          seq(a.p1(L::phone_u_w_K58), a.begins(), a.ends_after_nu1(), v(120)),
+                          seq(a.p2(L::phone_u_g_K96), a.ends_after_nu1(), v(115)),
                           v(120))),
-                 test(a.p1(L::K84), a.nu2(L::K51), v(80)),
+                 test(a.p1(L::phone_u_y_u_x_u_q), a.nu2(L::phone_u_r_K51), v(80)),
                  action(v(125)));
 }
 
 int StartRow::low_K92() {
-    return p.run(
-        test(tone_is(g, 1), a.word_is(cat::adj), v(70)),
-        test(no(a.nucleus_ends_syll()), a.c1(L::K51), v(90)),
-        test(a.c1(L::K49),
-             alt(seq(a.p1(L::K93), v(100)), seq(alt(a.p1(L::K94), a.p1(L::K95)), v(130)), v(120))),
-        test(a.p1_has(kClass, cls::glide),
-             call_ignoring(startRow<&StartRow::low_K92_glide>),
-             succeed()),
-        test(a.p1_has(kManner, mn::fric),
-             alt(seq(a.p1(L::K56), v(150)), seq(alt(a.p1(L::K78), a.p1(L::K94)), v(130)), v(120))),
-        test(a.p1_has(kManner, mn::nas), v(130)),
-        test(a.p1_has(kManner, mn::stop), alt(seq(asp(), v(130)), v(125))),
-        action(v(140)));
+    return p.run(test(tone_is(g, 1), a.word_is(cat::adj), v(70)),
+                 test(no(a.nucleus_ends_syll()), a.c1(L::phone_u_r_K51), v(90)),
+                 test(a.c1(L::phone_u_n_K49),
+                      alt(seq(a.p1(L::phone_u_y_u_X), v(100)),
+                          seq(alt(a.p1(L::phone_u_S_K94), a.p1(L::phone_u_s_K95)), v(130)),
+                          v(120))),
+                 test(a.p1_has(kClass, cls::glide),
+                      call_ignoring(startRow<&StartRow::low_K92_glide>),
+                      succeed()),
+                 test(a.p1_has(kManner, mn::fric),
+                      alt(seq(a.p1(L::phone_u_x_u_q), v(150)),
+                          seq(alt(a.p1(L::phone_u_f_K78), a.p1(L::phone_u_S_K94)), v(130)),
+                          v(120))),
+                 test(a.p1_has(kManner, mn::nas), v(130)),
+                 test(a.p1_has(kManner, mn::stop), alt(seq(asp(), v(130)), v(125))),
+                 action(v(140)));
 }
 
 int StartRow::K97() {
-    return p.run(test(a.p1(L::K78), v(130)),
-                 test(a.p1(L::K58),
-                      alt(seq(a.p1(L::K58), a.begins(), v(120)),
-                          seq(a.p2(L::K78), v(120)),
+    return p.run(test(a.p1(L::phone_u_f_K78), v(130)),
+                 test(a.p1(L::phone_u_w_K58),
+                      alt(seq(a.p1(L::phone_u_w_K58), a.begins(), v(120)),
+                          seq(a.p2(L::phone_u_f_K78), v(120)),
                           seq(a.p2_has(kManner, mn::stop), v(120)),
-                          seq(a.p2(L::K43), v(90)),
+                          seq(a.p2(L::phone_u_S_K43), v(90)),
                           v(110))),
-                 test(a.p1(L::K96), a.begins(), v(115)),
-                 test(a.p1(L::K77), a.begins(), v(110)),
-                 test(a.p1(L::K43), a.begins(), v(110)),
-                 test(a.p1(L::K91), v(130)),
-                 test(a.p1(L::K72), v(120)),
+                 test(a.p1(L::phone_u_g_K96), a.begins(), v(115)),
+                 test(a.p1(L::phone_u_h_K77), a.begins(), v(110)),
+                 test(a.p1(L::phone_u_S_K43), a.begins(), v(110)),
+                 test(a.p1(L::phone_u_z_u_d), v(130)),
+                 test(a.p1(L::phone_u_S_u_T), v(120)),
                  test(a.p1_has(kManner, mn::fric), skip_phone(), stop(), asp(), v(110)),
-                 test(a.p1(L::K73), v(120)),
+                 test(a.p1(L::phone_u_k_K73), v(120)),
                  action(v(135)));
 }
 
 int StartRow::K98() {
-    return p.run(test(a.p1_has(kClass, cls::glide),
-                      alt(seq(a.p1(L::K58), a.begins(), v(140)),
-                          seq(scan_left_from(a.ns(), kPhone), skip_phone(), a.begins(), v(120)),
-                          seq(a.p1(L::K89), v(120)),
-                          seq(a.p1(L::K58),
-                              alt(a.p2(L::K77), a.p2(L::K43)),
-                              alt(seq(skip_phone(), stop(), v(110)), v(95))),
-                          v(110))),
-                 test(a.p1(L::K47), v(130)),
-                 test(a.p1_has(kManner, mn::fric), alt(seq(a.p1(L::K78), v(110)), v(120))),
-                 test(alt(a.p1(L::K99), a.p1(L::K50)), v(120)),
-                 action(v(130)));
+    return p.run(
+        test(a.p1_has(kClass, cls::glide),
+             alt(seq(a.p1(L::phone_u_w_K58), a.begins(), v(140)),
+                 seq(scan_left_from(a.ns(), kPhone), skip_phone(), a.begins(), v(120)),
+                 seq(a.p1(L::phone_u_w_u_h), v(120)),
+                 seq(a.p1(L::phone_u_w_K58),
+                     alt(a.p2(L::phone_u_h_K77), a.p2(L::phone_u_S_K43)),
+                     alt(seq(skip_phone(), stop(), v(110)), v(95))),
+                 v(110))),
+        test(a.p1(L::phone_u_H), v(130)),
+        test(a.p1_has(kManner, mn::fric), alt(seq(a.p1(L::phone_u_f_K78), v(110)), v(120))),
+        test(alt(a.p1(L::phone_u_l_K99), a.p1(L::phone_u_G_K50)), v(120)),
+        action(v(130)));
 }
 
 int StartRow::K100() {
-    return p.run(test(a.p1(L::K46), alt(seq(skip_phone(), a.begins(), v(110)), v(120))),
-                 test(a.p1(L::K51), v(140)),
+    return p.run(test(a.p1(L::phone_u_y_K46), alt(seq(skip_phone(), a.begins(), v(110)), v(120))),
+                 test(a.p1(L::phone_u_r_K51), v(140)),
                  action(v(130)));
 }
 
 int StartRow::K101() {
     return p.run(
-        test(a.p1(L::K54), v(140)),
-        test(a.p1(L::K102), v(130)),
-        test(a.p1(L::K52), v(140)),
+        test(a.p1(L::phone_u_l_K54), v(140)),
+        test(a.p1(L::phone_u_b), v(130)),
+        test(a.p1(L::phone_u_x_K52), v(140)),
         test(a.p1_has(kManner, mn::fric), v(130)),
-        test(a.p1(L::K65), v(110)),
-        test(a.p1(L::K46), a.begins(), v(140)),
-        test(a.p1(L::K103), v(130)),
+        test(a.p1(L::phone_u_w_u_s_u_t), v(110)),
+        test(a.p1(L::phone_u_y_K46), a.begins(), v(140)),
+        test(a.p1(L::phone_u_y_u_m), v(130)),
         test(a.p1_has(kClass, cls::glide), skip_phone(), fric(), v(110)),
         test(a.p1_has(kClass, cls::glide),
              alt(seq(skip_phone(), phone_is(kManner, mn::liq), skip_phone(), a.begins(), v(110)),
@@ -384,31 +395,32 @@ int assign_stanchi_start_dur(Rulix_This_Struct *self) {
     auto row = [&](const Lit &vowel, int (*proc)(Rulix_This_Struct *)) {
         return test(a.nu1(vowel), call_ignoring(proc), succeed());
     };
-    return p.run(action(a.put(120)),
-                 test(call(startRow<&StartRow::toneless>), succeed()),
-                 test(a.place(pl::high),
-                      alt(seq(a.nu1(L::K45), call_ignoring(startRow<&StartRow::high_K45>)),
-                          seq(a.nu1(L::K48), call_ignoring(startRow<&StartRow::high_K48>)),
-                          seq(a.nu1(L::K55), call_ignoring(startRow<&StartRow::high_K55>)),
-                          seq(a.nu1(L::K42), call_ignoring(startRow<&StartRow::high_K42>)),
-                          seq(a.nu1(L::K44), call_ignoring(startRow<&StartRow::high_K44>)),
-                          seq()),
-                      succeed()),
-                 test(a.place(pl::mid),
-                      alt(seq(a.nu1(L::K62), call_ignoring(startRow<&StartRow::mid_K62>)),
-                          seq(a.nu1(L::K70), call_ignoring(startRow<&StartRow::mid_K70>)),
-                          seq(a.nu1(L::K76), call_ignoring(startRow<&StartRow::mid_K76>)),
-                          seq(a.nu1(L::K80), call_ignoring(startRow<&StartRow::mid_K80>)),
-                          seq()),
-                      succeed()),
-                 test(a.place(pl::low),
-                      alt(seq(a.nu1(L::K81), call_ignoring(startRow<&StartRow::low_K81>)),
-                          seq(a.nu1(L::K92), call_ignoring(startRow<&StartRow::low_K92>)),
-                          seq()),
-                      succeed()),
-                 row(L::K97, startRow<&StartRow::K97>),
-                 row(L::K98, startRow<&StartRow::K98>),
-                 row(L::K100, startRow<&StartRow::K100>),
-                 row(L::K101, startRow<&StartRow::K101>),
-                 action(succeed()));
+    return p.run(
+        action(a.put(120)),
+        test(call(startRow<&StartRow::toneless>), succeed()),
+        test(a.place(pl::high),
+             alt(seq(a.nu1(L::phone_u_c_K45), call_ignoring(startRow<&StartRow::high_K45>)),
+                 seq(a.nu1(L::phone_u_I_K48), call_ignoring(startRow<&StartRow::high_K48>)),
+                 seq(a.nu1(L::phone_u_Y_K55), call_ignoring(startRow<&StartRow::high_K55>)),
+                 seq(a.nu1(L::phone_u_u_K42), call_ignoring(startRow<&StartRow::high_K42>)),
+                 seq(a.nu1(L::phone_u_R_K44), call_ignoring(startRow<&StartRow::high_K44>)),
+                 seq()),
+             succeed()),
+        test(a.place(pl::mid),
+             alt(seq(a.nu1(L::phone_u__at_K62), call_ignoring(startRow<&StartRow::mid_K62>)),
+                 seq(a.nu1(L::phone_u_V), call_ignoring(startRow<&StartRow::mid_K70>)),
+                 seq(a.nu1(L::phone_u_o_K76), call_ignoring(startRow<&StartRow::mid_K76>)),
+                 seq(a.nu1(L::phone_u_E), call_ignoring(startRow<&StartRow::mid_K80>)),
+                 seq()),
+             succeed()),
+        test(a.place(pl::low),
+             alt(seq(a.nu1(L::phone_u_a_K81), call_ignoring(startRow<&StartRow::low_K81>)),
+                 seq(a.nu1(L::phone_u_A_K92), call_ignoring(startRow<&StartRow::low_K92>)),
+                 seq()),
+             succeed()),
+        row(L::phone_u_e, startRow<&StartRow::K97>),
+        row(L::phone_u_B, startRow<&StartRow::K98>),
+        row(L::phone_u_O, startRow<&StartRow::K100>),
+        row(L::phone_u_W, startRow<&StartRow::K101>),
+        action(succeed()));
 }

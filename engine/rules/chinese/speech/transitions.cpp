@@ -60,19 +60,19 @@ int chi_trans_features(Rulix_This_Struct *self) {
     auto markL = [&](int value) {
         return seq(range(&g.seg_start, &g.seg_end), mark(kPhone, kTrans, value), succeed());
     };
-    return p.run(
-        test(alt(s.R_has(fld::phone::after, val::phone_after::h),
-                 s.R_has(fld::phone::after, val::phone_after::glot)),
-             succeed()),
-        test(alt(seq(scan_left_from(s.end(), kPhone), first_symbol<TF::pause_or_z>()), s.R(T::T1)),
-             succeed()),
-        // The frication after an aspirated stop carries the aspiration.
-        test(s.Lp_has(kTrans, tr::asp),
-             phone_is(kManner, man::stop),
-             s.L_has(kManner, man::fric),
-             markL(tr::asp)),
-        test(scan_left_from(s.end(), kPhone), first_symbol<TF::stops_kept>(), succeed()),
-        action(markL(tr::tvoic)));
+    return p.run(test(alt(s.R_has(fld::phone::after, val::phone_after::h),
+                          s.R_has(fld::phone::after, val::phone_after::glot)),
+                      succeed()),
+                 test(alt(seq(scan_left_from(s.end(), kPhone), first_symbol<TF::pause_or_z>()),
+                          s.R(T::phone_u_hash)),
+                      succeed()),
+                 // The frication after an aspirated stop carries the aspiration.
+                 test(s.Lp_has(kTrans, tr::asp),
+                      phone_is(kManner, man::stop),
+                      s.L_has(kManner, man::fric),
+                      markL(tr::asp)),
+                 test(scan_left_from(s.end(), kPhone), first_symbol<TF::stops_kept>(), succeed()),
+                 action(markL(tr::tvoic)));
 }
 
 int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
@@ -86,64 +86,68 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     return p.run(
         action(put_i(d, 50)),
         test(s.L_has(kPlace, pl::high), made([&] {
-                 return alt(s.LR(TF::vow_high),
-                            seq(s.L(T::T2), Rb(T::T8, 70)),
-                            seq(s.L(T::T9), alt(Rb(T::T10, 40), s.R(T::T11, 80))),
-                            seq(s.L(T::T12),
-                                scan_from(s.end(), kPhone),
-                                alt(phone_is(kManner, man::fric),
-                                    seq(phone_is(kManner, man::stop),
-                                        skip_phone(),
-                                        phone_is(kManner, man::fric))),
-                                s.v(55)),
-                            s.v(50));
+                 return alt(
+                     s.LR(TF::vow_high),
+                     seq(s.L(T::phone_u_i), Rb(T::phone_u_r, 70)),
+                     seq(s.L(T::phone_u_Y), alt(Rb(T::phone_u_A_u_n, 40), s.R(T::phone_u_G, 80))),
+                     seq(s.L(T::phone_u_u),
+                         scan_from(s.end(), kPhone),
+                         alt(phone_is(kManner, man::fric),
+                             seq(phone_is(kManner, man::stop),
+                                 skip_phone(),
+                                 phone_is(kManner, man::fric))),
+                         s.v(55)),
+                     s.v(50));
              })),
         test(s.L_has(kPlace, pl::mid), made([&] {
-                 return alt(s.LR(TF::vow_mid),
-                            seq(s.L(T::T25), alt(Rb(T::T8, 30), s.v(55))),
-                            seq(s.L(T::T26), s.R_has(kPlace, pl::pal), s.v(45)),
-                            seq(s.L(T::T28), alt(Rb(T::T8, 5), s.R(T::T11, 70), s.R(T::T29, 70))),
-                            s.v(50));
+                 return alt(
+                     s.LR(TF::vow_mid),
+                     seq(s.L(T::phone_u_E), alt(Rb(T::phone_u_r, 30), s.v(55))),
+                     seq(s.L(T::phone_u_o), s.R_has(kPlace, pl::pal), s.v(45)),
+                     seq(s.L(T::phone_u__at),
+                         alt(Rb(T::phone_u_r, 5), s.R(T::phone_u_G, 70), s.R(T::phone_u_m, 70))),
+                     s.v(50));
              })),
         test(s.L_has(kPlace, pl::low), made([&] {
-                 return alt(s.LR(TF::vow_low),
-                            seq(s.L(T::T32),
-                                alt(seq(alt(s.R(T::T33),
-                                            s.R_has(kPlace, pl::dent),
-                                            s.R_has(kPlace, pl::pal)),
-                                        s.v(45)),
-                                    s.R(T::T13, 50),
-                                    seq(s.R(T::T11), alt(seq(s.Lp(T::T4), s.v(30)), s.v(60))),
-                                    seq(s.R(T::T8), alt(seq(s.at_boundary(), s.v(40)), s.v(15))),
-                                    s.v(55))),
-                            s.v(50));
+                 return alt(
+                     s.LR(TF::vow_low),
+                     seq(s.L(T::phone_u_a),
+                         alt(seq(alt(s.R(T::phone_u_j),
+                                     s.R_has(kPlace, pl::dent),
+                                     s.R_has(kPlace, pl::pal)),
+                                 s.v(45)),
+                             s.R(T::phone_u_h_T13, 50),
+                             seq(s.R(T::phone_u_G), alt(seq(s.Lp(T::phone_u_y), s.v(30)), s.v(60))),
+                             seq(s.R(T::phone_u_r), alt(seq(s.at_boundary(), s.v(40)), s.v(15))),
+                             s.v(55))),
+                     s.v(50));
              })),
         test(s.L_has(fld::phone::diphthong, val::phone_diphthong::diph), made([&] {
                  return alt(
                      s.LR(TF::vow_diph),
-                     seq(s.L(T::T36),
-                         alt(Rb(T::T8, 30),
+                     seq(s.L(T::phone_u_B),
+                         alt(Rb(T::phone_u_r, 30),
                              seq(s.R_has(kClass, cls::glide), s.v(45)),
-                             s.R(T::T15, 40),
-                             s.R(T::T13, 30),
-                             s.R(T::T37, 30),
-                             s.R(T::T29, 30),
-                             s.R(T::T28, 70),
+                             s.R(T::phone_u_X_T15, 40),
+                             s.R(T::phone_u_h_T13, 30),
+                             s.R(T::phone_u_T, 30),
+                             s.R(T::phone_u_m, 30),
+                             s.R(T::phone_u__at, 70),
                              s.v(55))),
-                     seq(s.L(T::T38),
+                     seq(s.L(T::phone_u_W),
                          alt(seq(s.R_has(kManner, man::stop),
                                  alt(seq(no(phone_is(kVoicing, val::phone_voicing::voic)), s.v(10)),
                                      s.v(30))),
-                             s.R(T::T31, 10),
+                             s.R(T::phone_u_z_T31, 10),
                              seq(s.R_has(kPlace, pl::dent), phone_is(kManner, man::fric), s.v(20)),
-                             s.R(T::T24, 60),
+                             s.R(T::phone_u_l, 60),
                              s.v(50))),
-                     seq(s.L(T::T39),
+                     seq(s.L(T::phone_u_e),
                          alt(seq(s.R_has(kManner, man::stop), s.v(20)),
-                             s.R(T::T4, 65),
-                             s.R(T::T5, 25),
+                             s.R(T::phone_u_y, 65),
+                             s.R(T::phone_u_w, 25),
                              s.v(50))),
-                     seq(s.L(T::T6),
+                     seq(s.L(T::phone_u_O),
                          alt(seq(s.R_has(kPlace, pl::pal),
                                  phone_is(kManner, man::stop),
                                  alt(seq(phone_is(kTrans, tr::asp), s.v(45)), s.v(30))),
@@ -163,48 +167,51 @@ int get_chi_son_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     auto Lp2 = [&](const Lit &l) { return s.Lp(l); };
     return p.run(
         action(put_i(d, 50)),
-        test(s.L(T::T4), made([&] {
-                 return alt(s.R(T::T40, 20),
-                            s.R(T::T4, 20),
-                            s.R(T::T6, 30),
+        test(s.L(T::phone_u_y), made([&] {
+                 return alt(s.R(T::phone_u_H, 20),
+                            s.R(T::phone_u_y, 20),
+                            s.R(T::phone_u_O, 30),
                             seq(s.R_vowel(),
-                                alt(s.R(T::T41, 60),
-                                    s.R(T::T12, 60),
-                                    s.R(T::T22, 50),
-                                    s.R(T::T9, 60),
+                                alt(s.R(T::phone_u_U, 60),
+                                    s.R(T::phone_u_u, 60),
+                                    s.R(T::phone_u_R, 50),
+                                    s.R(T::phone_u_Y, 60),
                                     seq(s.R_has(kPlace, pl::high), s.v(30)),
-                                    s.R(T::T34, 60),
-                                    seq(s.R(T::T32), alt(seq(Lp2(T::T42), s.v(40)), s.v(50))),
-                                    s.R(T::T36, 50),
-                                    seq(s.R(T::T30), alt(seq(Lp2(T::T43), s.v(30)), s.v(60))),
+                                    s.R(T::phone_u_A_T34, 60),
+                                    seq(s.R(T::phone_u_a),
+                                        alt(seq(Lp2(T::phone_u_X_u_j), s.v(40)), s.v(50))),
+                                    s.R(T::phone_u_B, 50),
+                                    seq(s.R(T::phone_u_V),
+                                        alt(seq(Lp2(T::phone_u_x_u_q_T43), s.v(30)), s.v(60))),
                                     s.v(50))),
                             seq(s.R_has(kClass, cls::con), no(phone_is(kPlace, pl::lab)), s.v(10)),
                             s.v(50));
              })),
-        test(s.L(T::T24), made([&] {
-                 return alt(s.R(T::T28, 30),
-                            seq(s.R(T::T39), alt(seq(s.L_initial(), s.v(60)), s.v(40))),
-                            seq(s.R(T::T25), alt(seq(s.L_initial(), s.v(60)), s.v(35))),
-                            seq(alt(s.R(T::T34), s.R(T::T32)),
-                                alt(seq(s.Lp(T::T8), s.boundary(), s.v(50)),
-                                    seq(s.Lp(T::T31), s.boundary(), s.R(T::T32), s.v(90)),
-                                    seq(Lp2(T::T44), s.v(40)),
-                                    seq(Lp2(T::T45), s.v(25)),
-                                    seq(s.Lp(T::T13), s.v(25)),
-                                    seq(s.Lp(T::T7), s.v(25)),
-                                    seq(s.L_initial(), s.v(60)),
-                                    s.v(40))),
-                            seq(s.at_boundary(), s.R_has(kBack, bk::back), s.v(25)),
-                            seq(s.R_has(kManner, man::stop), phone_is(kPlace, pl::lab), s.v(45)),
-                            s.v(50));
+        test(s.L(T::phone_u_l), made([&] {
+                 return alt(
+                     s.R(T::phone_u__at, 30),
+                     seq(s.R(T::phone_u_e), alt(seq(s.L_initial(), s.v(60)), s.v(40))),
+                     seq(s.R(T::phone_u_E), alt(seq(s.L_initial(), s.v(60)), s.v(35))),
+                     seq(alt(s.R(T::phone_u_A_T34), s.R(T::phone_u_a)),
+                         alt(seq(s.Lp(T::phone_u_r), s.boundary(), s.v(50)),
+                             seq(s.Lp(T::phone_u_z_T31), s.boundary(), s.R(T::phone_u_a), s.v(90)),
+                             seq(Lp2(T::phone_u_s_u_t), s.v(40)),
+                             seq(Lp2(T::phone_u_S_u_T), s.v(25)),
+                             seq(s.Lp(T::phone_u_h_T13), s.v(25)),
+                             seq(s.Lp(T::phone_u_d), s.v(25)),
+                             seq(s.L_initial(), s.v(60)),
+                             s.v(40))),
+                     seq(s.at_boundary(), s.R_has(kBack, bk::back), s.v(25)),
+                     seq(s.R_has(kManner, man::stop), phone_is(kPlace, pl::lab), s.v(45)),
+                     s.v(50));
              })),
-        test(s.L(T::T40),
-             made([&] { return alt(seq(s.before_Lp(), s.R(T::T30), s.v(20)), s.v(60)); })),
-        test(s.L(T::T5), made([&] {
-                 return alt(s.R(T::T6, 45),
-                            s.R(T::T24, 20),
-                            s.R(T::T22, 20),
-                            s.R(T::T26, 20),
+        test(s.L(T::phone_u_H),
+             made([&] { return alt(seq(s.before_Lp(), s.R(T::phone_u_V), s.v(20)), s.v(60)); })),
+        test(s.L(T::phone_u_w), made([&] {
+                 return alt(s.R(T::phone_u_O, 45),
+                            s.R(T::phone_u_l, 20),
+                            s.R(T::phone_u_R, 20),
+                            s.R(T::phone_u_o, 20),
                             seq(s.R_has(fld::phone::rounding, val::phone_rounding::rounded),
                                 phone_is(kBack, bk::back),
                                 s.v(45)),
@@ -222,35 +229,40 @@ int get_chi_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     return p.run(
         action(put_i(d, 25)),
         test(alt(
-            seq(s.L(T::T46), made([&] { return alt(R(T::T38, 40), R(T::T46, 1), put_i(d, 25)); })),
-            seq(s.L(T::T11), made([&] {
-                    return alt(R(T::T15, 40),
-                               R(T::T35, 40),
-                               R(T::T4, 30),
-                               seq(s.R(T::T8), s.boundary(), put_i(d, 30)),
+            seq(s.L(T::phone_u_n),
+                made([&] { return alt(R(T::phone_u_W, 40), R(T::phone_u_n, 1), put_i(d, 25)); })),
+            seq(s.L(T::phone_u_G), made([&] {
+                    return alt(R(T::phone_u_X_T15, 40),
+                               R(T::phone_u_f_T35, 40),
+                               R(T::phone_u_y, 30),
+                               seq(s.R(T::phone_u_r), s.boundary(), put_i(d, 30)),
                                put_i(d, 25));
                 })),
-            seq(s.L(T::T29), made([&] {
+            seq(s.L(T::phone_u_m), made([&] {
                     return alt(
-                        R(T::T12, 50),
-                        R(T::T34, 25),
+                        R(T::phone_u_u, 50),
+                        R(T::phone_u_A_T34, 25),
                         seq(s.R_has(kPlace, pl::high),
                             phone_is(kBack, bk::front),
                             no(phone_is(fld::phone::rounding, val::phone_rounding::rounded)),
                             put_i(d, 25)),
                         seq(s.R_has(kBack, bk::back), no(phone_is(kPlace, pl::low)), put_i(d, 25)),
-                        seq(no(s.at_boundary()), s.R(T::T32), put_i(d, 25)),
-                        R(T::T35, 35),
-                        R(T::T46, 40),
+                        seq(no(s.at_boundary()), s.R(T::phone_u_a), put_i(d, 25)),
+                        R(T::phone_u_f_T35, 35),
+                        R(T::phone_u_n, 40),
                         put_i(d, 25));
                 })),
             seq(s.R_has(kManner, man::nas), put_i(d, 1)))),
         // The second chain overrides: the place of the next consonant.
-        test(no(s.at_boundary()), s.R(T::T55), alt(seq(s.L(T::T46), s.v(20)), s.v(10))),
+        test(no(s.at_boundary()),
+             s.R(T::phone_u_g_T55),
+             alt(seq(s.L(T::phone_u_n), s.v(20)), s.v(10))),
         test(alt(s.R_has(kManner, man::stop),
-                 seq(s.R_has(kManner, man::fric), no(s.R(T::T56)), no(s.R(T::T57)))),
+                 seq(s.R_has(kManner, man::fric),
+                     no(s.R(T::phone_u_h_T56)),
+                     no(s.R(T::phone_u_f_T57)))),
              s.v(10)),
-        test(s.R(T::T5), s.v(10)),
+        test(s.R(T::phone_u_w), s.v(10)),
         action(succeed()));
 }
 
@@ -262,50 +274,52 @@ int get_chi_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     auto asp = [&] { return s.L_has(kTrans, tr::asp); };
     auto voiceless = [&] { return s.L_has(kVoicing, val::phone_voicing::not_voic); };
     auto fricR = [&] { return s.R_has(kManner, man::fric); };
-    return p.run(action(put_i(d, 50)),
-                 test(s.L(T::T33), s.R(T::T47), s.v(2)),
-                 test(voiceless(), no(asp()), no(s.at_boundary()), fricR(), s.v(10)),
-                 test(voiceless(), asp(), no(s.at_boundary()), fricR(), s.v(2)),
-                 test(s.L_has(kPlace, pl::pal),
-                      s.R_has(fld::phone::sonority, val::phone_sonority::son),
-                      no(phone_is(kBack, bk::front)),
-                      made([&] { return alt(seq(asp(), s.v(45)), s.v(70)); })),
-                 test(no(asp()), made([&] {
-                          return alt(seq(s.L(T::T14), s.v(25)),
-                                     seq(s.L(T::T18),
-                                         alt(s.R(T::T6, 25),
-                                             s.R(T::T24, 10),
-                                             s.R(T::T12, 25),
-                                             s.R(T::T26, 15),
-                                             s.v(25))),
-                                     seq(s.L(T::T7),
-                                         alt(s.R(T::T6, 25),
-                                             s.R(T::T12, 60),
-                                             s.R(T::T2, 30),
-                                             s.R(T::T24, 30),
-                                             s.v(50))),
-                                     seq(no(s.at_boundary()),
-                                         fricR(),
-                                         phone_is(kVoicing, val::phone_voicing::voic),
-                                         s.v(10)),
-                                     seq(s.R_has(kClass, cls::glide), s.v(10)),
-                                     s.v(30));
-                      })),
-                 test(asp(), made([&] {
-                          return alt(
-                              seq(s.L(T::T48), s.v(70)),
-                              seq(s.L(T::T49),
-                                  alt(s.R(T::T24, 50),
-                                      s.R(T::T4, 70),
-                                      seq(s.R(T::T32), alt(seq(lit(T::T11), s.v(100)), s.v(60))),
-                                      seq(s.R_has(kBack, bk::back), s.v(50)),
-                                      s.R(T::T34, 50),
-                                      s.R(T::T38, 70),
-                                      s.v(60))),
-                              seq(s.L(T::T3), alt(s.R(T::T4, 70), s.R(T::T6, 80), s.v(60))),
-                              s.v(50));
-                      })),
-                 action(succeed()));
+    return p.run(
+        action(put_i(d, 50)),
+        test(s.L(T::phone_u_j), s.R(T::phone_u_X_T47), s.v(2)),
+        test(voiceless(), no(asp()), no(s.at_boundary()), fricR(), s.v(10)),
+        test(voiceless(), asp(), no(s.at_boundary()), fricR(), s.v(2)),
+        test(s.L_has(kPlace, pl::pal),
+             s.R_has(fld::phone::sonority, val::phone_sonority::son),
+             no(phone_is(kBack, bk::front)),
+             made([&] { return alt(seq(asp(), s.v(45)), s.v(70)); })),
+        test(no(asp()), made([&] {
+                 return alt(seq(s.L(T::phone_u_b), s.v(25)),
+                            seq(s.L(T::phone_u_g_T18),
+                                alt(s.R(T::phone_u_O, 25),
+                                    s.R(T::phone_u_l, 10),
+                                    s.R(T::phone_u_u, 25),
+                                    s.R(T::phone_u_o, 15),
+                                    s.v(25))),
+                            seq(s.L(T::phone_u_d),
+                                alt(s.R(T::phone_u_O, 25),
+                                    s.R(T::phone_u_u, 60),
+                                    s.R(T::phone_u_i, 30),
+                                    s.R(T::phone_u_l, 30),
+                                    s.v(50))),
+                            seq(no(s.at_boundary()),
+                                fricR(),
+                                phone_is(kVoicing, val::phone_voicing::voic),
+                                s.v(10)),
+                            seq(s.R_has(kClass, cls::glide), s.v(10)),
+                            s.v(30));
+             })),
+        test(asp(), made([&] {
+                 return alt(
+                     seq(s.L(T::phone_u_k), s.v(70)),
+                     seq(s.L(T::phone_u_t),
+                         alt(s.R(T::phone_u_l, 50),
+                             s.R(T::phone_u_y, 70),
+                             seq(s.R(T::phone_u_a), alt(seq(lit(T::phone_u_G), s.v(100)), s.v(60))),
+                             seq(s.R_has(kBack, bk::back), s.v(50)),
+                             s.R(T::phone_u_A_T34, 50),
+                             s.R(T::phone_u_W, 70),
+                             s.v(60))),
+                     seq(s.L(T::phone_u_p),
+                         alt(s.R(T::phone_u_y, 70), s.R(T::phone_u_O, 80), s.v(60))),
+                     s.v(50));
+             })),
+        action(succeed()));
 }
 
 int get_chi_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
@@ -316,25 +330,29 @@ int get_chi_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     // The rules that read Lp come before the table's lines of their L.
     return p.run(
         action(put_i(d, 40)),
-        test(s.L(T::T50), s.v(50)),
-        test(s.L(T::T42),
+        test(s.L(T::phone_u_x_u_q_T50), s.v(50)),
+        test(s.L(T::phone_u_X_u_j),
              alt(seq(scan_from(s.end(), kPhone), first_match(TF::fric_after_jX, d), succeed()),
                  s.v(40))),
         test(s.LR(TF::fric)),
-        test(s.L(T::T8), made([&] {
-                 return alt(seq(s.at_boundary(), s.R(T::T24), s.v(80)),
-                            seq(alt(s.R(T::T26), s.R(T::T6), s.R(T::T41), s.R(T::T36)), s.v(60)),
+        test(s.L(T::phone_u_r), made([&] {
+                 return alt(seq(s.at_boundary(), s.R(T::phone_u_l), s.v(80)),
+                            seq(alt(s.R(T::phone_u_o),
+                                    s.R(T::phone_u_O),
+                                    s.R(T::phone_u_U),
+                                    s.R(T::phone_u_B)),
+                                s.v(60)),
                             seq(alt(s.R_has(kBack, bk::cent), s.R_has(kPlace, pl::high)), s.v(55)),
                             s.v(40));
              })),
-        test(s.L(T::T44), made([&] {
-                 return alt(seq(s.R(T::T41), s.v(60)),
-                            seq(s.R(T::T26), s.v(60)),
-                            seq(s.R(T::T32), s.v(60)),
-                            seq(s.R(T::T24), s.v(20)),
+        test(s.L(T::phone_u_s_u_t), made([&] {
+                 return alt(seq(s.R(T::phone_u_U), s.v(60)),
+                            seq(s.R(T::phone_u_o), s.v(60)),
+                            seq(s.R(T::phone_u_a), s.v(60)),
+                            seq(s.R(T::phone_u_l), s.v(20)),
                             s.v(40));
              })),
-        test(s.L(T::T45), alt(seq(s.R(T::T24), s.v(25)), s.v(45))),
+        test(s.L(T::phone_u_S_u_T), alt(seq(s.R(T::phone_u_l), s.v(25)), s.v(45))),
         action(succeed()));
 }
 
@@ -357,7 +375,7 @@ int get_chi_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
             seq(s.L_has(kManner, man::stop), call_ignoring(get_chi_stop_trans_dur, d)),
             seq(s.L_has(fld::phone::sonority, val::phone_sonority::son),
                 call_ignoring(get_chi_son_trans_dur, d)),
-            seq(s.L(T::T1), call_ignoring(get_pause_trans_dur, d)))),
+            seq(s.L(T::phone_u_hash), call_ignoring(get_pause_trans_dur, d)))),
         test(is_eq(&g.chi_single_syll_sentence, 1), run([d] { d->sval = d->sval * 22 / 20; })),
         succeed());
 }
@@ -388,11 +406,11 @@ int accent_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
     auto times = [d](int k) {
         return run([d, k] { d->sval = static_cast<int16_t>(d->sval * k / 20); });
     };
-    return p.run(
-        test(weight_is(g, 0), alt(seq(right_is(&g.nucleus_start, T::T2), times(12)), times(16))),
-        test(weight_is(g, 3), times(17)),
-        test(weight_is(g, 2), times(18)),
-        action(succeed()));
+    return p.run(test(weight_is(g, 0),
+                      alt(seq(right_is(&g.nucleus_start, T::phone_u_i), times(12)), times(16))),
+                 test(weight_is(g, 3), times(17)),
+                 test(weight_is(g, 2), times(18)),
+                 action(succeed()));
 }
 
 int multisyllword_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
@@ -406,7 +424,7 @@ int multisyllword_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
                       no(in_stream(&g.syll_end, kWord)),
                       scan_from(&g.syll_end, kSyll),
                       field_is(kSyll, fld::syllable::tone, 0),
-                      no(right_is(&g.syll_end, T::T54)),
+                      no(right_is(&g.syll_end, T::phone_u_l_u_V_u_hash)),
                       times(18),
                       succeed()),
                  test(is_gt(n, 3),

@@ -491,8 +491,9 @@ class Homographs(unittest.TestCase):
         keys = set()
         for name in ("homog_roots", "eng_homog_words"):
             keys |= {r[0] for r in rows(os.path.join(self.DICTS, name + ".tsv"), header=False)}
-        # The roots, the whole words read by class and those of a shape of their own.
-        self.assertEqual(len(keys), 56 + 62 + 62)
+        # The roots, the whole words read by class and those of a shape of their own,
+        # and the class-read words written by hand (refuse, learned).
+        self.assertEqual(len(keys), 56 + 62 + 62 + 2)
         for name in self.PRONUNCIATION:
             other = {r[0].lower() for r in rows(os.path.join(self.DICTS, name + ".tsv"),
                                                header=False)}

@@ -95,7 +95,7 @@ bool matches(const std::string &reference, const Phone &printed, const Alphabet 
 }
 // Printed phones j-2 and j-1 are a vowel and r that stand for one ER;
 // compared by quality, only a reduced vowel and r, for the unstressed ER
-// (celery: S EH1 L ER0 IY0 printed s E l X r i).
+// (salary: S AE1 L ER0 IY0 printed s a l X r i).
 bool vowelAndR(const std::string &reference, const std::vector<Phone> &printed, size_t j,
                const Alphabet &a, Compare how) {
     if (j < 2 || !isEr(reference) || printed[j - 1].symbol != "r") return false;
@@ -688,7 +688,7 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
     return al;
 }
 
-// Each issue that measures a figure from the phonetic output adds its row.
+// One row per figure measured from the phonetic output: its name, its floor and its measure.
 const std::vector<Figure> &figures() {
     static const std::vector<Figure> all = {
         {"round_trip", 100, roundTrip},

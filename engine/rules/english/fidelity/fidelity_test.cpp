@@ -81,7 +81,7 @@ TEST(FidelityAlphabet, ShippedTableGivesEveryCmuPhoneASymbol) {
     for (const char *con : {"B",  "CH", "D", "DH", "F",  "G", "HH", "JH", "K", "L", "M", "N",
                             "NG", "P",  "R", "S",  "SH", "T", "TH", "V",  "W", "Y", "Z", "ZH"})
         EXPECT_EQ(a.own.count(con), 1u) << con;
-    // Symbols the issue fixes: the diphthongs and affricates as one symbol.
+    // The diphthongs and affricates are one symbol each.
     EXPECT_EQ(a.own["AY1"], "Y");
     EXPECT_EQ(a.own["AW1"], "W");
     EXPECT_EQ(a.own["OY1"], "O");

@@ -32,7 +32,7 @@ auto ordinalSuffix() {
 }
 
 // A written suffix that ends the word and makes a tens stem end in ie:
-// the ordinal ("20th": twentieth) or the plural of a decade ("1990s":
+// the ordinal ("40th": fortieth) or the plural of a decade ("1990s":
 // nineties). An apostrophe keeps the y ("1990's").
 auto stemSuffix(VarStruct *from, VarStruct *x) {
     namespace D = engnum::L::eng_date;

@@ -63,7 +63,7 @@ def read_shapes(path):
                 lo, _, hi = cols[3].partition("-")
                 ranges[(cols[0], cols[2])] = (int(lo), int(hi))
             else:
-                counts = tuple(int(x) for x in cols[3].split("/"))
+                counts = () if cols[3] == "0" else tuple(int(x) for x in cols[3].split("/"))
                 fixed[(cols[0], int(cols[1]))] = (cols[2], counts)
     return fixed, ranges
 

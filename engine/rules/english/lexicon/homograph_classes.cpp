@@ -34,6 +34,16 @@ struct Homograph {
     auto none() { return action(put_i(&g.homog_pos, 0), succeed()); }
     // W+1 inside the phrase, where there is one.
     auto bindNext() { return test(nextWord(wr, &g.next1_left, &g.next1_right, true)); }
+    // The word right after its subject pronoun, a modal, do or the
+    // infinitive's to (a not between), which make it the verb whatever
+    // class the word classes gave it (I refuse, she learned, will not
+    // refuse); a .. b the word found before.
+    auto afterSubject(VarStruct *a, VarStruct *b) {
+        return seq(prevWord(wl, a, b, true),
+                   opt(scan_from(a, kWord), cat(wc::not_), prevWord(a, a, b, true)),
+                   scan_from(a, kWord),
+                   subIn({wsub::subj, wsub::subj_obj, wsub::modal, wsub::does, wsub::inf}));
+    }
 };
 
 }  // namespace
@@ -86,13 +96,28 @@ int test_noun_adj(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root
 }
 
 int test_verb_adj(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right) {
+    namespace L = english::L::test_verb_adj;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Homograph h(p, g, root_left, root_right);
+    Ptr a(p), b(p), x(p);
+    // A word in -ed after been, or after be behind a modal, is the passive
+    // participle whatever class it was given (it can be learned, has been
+    // blessed).
+    auto passive = [&] {
+        return seq(endsWith(h.wr, x, h.t, L::ed),
+                   prevWord(h.wl, a, b, true),
+                   alt(exactly(a, b, h.t, L::been),
+                       seq(exactly(a, b, h.t, L::be),
+                           prevWord(a, a, b, true),
+                           scan_from(a, kWord),
+                           sub(wsub::modal))));
+    };
     return p.run(
         h.syncs(),
         h.byAffixes(),
         h.bindNext(),
+        test(alt(passive(), h.afterSubject(a, b)), h.answer(&g.pos_verb)),
         test(h.atRoot(wc::verb), h.answer(&g.pos_verb)),
         test(
             scan_from(h.rl, kWord), catIn({wc::adj, wc::noun_adj, wc::noun}), h.answer(&g.pos_adj)),
@@ -125,10 +150,25 @@ int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *roo
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Homograph h(p, g, root_left, root_right);
+    Ptr a(p), b(p), x(p);
+    // The verb right after its subject (she lives here, I refuse); so is
+    // a word in s after a noun in no s of its own before a preposition or
+    // a determiner (my aunt lives in Ohio).
+    auto subject = [&] {
+        return alt(h.afterSubject(a, b),
+                   seq(endsWith(h.wr, x, h.t, L::s),
+                       prevWord(h.wl, a, b, true),
+                       scan_from(a, kWord),
+                       cat(wc::noun),
+                       no(endsWith(b, x, h.t, L::s)),
+                       scan_from(&g.next1_left, kWord),
+                       catIn({wc::prep, wc::det})));
+    };
     return p.run(
         h.syncs(),
         h.byAffixes(),
         h.bindNext(),
+        test(subject(), h.answer(&g.pos_verb)),
         test(scan_from(h.wl, kWord), catIn({wc::verb, wc::verb_adj}), h.answer(&g.pos_verb)),
         test(alt(exactly(h.rr, h.wr, h.t, L::ed), exactly(h.rr, h.wr, h.t, L::en)),
              h.answer(&g.pos_verb)),

@@ -131,7 +131,7 @@ auto readRules(const Place &c, Reading reading, const Readings &present, const R
 }
 
 // wound: the injury's w u n d (A) against wind's past w W n d (B). The
-// injury inside a longer word (wounded, wounds) and as a noun; the past
+// injury inside a longer word (wounded, wounding) and as a noun; the past
 // after un-, re- (unwound), after a singular subject or noun, have or be
 // (he wound, had wound), or beside a word of wind_words, past a definite
 // determiner (wound up, wound the clock). Otherwise the injury.

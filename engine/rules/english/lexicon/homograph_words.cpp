@@ -1,6 +1,6 @@
 // eng_homog_words: whole words whose reading hangs on the dialect, on the
 // word's stress in its sentence or on its neighbouring text (either, than,
-// the, bass, learned), beside the ones only their class reads, which
+// the, bass, supposed), beside the ones only their class reads, which
 // homographs.cpp keeps. Each action's shape is a kind of
 // data/english/homograph_words.tsv; a kind's readings (A, B, and a third)
 // and stored pattern come from data/rules/dictionaries/english/eng_homog_words.tsv.
@@ -35,7 +35,7 @@ struct Shapes {
     const Lit *gaWord[N];                          // General American only
     const Lit *gaStress[N];                        // any dialect; the pattern under GA
     const Lit *gaPhones[N];                        // GA only; the pattern always
-    const Lit *stressOne[N];                       // reduced: inserted, stressed 1
+    const Lit *stressOne[N];                       // inserted; stressed 1 when reduced
     const Lit *stressA[N], *stressB[N];            // reduced A, else B
     const Lit *stressGa[N];                        // GA only; 1 reduced, else 21
     const Lit *stress21[N];                        // any dialect; 1 reduced, else 21
@@ -164,6 +164,20 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
                    alt(exactly(pl, pr, t, C::saint_st), exactly(pl, pr, t, C::saint)));
     };
     auto charsAfter = [&](const Lit &text) { return seq(scan_from(r, kInp), lit(text)); };
+    // One of the two words before, within the phrase, speaks of its catch
+    // (fished for bass, caught a bass, sea bass).
+    auto catchWord = [&] {
+        return seq(scan_from(pl, kInp),
+                   alt(lit(C::bass_fish),
+                       lit(C::bass_caught),
+                       lit(C::bass_catch),
+                       seq(lit(C::bass_sea), scan_position(t), same_place(kInp, t, pr)),
+                       lit(C::bass_stripe)));
+    };
+    auto caughtBefore = [&] {
+        return seq(prevWord(l, pl, pr, true),
+                   alt(catchWord(), seq(prevWord(pl, pl, pr, true), catchWord())));
+    };
     // The characters past the blank after the word: the next word's first.
     auto charsAfterNext = [&](const Lit &text) { return nextStarts(false, lit(text)); };
     // The first intonation phrase of the sentence asks.
@@ -174,20 +188,28 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
             field_in(
                 kPhrase, fld::inton_phr::type, {it::u_qm, it::u_qm_qm, it::wh_qm, it::alt_qm}));
     };
+    // Each reading with its stress: A and B the word's pattern (supposed:
+    // its last syllable), J, whose -ed is a syllable of its own, the one
+    // before its last (s x p o z I d).
     auto ruleList = [&] {
-        return alt(
-            seq(alt(prevIs(C::learned_be),
-                    seq(prevWord(l, pl, pr, true),
-                        scan_from(pl, kInp),
-                        lit(C::learned_be),
-                        lit(C::learned_en),
-                        scan_position(t),
-                        same_place(kInp, t, pr))),
-                say(k.ruleA)),
-            seq(toPrev(l, true), skipAdvNot(), sub(wsub::be), nextIs(sub(wsub::inf)), say(k.ruleB)),
-            seq(nextIs(sub(wsub::inf)), question(), say(k.ruleB)),
-            seq(own(cat(wc::adj)), nextIs(cat(wc::noun)), say(k.ruleJ)),
-            say(k.ruleA));
+        return alt(seq(alt(prevIs(C::supposed_be),
+                           seq(prevWord(l, pl, pr, true),
+                               scan_from(pl, kInp),
+                               lit(C::supposed_be),
+                               lit(C::supposed_en),
+                               scan_position(t),
+                               same_place(kInp, t, pr))),
+                       say(k.ruleA),
+                       pattern()),
+                   seq(toPrev(l, true),
+                       skipAdvNot(),
+                       sub(wsub::be),
+                       nextIs(sub(wsub::inf)),
+                       say(k.ruleB),
+                       pattern()),
+                   seq(nextIs(sub(wsub::inf)), question(), say(k.ruleB), pattern()),
+                   seq(own(cat(wc::adj)), nextIs(cat(wc::noun)), say(k.ruleJ), store(10)),
+                   seq(say(k.ruleA), pattern()));
     };
     auto has = [&](Readings readings) { return has_action_literal(readings); };
     auto shapes = [&] {
@@ -195,7 +217,9 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
             seq(has(k.gaWord), opt(seq(ga(), say(k.gaWord), pattern()))),
             seq(has(k.gaStress), say(k.gaStress), opt(seq(ga(), pattern()))),
             seq(has(k.gaPhones), opt(seq(ga(), say(k.gaPhones))), pattern()),
-            seq(has(k.stressOne), opt(seq(reduced(), say(k.stressOne), store(1)))),
+            // The reading whatever the level; the last syllable's stress
+            // only when reduced.
+            seq(has(k.stressOne), say(k.stressOne), opt(seq(reduced(), store(1)))),
             seq(has(k.stressA), alt(seq(reduced(), say(k.stressA), store(1)), say(k.stressB))),
             seq(has(k.stressGa),
                 opt(seq(ga(), say(k.stressGa))),
@@ -224,7 +248,9 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
             seq(has(k.before21A),
                 alt(seq(lettersBefore(), say(k.before21A), store(21)), say(k.before21B))),
             seq(has(k.charA), alt(seq(charsAfter(C::re_colon), say(k.charA)), say(k.charB))),
-            seq(has(k.fiveA), alt(seq(charsAfterNext(C::bass_fish), say(k.fiveA)), say(k.fiveB))),
+            seq(has(k.fiveA),
+                alt(seq(alt(charsAfterNext(C::bass_fish), caughtBefore()), say(k.fiveA)),
+                    say(k.fiveB))),
             seq(has(k.fiveOnly), charsAfterNext(C::los_ange), say(k.fiveOnly)),
             seq(has(k.piece1),
                 say(k.piece1),

@@ -265,10 +265,12 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f);
 //   the verb's z before -d, -s; z before of (the close of day), before
 //   deal(s), and at an ending (came to a close, and); z before a
 //   determiner (please close the door); s after a verb or an
-//   -ing word (stay close, getting close) and before the words it is said
+//   -ing word (stay close, coming close) and before the words it is said
 //   of (close to, close friends); then the class test's adjective, else z;
 // - tear: the verb before a word of ter_words (tear up) and after wear and,
-//   or as the class test reads it; else the drop's reading.
+//   the rip before in with no eye in the two words after (a tear in the
+//   sleeve, not in her eye), or as
+//   the class test reads it; else the drop's reading.
 //
 // The list is long: its statements are built once per instance and kept.
 namespace {
@@ -378,6 +380,13 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
                     exactly(pl, pr, t1, C::tear_and),
                     prevWord(pl, ql, qr, true),
                     exactly(ql, qr, t1, C::tear_wear),
+                    reading(t.verb)),
+                // The rip before in, no eye after it (a tear in the sleeve).
+                seq(nextWord(rr, nl, nr, true),
+                    exactly(nl, nr, t1, C::tear_in),
+                    nextWord(nr, ql, qr, true),
+                    no(alt(seq(scan_from(ql, kInp), lit(C::tear_eye)),
+                           seq(nextWord(qr, nl, nr, true), scan_from(nl, kInp), lit(C::tear_eye)))),
                     reading(t.verb)),
                 seq(is(&g.pos_verb), reading(t.verb)),
                 reading(t.noun)));

@@ -618,8 +618,8 @@ TEST(EnglishPrefixes, LexicalPrefixes) {
     }
 }
 
-// An indicative inflection figure while the held-out lemma lists are to
-// come: the held-out words in -s, -es, -ed, -ing whose lemma (the word
+// An indicative inflection figure over the held-out words themselves:
+// the held-out words in -s, -es, -ed, -ing whose lemma (the word
 // without the ending, with its e, y or single consonant back) is a
 // held-out word or a dictionary key, analysed into a root that spells
 // that lemma. Printed as a harness line.
@@ -672,6 +672,10 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
                 right,
                 counted,
                 100.0 * right / counted);
+    // Short of its target: the floor is what the rules reach (156 of 193,
+    // 80.8 %), and a drop below it fails.
+    EXPECT_GE(1000L * right, 808L * counted)
+        << "inflection_lemmas " << right << "/" << counted << " fell below its floor of 80.8 %";
 }
 
 // The suffix and spelling sets as derived from the training words: the e

@@ -76,7 +76,8 @@ TEST(HomographWords, ByDialect) {
 
 // By the word's stress level: a reduced word (below 0) takes the weak
 // reading and the last syllable's stress; a level of 0 the strong reading,
-// no reading at all, or 21.
+// the same reading with no pattern, or 21. No level leaves the word
+// without phones.
 TEST(HomographWords, ByStressLevel) {
     runHomogWords({
         {"more than this", 1, "D x n", 1, {}, -1},
@@ -84,7 +85,9 @@ TEST(HomographWords, ByStressLevel) {
         {"we shall go", 1, "S x l", 1, {}, -2},
         {"we shall go", 1, "S A l", kHomogUnset, {}, 1},
         {"amongst them", 0, "x m H G s t", 1, {}, -1},
-        {"amongst them", 0, "", kHomogUnset, {}, 0},
+        {"amongst them", 0, "x m H G s t", kHomogUnset, {}, 0},
+        {"whereas it", 0, "w E r A z", 1, {}, -2},
+        {"whereas it", 0, "w E r A z", kHomogUnset, {}, 0},
         {"until now", 0, "x n t I l", 21, {}, 0},
         {"until now", 0, "", 1, {}, -1, false},
         {"upon it", 0, "x p a n", 21, {}, 0},
@@ -126,6 +129,13 @@ TEST(HomographWords, ByNeighbouringText) {
         {"re the plan", 0, "r e"},
         {"bass fishing", 0, "b A s"},
         {"bass guitar", 0, "b e s"},
+        // bass after the words of its catch, two words back at most
+        {"fished for bass", 2, "b A s"},
+        {"caught a bass", 2, "b A s"},
+        {"sea bass", 1, "b A s"},
+        {"striped bass", 1, "b A s"},
+        {"season bass", 1, "b e s"},
+        {"fish and then the bass", 4, "b e s"},
         {"los angeles", 0, "l o s"},
         {"los", 0, "", kHomogUnset, {}, 0, true, 94},
     });
@@ -144,15 +154,29 @@ TEST(HomographWords, InPieces) {
     });
 }
 
-// learned: after be or been the verb's reading, whatever follows; an
-// adjective before a noun the adjective's; else the verb's.
-TEST(HomographWords, LearnedByItsRuleList) {
+// supposed, its rule list in order: after be or been the participle
+// s x p o z d (A), whatever follows; after a form of be (past not or an
+// adverb) and before to the s x p o s t of supposed to (B); before to in a
+// question B too (the whole-system table holds that rule's sentence: the
+// rig has no question phrase); an adjective before a noun the adjective's
+// s x p o z I d (J); else A. A and B store the word's pattern 1 (the
+// last syllable), J 10 (the one before its -ed).
+TEST(HomographWords, SupposedByItsRuleList) {
+    const char *a = "s x p o z d", *b = "s x p o s t", *j = "s x p o z I d";
     runHomogWords({
-        {"been learned men", 1, "l R n d", kHomogUnset, {{1, "adj"}, {2, "noun"}}},
-        {"be learned men", 1, "l R n d", kHomogUnset, {{1, "adj"}, {2, "noun"}}},
-        {"the learned men", 1, "l R n I d", kHomogUnset, {{1, "adj"}, {2, "noun"}}},
-        {"the learned men", 1, "l R n d", kHomogUnset, {{1, "verb"}, {2, "noun"}}},
-        {"they learned", 1, "l R n d"},
+        // 1: be, been, even where rule 2 or 4 would hold
+        {"be supposed to go", 1, a, 1, {{0, "aux/be"}, {2, "prep/inf"}}},
+        {"been supposed cures", 1, a, 1, {{1, "adj"}, {2, "noun"}}},
+        // 2: is supposed to, is not supposed to, was always supposed to
+        {"is supposed to go", 1, b, 1, {{0, "aux/be"}, {2, "prep/inf"}}},
+        {"is not supposed to go", 2, b, 1, {{0, "aux/be"}, {1, "not"}, {3, "prep/inf"}}},
+        {"was always supposed to go", 2, b, 1, {{0, "aux/be"}, {1, "adv"}, {3, "prep/inf"}}},
+        // be without to after it, to without be before it or a question
+        {"is supposed here", 1, a, 1, {{0, "aux/be"}}},
+        {"they supposed to go", 1, a, 1, {{2, "prep/inf"}}},
+        // 4: an adjective before a noun; a verb before one is rule 5's
+        {"the supposed cure", 1, j, 10, {{1, "adj"}, {2, "noun"}}},
+        {"he supposed things", 1, a, 1, {{1, "verb"}, {2, "noun"}}},
     });
 }
 

@@ -221,6 +221,10 @@ TEST(LetterReport, BritishSpellingsFigure) {
     ASSERT_GT(counted, 0);
     const english_fidelity::Figure figure{"british_spellings", 90, nullptr};
     std::printf("%s\n", english_fidelity::figureLine(figure, hits, counted).c_str());
+    // Short of its target of 90 %: the floor is what the rules reach (39 of
+    // 50), and a drop below it fails.
+    EXPECT_GE(1000L * hits, 780L * counted)
+        << "british_spellings " << hits << "/" << counted << " fell below its floor of 78.0 %";
 }
 
 // The rules and sub-rules of the vowel families that fire on no training

@@ -87,7 +87,7 @@ int insert_e(Rulix_This_Struct *self) {
                  seq(no(call(isolate_es_root, flagged, a, e1, e)), decide(kInsert)),
                  seq(is_eq(flagged, 1), decide(kRefuse)),
                  decide(kAccept))),
-        // strip_s's root endings before -es (boxed: box; but caused).
+        // strip_s's root endings before -es (mixed: mix; but caused).
         test(open(),
              alt(seq(endsIn(S::h), alt(letterBefore(x, S::c), letterBefore(x, S::s))),
                  endsIn(S::ss),

@@ -1,5 +1,5 @@
 // Letters whose phone depends on the stress: a stressed i before a vowel
-// or beginning the root is the strong vowel (diet, idol); a root-final y
+// or beginning the root is the strong vowel (diet, idle); a root-final y
 // stressed after an unstressed syllable too (deny); and the consonant
 // before a u read u joins it (educate's d u is J u, measure's s Z) or gets
 // the y General American keeps (regular, value).
@@ -46,7 +46,7 @@ int stress_based_strong_i(Rulix_This_Struct *self, VarStruct *x_arg, VarStruct *
                  seq(before(), many(0, -1, consonant()), at_end(rs), after(), vowel(), at_end(re)),
                  seq(after(), alt(lit(PS::a_W9), lit(PS::e_W2)), lit(PS::s)))),
              strong()),
-        // Beginning the root before one consonant and a vowel (idol, item),
+        // Beginning the root before one consonant and a vowel (idle, item),
         // but in-, im-, itali-, idio-.
         test(no(seq(same_position(x, rs, kInp), after(), consonant(), vowel())), fail()),
         test(after(),
@@ -142,7 +142,7 @@ int palatal_cons_bef_u(Rulix_This_Struct *self, VarStruct *x_arg, VarStruct *y_a
                       morphBoundary(t),
                       replace_phones(w, x, PRE::phone_Z_L4),
                       succeed()),
-                 // d before an unstressed u and a vowel or r, l, m (graduate).
+                 // d before an unstressed u and a vowel or r, l, m (individual).
                  test(letterBefore(),
                       lit(PS::d),
                       scan_position(c),

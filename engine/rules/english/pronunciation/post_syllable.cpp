@@ -178,7 +178,7 @@ int delete_schwa_bef_l(Rulix_This_Struct *self, VarStruct *mr_arg) {
                            many(0, -1, seq(consonantPhone(), pass_token())),
                            vowelPhone(),
                            syllableBoundary(q))),
-                 // After t or d the vowel stays but in the other dialect (bottling,
+                 // After t or d the vowel stays but in the other dialect (settling,
                  // cuddling). Nothing makes that dialect current, so under every
                  // dialect the rules run in t and d always keep it.
                  test(not_null(r), no(equal(&g.current_dialect, &g.dialect_alt)), fail()),

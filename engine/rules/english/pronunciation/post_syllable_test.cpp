@@ -1,5 +1,5 @@
 // Pass 7 on words built from their morphs, phones and syllable stress:
-// the table under both dialects, the driver's groups, and each
+// the adjustments' table under both dialects, the driver's groups, and each
 // adjustment with the cases that decide it.
 #include <rules_universal/structure_procs.h>
 

@@ -66,7 +66,7 @@ inline auto lettersBefore(VarStruct *at, int n) {
 inline auto markWord(RuleGlobals &g, int field, int value) {
     return rk::seq(rk::range(&g.word_start, &g.word_end), rk::mark(kWord, field, value));
 }
-// Direct stores, not undone by backtracking: the Parts' rule variables.
+// Direct stores, not undone by backtracking: the affix rules' flag variables.
 inline auto flag(VarStruct *v, int16_t value) {
     return rk::put_i(v, value);
 }

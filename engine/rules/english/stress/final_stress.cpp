@@ -116,7 +116,7 @@ int final_one(Rulix_This_Struct *self) {
         // Rule 137: -ect (not -ject), -ute after t, l, c, r, p, m or ch,
         // -ay after a consonant: final in two syllables (connect,
         // salute, delay), 2 there after the main stress in more
-        // (intellect, substitute, holiday).
+        // (dialect, substitute, holiday).
         test(
             is_eq(mode, -1),
             ending(*g,
@@ -133,7 +133,7 @@ int final_one(Rulix_This_Struct *self) {
                 setFlag),
             alt(seq(is_gt(&g->root_syll_count, 2), set_i(mode, kFinalTwo)), final)),
         // Rule 160: a root of two syllables after a Latin prefix, or a- and
-        // one consonant, takes the stress on the root (arrive, avoid,
+        // one consonant, takes the stress on the root (arrive, annoy,
         // about, record as a verb, dissolve, exceed, inflict); pro-, pre-,
         // com-, be- and the rest split too evenly in training words to be
         // listed.
@@ -214,7 +214,7 @@ int two_stress_ending(Rulix_This_Struct *self) {
              scan_from(before, kSyll),
              syllable_is(0),
              yes),
-        // Rule 11: -ize (realize, criticize).
+        // Rule 11: -ize (realize, recognize).
         test(ending(*g,
                     lit_back(L::ize),
                     alt(seq(is_gt(&g->root_syll_count, 2)), no(alt(vowel(), lit_back(L::l_TE4))))),

@@ -191,7 +191,7 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
                     call_ignoring(insert_eng_stress, a1, code),
                     done());
     };
-    return p.run(  // A derivation's class is not the root's (collector, objective):
+    return p.run(  // A derivation's class is not the root's (director, selective):
                    // only a root alone or inflected is read by its class.
         test(field_at(a2, kMorph, fld::morph::name, code),
              is_eq(code, val::morph_name::suf),

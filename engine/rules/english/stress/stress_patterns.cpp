@@ -212,7 +212,7 @@ int antepenult_one(Rulix_This_Struct *self) {
                         seq(lit_back(L::ency), back_any(L::g_AN12, L::d_AN13, L::t_AN14)),
                         seq(lit_back(L::y_AN15), back_any(L::c_AN16, L::s_AN17), lit_back(L::ra)),
                         // -y after a consonant but r and a vowel
-                        // (allergy, comedy, family; -ary and -ory are
+                        // (energy, comedy, family; -ary and -ory are
                         // the penult's).
                         seq(lit_back(L::y_AN15), consonant_but(L::r_PT10), vowel()))),
              a.strong(1, 2)));

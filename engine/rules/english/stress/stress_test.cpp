@@ -153,6 +153,8 @@ TEST(EnglishStress, PrefixFromItsSet) {
 // The derived prefix sets themselves: CMU stresses re- in rerun (a verb
 // too) and micro- in microphone (a noun only), so the prefix takes 1 and
 // the root 2; reheat is in neither, and its re- keeps the secondary stress.
+// fore- alone would take the primary stress: foresaw is in the set of
+// secondary-stress prefixes, so the root takes it.
 TEST(EnglishStress, PrefixFromTheDerivedSets) {
     struct Case {
         Morph pre, root;
@@ -161,6 +163,7 @@ TEST(EnglishStress, PrefixFromTheDerivedSets) {
         {{"pre", "re", "r i"}, {"root", "run", "r H n"}, {1, 2}},
         {{"pre", "micro", "m Y k r o"}, {"root", "phone", "f o n"}, {1, 0, 2}},
         {{"pre", "re", "r i"}, {"root", "heat", "h i t"}, {2, 1}},
+        {{"pre", "fore", "f c r"}, {"root", "saw", "s c"}, {2, 1}},
     };
     for (const Case &c : cases) {
         Stressed w({c.pre, c.root});

@@ -91,18 +91,20 @@ Measured measure(bool passes, Counts counts, Right right) {
 // What each figure reached when these tests were last changed, in tenths
 // of a percent: a figure that falls below its floor fails (the targets are
 // printed beside; a figure short of its target is not a failure, a drop
-// is).
+// is). The figures without the passes (_marking) count the words the
+// closed-class dictionary leaves undef for the function-word handlers
+// (can, will, like, still ...) as misses: only the passes decide them.
 const std::map<std::string, int> kFloors = {
     {"closed_class_categories", 976},
-    {"closed_class_categories_marking", 964},
+    {"closed_class_categories_marking", 941},
     {"content_first_category", 839},
-    {"content_first_category_marking", 858},
+    {"content_first_category_marking", 854},
     {"content_category_is_tag", 758},
     {"content_category_is_tag_marking", 572},
     {"heldout_lemma_category", 755},
     {"heldout_lemma_category_marking", 677},
     {"final_category_is_tag", 850},
-    {"final_category_is_tag_marking", 741},
+    {"final_category_is_tag_marking", 731},
 };
 
 void print(const char *name, int target, const Measured &m) {

@@ -72,8 +72,9 @@ TEST(Disambiguation, FunctionWordHandlers) {
         {"it is a must", 3, "noun/non/no/sg/1"},
         {"you must go.", 1, "aux/modal/no/ambig/-1"},
         {"wait till noon", 1, "prep/non/no/nonapp/-1"},
-        {"I get it", 1, "verb/non/no/ambig/0"},
+        {"I get it", 1, "verb/non/no/ambig/1"},
         {"I like it.", 1, "verb/non/no/ambig/1"},
+        {"I did not like his wife.", 3, "verb/non/no/ambig/1"},
         // After to: the verb before it and a full stop; else, in the
         // second pass, the preposition.
         {"I want to like it.", 3, "verb/non/no/ambig/1"},
@@ -117,13 +118,55 @@ TEST(Disambiguation, UserStressMark) {
     }
 }
 
-// does as the plural noun gets the phones of that reading.
-TEST(Disambiguation, PluralDoesTakesItsOwnPhones) {
-    Undecided noun("the does ran.", 1), aux("he does.", 1);
-    noun.disambiguate();
-    aux.disambiguate();
-    EXPECT_EQ(noun.phones(1), "d o z");
-    EXPECT_EQ(aux.phones(1), "d I z");
+// does as the plural noun, can and will as nouns get the phones of that
+// reading over the dictionary's weak form; as auxiliaries they keep it.
+TEST(Disambiguation, NounsTakeTheirOwnPhones) {
+    const struct {
+        const char *sentence;
+        size_t word;
+        const char *phones;
+    } rows[] = {
+        {"the does ran.", 1, "d o z"},
+        {"he does.", 1, "d I z"},
+        {"a can of beans.", 1, "k A n"},
+        {"I can go.", 1, "k x n"},
+        {"the will was read.", 1, "w I l"},
+        {"I will go.", 1, "w x l"},
+    };
+    for (const auto &r : rows) {
+        Sentence s(r.sentence);
+        s.run(true);
+        EXPECT_EQ(s.phones(r.word), r.phones) << r.sentence;
+    }
+}
+
+// The closed-class dictionary leaves each word that is a function word or
+// a content word undef and unstressed, so that the category pass with its
+// disambiguation passes reaches the word's handler: every handler's word,
+// without a hand-made undecided word.
+TEST(Disambiguation, TheDictionaryLeavesThemToTheHandlers) {
+    const Reading cases[] = {
+        {"I am here.", 1, "aux/be/no/sg/-2"},
+        {"a human being.", 2, "noun/non/no/nonapp/1"},
+        {"a can of beans.", 1, "noun/non/no/nonapp/1"},
+        {"I can go.", 1, "aux/modal/no/ambig/-2"},
+        {"the does ran.", 1, "noun/non/no/pl/1"},
+        {"I get it.", 1, "verb/non/no/ambig/1"},
+        {"I like it.", 1, "verb/non/no/ambig/1"},
+        {"born in May.", 2, "noun/proper/no/sg/1"},
+        {"with all his might.", 3, "noun/non/no/sg/1"},
+        {"a gold mine.", 2, "noun/non/no/sg/1"},
+        {"it is a must.", 3, "noun/non/no/sg/1"},
+        {"he still works.", 1, "adv/tim/no/nonapp/1"},
+        {"wait till noon.", 1, "prep/non/no/nonapp/-1"},
+        {"wait a while.", 2, "noun/non/no/sg/1"},
+        {"the will was read.", 1, "noun/non/no/sg/1"},
+    };
+    for (const Reading &c : cases) {
+        Sentence s(c.sentence);
+        s.run(true);
+        EXPECT_EQ(s.fields(c.word), c.fields) << c.sentence;
+    }
 }
 
 // Only a word the dispatcher knows, ending at a morph boundary, goes to a

@@ -50,6 +50,11 @@ struct Around : Disambig {
     auto capitalFirst() const {
         return seq(scan_from(l, kInp), field_is(kInp, fld::inp::letcase, lc::upper));
     }
+    // The noun's own phones over the weak form the closed-class
+    // dictionary gave the word.
+    auto nounPhones(const Lit &phones) const {
+        return seq(range(l, r), erase(stm::phone), range(l, r), insert(phones));
+    }
     // The modal reading the handlers share.
     auto modal() const { return seq(category(wc::aux), subcat(wsub::modal), number(wn::ambig)); }
     auto nounSg() const { return seq(category(wc::noun), number(wn::sg)); }
@@ -141,6 +146,7 @@ int disambiguate_can(Rulix_This_Struct *self) {
                           member(w.p1l, w.p1r, st::can1)),
                       w.category(wc::noun),
                       w.stress(s, 1),
+                      w.nounPhones(L::noun_phones),
                       succeed()),
                  action(w.modal(), w.level(-2), succeed()));
 }
@@ -182,12 +188,10 @@ int disambiguate_get(Rulix_This_Struct *self) {
     Around w(*ruleGlobals(self));
     Proc p(self, {kPhrase});
     Short s(p);
+    // The verb keeps the stress of a content verb: at 0 it would hand the
+    // nucleus to an object pronoun after it (get it).
     return p.run(test(w.context(), w.nounSg(), w.stress(s, 1), succeed()),
-                 action(w.category(wc::verb), w.number(wn::ambig)),
-                 test(w.prev(cat(wc::aux), subIn({wsub::modal, wsub::does}), contr(wk::negat)),
-                      w.stress(s, 1),
-                      succeed()),
-                 action(w.stress(s, 0), succeed()));
+                 action(w.category(wc::verb), w.number(wn::ambig), w.stress(s, 1), succeed()));
 }
 
 int disambiguate_does(Rulix_This_Struct *self) {
@@ -214,10 +218,7 @@ int disambiguate_does(Rulix_This_Struct *self) {
              w.category(wc::noun),
              w.number(wn::pl),
              w.stress(s, 1),
-             range(w.l, w.r),
-             erase(stm::phone),
-             range(w.l, w.r),
-             insert(L::plural_noun_phones),
+             w.nounPhones(L::plural_noun_phones),
              succeed()),
         action(aux()));
 }
@@ -322,8 +323,11 @@ int disambiguate_like(Rulix_This_Struct *self) {
              w.stress(s, 0),
              succeed()),
         test(w.prev(sub(wsub::def)), w.nounSg(), w.stress(s, 1), succeed()),
+        // An adverb or a not between (did not like it).
         test(alt(w.prev(subIn({wsub::modal, wsub::does})),
-                 seq(w.prev(cat(wc::adv)), toPrev(w.p1l), subIn({wsub::modal, wsub::does}))),
+                 seq(w.prev(catIn({wc::adv, wc::not_})),
+                     toPrev(w.p1l),
+                     subIn({wsub::modal, wsub::does}))),
              verb()),
         test(w.next(subIn({wsub::inf, wsub::refl})), verb()),
         test(exactly(w.n1l, w.n1r, t, L::it),
@@ -338,7 +342,8 @@ int disambiguate_like(Rulix_This_Struct *self) {
                             seq(cat(wc::dem), no(sub(wsub::that))))),
                  seq(scan_from(w.r, kInp), first_match(F::object_after), lit(L::stop))),
              verb()),
-        test(w.prev(sub(wsub::subj)), verb()),
+        // A subject before it, you and it too (you like him).
+        test(w.prev(subIn({wsub::subj, wsub::subj_obj})), verb()),
         test(exactly(w.p1l, w.p1r, t, L::you),
              alt(seq(prevWord(w.p1l, a, b),
                      wordAt(a, sub(wsub::as)),
@@ -462,7 +467,11 @@ int disambiguate_will(Rulix_This_Struct *self) {
                                 seq(member(p2l, p2r, st::time_words), noun()))))),
                 seq(w.pass2(), aux()),
                 put_i(choice, 0))),
-        test(is_eq(choice, kNoun), w.nounSg(), w.stress(s, 1), succeed()),
+        test(is_eq(choice, kNoun),
+             w.nounSg(),
+             w.stress(s, 1),
+             w.nounPhones(L::noun_phones),
+             succeed()),
         test(is_eq(choice, kAux), w.modal(), w.level(-2), succeed()),
         action(succeed()));
 }

@@ -84,6 +84,20 @@ constexpr Shape kGaS2 = gaS2Shape();
 constexpr Shape kS2 = s2Shape();
 constexpr Shape kS1 = s1Shape();
 constexpr Shape kNegative = negativeShape();
+// The actions that give the fields alone: their phones come from the word
+// look-up of the pronunciation pass (eng_homog_words, by the stress level
+// these fields set).
+struct Kinds {
+    bool homog[kActions];
+};
+#define ENG_HOMOG(d, n) t.homog[n] = true;
+constexpr Kinds kindsTable() {
+    Kinds t{};
+    ENG_GRAMM_CAT_DICT_HOMOG(ENG_HOMOG)
+    return t;
+}
+#undef ENG_HOMOG
+constexpr Kinds kKinds = kindsTable();
 // The actions with tests of their own, by number (as the data's kinds a39 ..
 // a197 name them).
 enum Own {
@@ -133,6 +147,12 @@ auto catDictStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<9, 8>
     VarStruct *d1 = &g.dict_arg_ptr1, *d2 = &g.dict_arg_ptr2;
     auto is = [&](int action) {
         return when([self, action] { return rulixMatchedAction(self) == action; });
+    };
+    auto homog = [self] {
+        return when([self] {
+            const int a = rulixMatchedAction(self);
+            return a > 0 && a < kActions && kKinds.homog[a];
+        });
     };
     auto ga = [&] { return equal(&g.current_dialect, &g.dialect_ga); };
     auto wordAlone = [&] { return same_position(ke, we, kInp); };
@@ -295,12 +315,18 @@ auto catDictStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<9, 8>
              range(ws, we),
              mark_number(kWord, fld::word::contrac, contrac)),
         test(no(wordAlone()), call_ignoring(assign_s_clitic_category, ws, ke, we, clitic)),
-        action(alt(seq(range(ws, ke),
-                       insert(M::root),
-                       range(ws, ke),
-                       mark(kMorph, fld::morph::phonesAssigned, val::morph_phonesAssigned::dict)),
-                   fail()),
-               succeed()));
+        // A root of fields alone is looked up whole again for its phones.
+        action(
+            alt(seq(range(ws, ke),
+                    insert(M::root),
+                    range(ws, ke),
+                    alt(seq(homog(),
+                            mark(kMorph,
+                                 fld::morph::phonesAssigned,
+                                 val::morph_phonesAssigned::worddict)),
+                        mark(kMorph, fld::morph::phonesAssigned, val::morph_phonesAssigned::dict))),
+                fail()),
+            succeed()));
 }
 }  // namespace
 
@@ -367,7 +393,7 @@ auto catDisambigStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<1
         return seq(after(d2, D::hyphen), char_is(val::inp_character_type::letter));
     };
     // The next word ends in s but not in ss, as a verb after a noun may
-    // (the back hurts).
+    // (the back aches).
     auto pluralLooking = [&] {
         auto endsIn = [&](int letters, const Lit &l) {
             return seq(scan_left_from(ne, kInp),

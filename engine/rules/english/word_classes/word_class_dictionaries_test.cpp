@@ -60,12 +60,13 @@ size_t find(const Sentence &s, const std::string &word) {
 
 TEST(ClosedClassDictionary, EveryEntryAloneAndInASentence) {
     const auto all = entries("eng_gramm_cat_dict");
-    ASSERT_EQ(all.size(), 221u);
+    ASSERT_EQ(all.size(), 228u);
     int checked = 0;
     for (const Entry &e : all) {
-        // The kinds whose fields and phones do not depend on the context.
+        // The kinds whose fields and phones do not depend on the context;
+        // homog gives the fields alone, its phones come later.
         if (e.kind != "plain" && e.kind != "ga" && e.kind != "ga_s2" && e.kind != "s2" &&
-            e.kind != "s1")
+            e.kind != "s1" && e.kind != "homog")
             continue;
         checked++;
         for (const std::string &text : {e.key, "the man " + e.key + " it"}) {
@@ -74,10 +75,10 @@ TEST(ClosedClassDictionary, EveryEntryAloneAndInASentence) {
             const size_t i = find(s, e.key);
             ASSERT_LT(i, s.words.size()) << text;
             EXPECT_EQ(s.fields(i), e.fields) << text;
-            EXPECT_EQ(s.phones(i), e.phones) << text;
+            EXPECT_EQ(s.phones(i), e.kind == "homog" ? "" : e.phones) << text;
         }
     }
-    EXPECT_EQ(checked, 171 + 13 + 2 + 7 + 2);
+    EXPECT_EQ(checked, 173 + 13 + 2 + 7 + 2 + 5);
 }
 
 // Every negated contraction of the closed-class list is a negated
