@@ -217,14 +217,13 @@ inline SpokenFaults spokenFaults(const std::string &text, const std::string &not
             if (text.find(s) != std::string::npos) return true;
         return false;
     };
-    for (size_t i = 0; i + 1 < r.size(); ++i) {
-        if (r[i] == "xiao3" && r[i + 1] == "yu2" &&
-            !holds({"<", "\xef\xbc\x9c", "\xe2\x89\xa4", "\xe5\xb0\x8f\xe4\xba\x8e"}))
-            f.titleMarks.push_back("xiao3yu2");
-        if (r[i] == "da4" && r[i + 1] == "yu2" &&
-            !holds({">", "\xef\xbc\x9e", "\xe2\x89\xa5", "\xe5\xa4\xa7\xe4\xba\x8e"}))
-            f.titleMarks.push_back("da4yu2");
-    }
+    // The names as a group of their own ("晓。语" reads xiao3 and yu2 apart).
+    if (notation.find("`[+.xiao3.yu2]") != std::string::npos &&
+        !holds({"<", "\xef\xbc\x9c", "\xe2\x89\xa4", "\xe5\xb0\x8f\xe4\xba\x8e"}))
+        f.titleMarks.push_back("xiao3yu2");
+    if (notation.find("`[+.da4.yu2]") != std::string::npos &&
+        !holds({">", "\xef\xbc\x9e", "\xe2\x89\xa5", "\xe5\xa4\xa7\xe4\xba\x8e"}))
+        f.titleMarks.push_back("da4yu2");
     if (text.find("`p") == std::string::npos && text.find("<break") == std::string::npos) {
         for (size_t at = 0; (at = notation.find("`p", at)) != std::string::npos;) {
             at += 2;
