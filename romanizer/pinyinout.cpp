@@ -25,6 +25,37 @@ bool isTypeSymbol(int t) {
     return t == CT_CHISYMB || t == CT_PUNCT;
 }
 
+// A Latin group of a dash or dots alone ("--", "..."): the engine's English
+// takes such a group as a word and then reads the annotation after it as
+// letters, so it goes without one, as the pause it is.
+bool pauseMarksOnly(const char *p, int n) {
+    int marks = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '-' || c == '.')
+            ++marks;
+        else if (c != ' ' && !(c >= '\t' && c <= '\r'))
+            return false;
+    }
+    return marks >= 2;
+}
+
+// A Latin group of underscores, quotation marks or commas alone (a line to
+// write on, ____, *___, a quote or comma standing apart): heard as a blank.
+// As a group of its own the engine's English would read the annotation
+// after it as letters; without one, by its Chinese name.
+bool blankMarksOnly(const char *p, int n) {
+    bool mark = false;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '_' || c == '"' || c == '\'' || c == ',')
+            mark = true;
+        else if (c != '*' && c != ' ' && !(c >= '\t' && c <= '\r'))
+            return false;
+    }
+    return mark;
+}
+
 }  // namespace
 
 int Romanizer::lookupProp(int first, WordProperty *group) {
@@ -225,7 +256,26 @@ bool Romanizer::wordToPinyin(const WordProperty &group, int first, int count) {
         m_specDict->setGroupGCat(group.m_cGCat);
         m_specDict->setAnnotationFrom(m_output.length());
     }
-    if (!appendAnnotation(group, first, count)) return false;
+    if (group.m_eType == CT_LETTER && group.m_pSrc &&
+        blankMarksOnly(group.m_pSrc, group.m_nBytes)) {
+        // At the sentence's end it leaves nothing (the end follows the word
+        // before it).
+        if (first + count >= m_words.count()) {
+            m_pending = 0;
+            return true;
+        }
+        WordProperty blank = group;
+        blank.m_eType = CT_SPACE;
+        return appendAnnotation(blank, first, count) && m_output.append(" ", 1);
+    }
+    if (group.m_eType == CT_LETTER && group.m_pSrc &&
+        pauseMarksOnly(group.m_pSrc, group.m_nBytes)) {
+        WordProperty pause = group;
+        pause.m_eType = CT_SPACE;
+        if (!appendAnnotation(pause, first, count)) return false;
+    } else if (!appendAnnotation(group, first, count)) {
+        return false;
+    }
     for (int j = first; j < first + count; ++j) {
         WordProperty *nd = m_words.at(j);
         std::string text;

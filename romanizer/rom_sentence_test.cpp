@@ -75,6 +75,64 @@ protected:
     void *dict = nullptr;
 };
 
+// A sentence's end with the marks after it: closing quotes and brackets
+// and repeated ends join the sentence, which then needs no added end (the
+// engine would name a second period); a dash or dots alone go without a
+// group, a quote, comma or line alone as a blank; the book-title marks read
+// as quotation marks.
+TEST_F(RomSentence, MarksAfterASentenceEnd) {
+    struct {
+        const char *in;
+        std::vector<std::string> out;
+    } rows[] = {
+        {"He said \"well.\"", {" `gFu.3_He `gFu.5_said `gFu.7_\"well.\""}},
+        {"Done.)", {" `gFu.6_Done.)"}},
+        {"It's 'done.'", {" `gFu.5_It's `gFu.7_'done.'"}},
+        {"Help me!!", {" `gFu.5_Help `gFu.4_me!!"}},
+        {"Really???", {" `gFu.9_Really???"}},
+        {"Wait!? No.", {" `gFu.7_Wait!?", " `gFu.3_No."}},
+        {"a problem.\"\n", {" `gFu.2_a `gFu.10_problem.\""}},
+        {"Hello ... world.", {" `gFu.10_Hello...", " `gFu.6_world."}},
+        {"(slightly modified)\n", {" `gFu.10_(slightly `gFu.10_modified)."}},
+        {"yourself.\n\t-- Don", {" `gFu.11_yourself.", " -- `gFu.6_Don `##."}},
+        {"a - b", {" `gFu.1_a   `gXu.2_-   `gFu.2_b `##."}},
+        {"a man -- who", {" `gFu.2_a `gFu.4_man -- `gFu.6_who `##."}},
+        {"say ' what", {" `gFu.4_say   `gFu.6_what `##."}},
+        {"Tsort:", {" `gFu.6_Tsort:."}},
+        {"Name: ____", {" `gFu.6_Name:."}},
+        {"teeth *___ and", {" `gFu.6_teeth   `gFu.8_and `##."}},
+        {"他说：“好！！”然后走了。",
+         {" `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.4_hao3!\"",
+          " `gCu23.2_ran2hou4 `p40  `gVu3.1_zou3 `gUu3.2_le0."}},
+        {"我读了《红楼梦》。",
+         {" `gRu3.1_wo3 `gVu3.1_du2 `gUu3.1_le0 `gXu.1_\" `gNu323.5_hong2lou2meng4\"."}},
+    };
+    for (const auto &r : rows) EXPECT_EQ(r.out, sentences(r.in)) << r.in;
+}
+
+// Units and signs in Chinese text: the degree sign with its scale's letter,
+// a unit with a slash after a number (a slash between other letters stays
+// a sign), a minus before digits, the yuan sign of four bytes, the ratio
+// sign; an address whose user part has points.
+TEST_F(RomSentence, UnitsAndSigns) {
+    struct {
+        const char *in;
+        const char *out;
+    } rows[] = {
+        {"气温25°C。", " `gNu23.2_qi4wen1 `gMm.2_25 `gXu.3_she4shi4du4."},
+        {"气温72°F。", " `gNu23.2_qi4wen1 `gMm.2_72 `gXu.3_hua2shi4du4."},
+        {"时速200km/h。", " `gNu23.2_shi2su4 `gMm.3_200 `gFu.5_km/h."},
+        {"用TCP/IP", " `gPu3.1_yong4 `gFu.3_TCP `gXu.1_/ `gFu.2_IP `##."},
+        {"温度-5℃。", " `gNu23.2_wen1du4 `gMm.2_-5 `gXu.2_she4shi4du4."},
+        {"3-5个", " `gMm.3_3-5 `gNc3.1_ge4 `##."},
+        {"价格¥100。", " `gNu23.2_jia4ge2   `gMm.7_100yuan2."},
+        {"比分3∶2", " `gDu23.2_bi3fen1 `gMm.3_3:2 `##."},
+        {"a.b@c.com", " `gFu.9_a dot b at c dot com  `##."},
+        {"邮箱a.b@c.com", " `gNu23.2_you2xiang1 `gFu.9_a `[+dian3] b at c `[+dian3] com  `##."},
+    };
+    for (const auto &r : rows) EXPECT_EQ(r.out, one(r.in)) << r.in;
+}
+
 TEST_F(RomSentence, Annotations) {
     struct {
         const char *in;
@@ -88,8 +146,9 @@ TEST_F(RomSentence, Annotations) {
         // blank between the words.
         {"abc def", " `gFu.4_abc `gFu.3_def `##."},
         {"中国 人民", " `gNp23.2_zhong1guo2 `gNu23.3_ren2min2 `##."},
-        // A closing symbol joins the word before it.
-        {"他说：“好”", " `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.2_hao3\" `##."},
+        // A closing symbol joins the word before it; after a closing mark
+        // the added end is the period alone, straight after it.
+        {"他说：“好”", " `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.2_hao3\"."},
         // A lone capital between Chinese words is spelled.
         {"中A国", " `gNd3.1_zhong1 `gXu.1_A `gNu3.1_guo2 `##."},
         // The currency is read after the amount.
@@ -276,7 +335,7 @@ TEST_F(RomSentence, EnglishSignsInTheEngineBytes) {
          " `gFu.4_Pay `gFu.3_\xA3"
          "3 `gFu.3_or `gFu.3_\x80"
          "4 `gFu.4_now."},
-        {"\xA1\xB0Yes\xA1\xB1 she said\xA1\xAD", " `gFu.6_\"Yes\" `gFu.4_she `gFu.5_said... `##."},
+        {"\xA1\xB0Yes\xA1\xB1 she said\xA1\xAD", " `gFu.6_\"Yes\" `gFu.4_she `gFu.5_said..."},
     };
     for (const auto &r : rows) {
         ASSERT_EQ(1, rom->addText(r.in, static_cast<int>(strlen(r.in)), 0));
@@ -366,10 +425,11 @@ TEST_F(RomSentence, Runs) {
         const char *in;
         std::vector<std::string> out;
     } rows[] = {
-        // Four dotted digit groups are a name, two a number.
-        {"192.168.1.1", {" `gFu.11_ 1 9 2 `[+dian3]  1 6 8 `[+dian3]  1 `[+dian3]  1  `##."}},
+        // Four dotted digit groups are a name, two a number; in a text with
+        // no Chinese a name's points are read "dot", as its "at".
+        {"192.168.1.1", {" `gFu.11_ 1 9 2 dot  1 6 8 dot  1 dot  1  `##."}},
         {"1.5", {" `gMm.3_1.5 `##."}},
-        {"me@abc.com", {" `gFu.10_m e at abc `[+dian3] com  `##."}},
+        {"me@abc.com", {" `gFu.10_m e at abc dot com  `##."}},
         // A comma between digits stays in the number; between letters it ends.
         {"1,2", {" `gMm.3_1,2 `##."}},
         {"a,b", {" `gXu.2_a,", " `gXu.1_b `##."}},

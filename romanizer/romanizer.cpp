@@ -166,6 +166,12 @@ bool Romanizer::takePiece(const char *text, unsigned long length) {
     // Traditional characters become simplified ones in the converter's own
     // copy (every NUL-separated stretch of it).
     for (char *s = m_piece; s < m_piece + length; s += strlen(s) + 1) CHDict::FanJianConvert(s);
+    // The yen and yuan sign ¥ (four bytes in GB18030) is the full-width ￥
+    // the readers know, after two blanks so that no byte moves.
+    for (char *s = m_piece;
+         (s = static_cast<char *>(memmem(s, m_piece + length - s, "\x81\x30\x84\x36", 4)));
+         s += 4)
+        memcpy(s, "  \xA3\xA4", 4);
     m_normalisedDone = false;
     m_latinChecked = false;
     m_latinPiece = false;
@@ -555,6 +561,15 @@ int Romanizer::convertSentence(char **out, int flush) {
     return 2;
 }
 
+bool Romanizer::endsWithSentenceMark(const char *text, size_t n) {
+    while (n > 0 && (text[n - 1] == ' ' || strchr("\"')]}", text[n - 1]))) --n;
+    return n > 0 && strchr(".!?;", text[n - 1]) && (n < 2 || text[n - 2] != '\\');
+}
+
+bool Romanizer::endsWithQuietMark(const char *text, size_t n) {
+    return n > 0 && strchr("\"')]}>,:", text[n - 1]) && (n < 2 || text[n - 2] != '\\');
+}
+
 int Romanizer::finishSentence(char **out, int flush, int consumed, int segmentLeft) {
     if (m_sentenceEnd && segmentLeft > 0)
         consumed += checkRemainingText(m_inputPos + consumed, segmentLeft);
@@ -566,17 +581,31 @@ int Romanizer::finishSentence(char **out, int flush, int consumed, int segmentLe
     int advance = consumed - dropped;
     if (advance < 1) advance = consumed;  // every call consumes input
     bool atEnd = advance >= m_remaining;
-    if (m_caption || (!m_sentenceEnd && flush && atEnd)) {
-        if (!m_output.append(" `##.")) {
+    // A sentence that ends with its own mark (before closing quotes or
+    // brackets) needs no added end: the engine would name the second one.
+    // After a mark that says nothing (a closing bracket or quote, a comma, a
+    // colon) only the period, straight after it, as the engine names a
+    // period after such a mark and the caption mark; an English sentence so
+    // left at the text's end is ended at once, as the period handed over
+    // alone at the flush would be named too.
+    size_t n = m_output.length();
+    while (n > 0 && m_output.text()[n - 1] == ' ') --n;
+    const bool quiet = endsWithQuietMark(m_output.text(), n);
+    bool ended = m_caption || m_sentenceEnd || (flush && atEnd);
+    if ((m_caption || (!m_sentenceEnd && atEnd && (flush || (quiet && m_latinPiece)))) &&
+        !endsWithSentenceMark(m_output.text(), m_output.length())) {
+        if (quiet) m_output.truncate(n);
+        if (!m_output.append(quiet ? "." : " `##.")) {
             m_param->setError(RomErrMemory);
             resetMemory();
             return -1;
         }
+        ended = true;
     }
     // An English sentence the text's end left open is ended when the input
     // is flushed (an amount such as $13.99 as the last word of the input
     // otherwise leaves the engine's English unable to go on).
-    m_openSentence = m_latinPiece && !(m_caption || m_sentenceEnd || (flush && atEnd));
+    m_openSentence = m_latinPiece && !ended;
     m_caption = 0;
     resetMemory();
     m_inputPos += advance;

@@ -58,6 +58,10 @@ private:
     int processCHText(char **out, int flush);
     int convertSentence(char **out, int flush);
     int finishSentence(char **out, int flush, int consumed, int segmentLeft);
+    // Whether the output ends with a sentence's mark, closing marks after it aside.
+    static bool endsWithSentenceMark(const char *text, size_t n);
+    // Whether its last byte is a closing mark, a comma or a colon.
+    static bool endsWithQuietMark(const char *text, size_t n);
     // The next override or dictionary match in the n bytes at p: false when
     // none; else the bytes before it, the bytes it covers and its text.
     bool findOverride(const char *p, int n, int *before, int *skip, std::string *replacement);
@@ -70,6 +74,8 @@ private:
 
     // Input runs.
     int processAsciiText(const char *p, int n);
+    static bool afterWordOrNumber(const char *p, int i, const WordProperty *cur);
+    static bool endsWithNumeral(const WordProperty *node);
     int processChineseText(const char *p, int n);
     bool isChiSentence(const char *p, int remaining);
     bool isCaption(const char *p, int n);

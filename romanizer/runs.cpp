@@ -47,6 +47,17 @@ bool isNumberChar(unsigned char c) {
 bool isClosingAscii(unsigned char c) {
     return c && strchr(")\"]}>.,", c) != nullptr;
 }
+// The closing marks and repeated separators that may follow a sentence's
+// separator and belong to it: "well." and "done.)" end with their quote or
+// bracket, "me!!" and "really???" with all their marks.
+bool isTrailingMark(unsigned char c) {
+    return c && strchr(")\"]}>'.,!?;", c) != nullptr;
+}
+int trailingMarks(const char *p, int n) {
+    int i = 0;
+    while (i < n && isTrailingMark(static_cast<unsigned char>(p[i]))) ++i;
+    return i;
+}
 unsigned char u8(const char *p) {
     return static_cast<unsigned char>(*p);
 }
@@ -189,6 +200,15 @@ bool Romanizer::isChiSentence(const char *p, int remaining) {
     } else {
         const char *q = p + sep;
         int left = remaining - sep;
+        // Closing marks or more separators up to the end or a blank: the
+        // sentence ends after them (checkRemainingText joins them to it).
+        const int marks = u8(q) < 0x80 ? trailingMarks(q, left) : 0;
+        if (marks > 0 &&
+            (marks >= left || isSpace(u8(q + marks)) ||
+             (left - marks >= 2 && u8(q + marks) == 0xA1 && u8(q + marks + 1) == 0xA1))) {
+            m_sentenceEnd = 1;
+            return true;
+        }
         if (isSpace(u8(q)) || (left >= 2 && u8(q) == 0xA1 && u8(q + 1) == 0xA1)) {
             int w = u8(q) < 0x80 ? 1 : 2;
             q += w;
@@ -404,12 +424,23 @@ int Romanizer::pickupInternet(const char *p, int n) {
     std::string reading;
     int i = 0;
     bool user = false;
+    // A point of the name: Chinese 点, or the English word in a text with
+    // no Chinese in it (a sign's name is never read in the other language).
+    auto point = [this] {
+        bool ascii = m_piece != nullptr;
+        for (int k = 0; ascii && k < m_pieceLength; ++k) ascii = u8(m_piece + k) < 0x80;
+        return ascii ? "dot" : "`[+dian3]";
+    };
     if (m_nextAt < p + n) {
+        // The user part: letters and digits, single points between them
+        // (a.b.c@), each spelled; a point is read as in the host's name.
         int k = 0;
-        while (k < n && isAlnum(u8(p + k))) ++k;
+        while (k < n && (isAlnum(u8(p + k)) || (p[k] == '.' && k > 0 && isAlnum(u8(p + k - 1)) &&
+                                                k + 1 < n && isAlnum(u8(p + k + 1)))))
+            ++k;
         if (p + k != m_nextAt || k == 0 || k > 31) return 0;
         for (int j = 0; j < k; ++j) {
-            reading += p[j];
+            reading += p[j] == '.' ? std::string(point()) : std::string(1, p[j]);
             reading += ' ';
         }
         reading += "at ";
@@ -450,7 +481,7 @@ int Romanizer::pickupInternet(const char *p, int n) {
     for (int j = 0; j < parts; ++j) {
         reading += spelled[j];
         reading += ' ';
-        if (j + 1 < parts) reading += "`[+dian3] ";
+        if (j + 1 < parts) reading += std::string(point()) + " ";
     }
     WordProperty *node = getNewProp(p, n);
     if (!node) return 0;
@@ -468,12 +499,21 @@ int Romanizer::pickupAnsiDigit(const char *p, int max) {
     if (!node) return 0;
     int i = 0, len = 0;
     int keptEnd = 0;  // input bytes up to the last digit taken
+    int wide = 0;     // ratio signs taken: two bytes, one character each
     while (i < max) {
         unsigned char c = u8(p + i);
         if (isDigit(c) || isNumberChar(c)) {
             m_digitText[len++] = static_cast<char>(c);
             ++i;
             if (isDigit(c)) keptEnd = i;
+            continue;
+        }
+        // The ratio sign between digits (1∶2) is the colon of a score or ratio.
+        if (c == 0xA1 && i + 2 < max && u8(p + i + 1) == 0xC3 && isDigit(u8(p + i + 2)) && len &&
+            isDigit(u8(&m_digitText[len - 1]))) {
+            m_digitText[len++] = ':';
+            i += 2;
+            ++wide;
             continue;
         }
         int br = isReturn(p + i, max - i);
@@ -498,7 +538,7 @@ int Romanizer::pickupAnsiDigit(const char *p, int max) {
     }
     node->m_eType = CT_DIGIT;
     node->m_nBytes = i;
-    node->m_nUnits = i;
+    node->m_nUnits = i - wide;
     if (!m_words.setPinyin(node, text.c_str())) m_param->setError(RomErrMemory);
     return i;
 }
@@ -587,6 +627,19 @@ int Romanizer::processChiSymb(const char *p, int remaining) {
     char replacement[16] = {0};
     if (e) memcpy(replacement, e + 3, 14);
     replacement[14] = 0;
+    // The degree sign with the scale's letter after it (25°C, 72°F) reads as
+    // the scale's own sign, ℃ or ℉.
+    int scale = 0;
+    if (remaining >= 3 && u8(p) == 0xA1 && u8(p + 1) == 0xE3 && (p[2] == 'C' || p[2] == 'F') &&
+        (remaining == 3 || !isAlnum(u8(p + 3)))) {
+        const char *sign = p[2] == 'C' ? "\xA1\xE6" : "\xA8\x48";
+        if (const uint8_t *s = m_chDict ? m_chDict->wordLookup(CHIDICT_SYMBOL, sign, 1) : nullptr) {
+            e = s;
+            cls = static_cast<char>(e[2]);
+            memcpy(replacement, e + 3, 14);
+            scale = 1;
+        }
+    }
     WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
     bool nextDigit = isChiDigit(p + 2, remaining - 2);
     bool prevDigit = m_runBytes >= 4 && isChiDigit(p - 2, 2);
@@ -640,6 +693,11 @@ int Romanizer::processChiSymb(const char *p, int remaining) {
         WordProperty *node = getNewSymbProp(p, cls, replacement);
         if (!node) return 0;
         node->m_nLink = link;
+        if (scale) {
+            node->m_nBytes += 1;
+            node->m_nUnits += 1;
+            return 3;
+        }
     }
     if (cls == 'E') isChiSentence(p, remaining);
     return 2;
@@ -734,6 +792,27 @@ int Romanizer::pickupChiCharacters(const char *p, int n) {
     return end;
 }
 
+// Whether a Chinese word ends with a numeral character (the normaliser's
+// reading of a number: 二百).
+bool Romanizer::endsWithNumeral(const WordProperty *node) {
+    static const char kNumerals[] =
+        "\xC1\xE3\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF\xB0\xCB\xBE\xC5"
+        "\xCA\xAE\xB0\xD9\xC7\xA7\xCD\xF2\xD2\xDA\xC1\xBD";  // 零一二...九十百千万亿两
+    const int n = node->m_nChiBytes;
+    if (!node->m_pSrc || n < 2) return false;
+    const char *last = node->m_pSrc + n - 2;
+    for (size_t k = 0; k + 1 < sizeof kNumerals; k += 2)
+        if (last[0] == kNumerals[k] && last[1] == kNumerals[k + 1]) return true;
+    return false;
+}
+
+// Whether the byte before position i of the run (or, at its start, the
+// node before) is a letter or digit.
+bool Romanizer::afterWordOrNumber(const char *p, int i, const WordProperty *cur) {
+    if (i > 0) return isAlnum(u8(p + i - 1));
+    return cur && (cur->m_eType == CT_DIGIT || cur->m_eType == CT_LETTER);
+}
+
 int Romanizer::processAsciiText(const char *p, int n) {
     int i = 0;
     m_runBytes = 0;
@@ -768,7 +847,10 @@ int Romanizer::processAsciiText(const char *p, int n) {
                 k = pickupULXAnnotation(p + i, n - i);
             } else if (t == CT_SPACE || t == CT_NUL) {
                 k = whiteSpaceRun(p + i, n - i, false);
-            } else if (t == CT_DIGIT) {
+            } else if (t == CT_DIGIT || (c == '-' && i + 1 < n && isDigit(u8(p + i + 1)) &&
+                                         !afterWordOrNumber(p, i, cur))) {
+                // A minus sign before digits, not after a word or number
+                // (温度-5℃), is the number's sign.
                 k = pickupAnsiDigit(p + i, n - i);
             } else {
                 bool ended = false;
@@ -777,9 +859,18 @@ int Romanizer::processAsciiText(const char *p, int n) {
                 // A hyphen or apostrophe between letters is inside the word
                 // (e-mail, don't): the English rules read it whole.
                 bool inWord = (c == '-' || c == '\'') && i + 1 < n && isAlpha(u8(p + i + 1));
+                // A slash between the letters of a unit after a number
+                // (200km/h): the English rules read the unit whole.
+                const int count = m_words.count();
+                const WordProperty *before = count >= 2 ? m_words.at(count - 2) : nullptr;
+                bool unit = c == '/' && i + 1 < n && isAlpha(u8(p + i + 1)) && cur &&
+                            cur->m_eType == CT_LETTER && before &&
+                            ((before->m_eType == CT_DIGIT &&
+                              before->m_pSrc + before->m_nBytes == cur->m_pSrc) ||
+                             (before->m_eType == CT_CHICHAR && endsWithNumeral(before)));
                 bool joins = cur && cur->m_pSrc + cur->m_nBytes == p + i &&
                              (cur->m_eType == t ||
-                              (cur->m_eType == CT_LETTER && (strchr(".,@", c) || inWord)));
+                              (cur->m_eType == CT_LETTER && (strchr(".,@", c) || inWord || unit)));
                 // A separator that ends the sentence stands alone, joining the
                 // word before it.
                 if (joins && !ended) {
@@ -879,20 +970,32 @@ int Romanizer::checkRemainingText(const char *p, int n) {
         return i;
     }
     if (c >= 0x80 && n >= 2 && isChiSymb(p)) {
-        const uint8_t *e = m_chDict ? m_chDict->wordLookup(CHIDICT_SYMBOL, p, 1) : nullptr;
-        if (!e || (e[2] != 'B' && e[2] != 'R')) return 0;
-        cur->m_nBytes += 2;
-        cur->m_nUnits += 1;
-        if (cur->m_nChars < 255) cur->m_nChars += 1;
-        char replacement[16] = {0};
-        memcpy(replacement, e + 3, 14);
-        if (replacement[0] && !m_words.addPinyin(cur, replacement)) m_param->setError(RomErrMemory);
-        return 2;
+        // Closing marks, and more sentence ends (好！！”): all of them join;
+        // a repeated end says nothing more than the first.
+        int taken = 0;
+        while (n - taken >= 2 && isChiSymb(p + taken)) {
+            const uint8_t *e =
+                m_chDict ? m_chDict->wordLookup(CHIDICT_SYMBOL, p + taken, 1) : nullptr;
+            if (!e || (e[2] != 'B' && e[2] != 'R' && e[2] != 'E')) break;
+            char replacement[16] = {0};
+            memcpy(replacement, e + 3, 14);
+            if (e[2] != 'E' && replacement[0] && !m_words.addPinyin(cur, replacement))
+                m_param->setError(RomErrMemory);
+            cur->m_nBytes += 2;
+            cur->m_nUnits += 1;
+            if (cur->m_nChars < 255) cur->m_nChars += 1;
+            taken += 2;
+        }
+        return taken;
     }
-    if (isClosingAscii(c)) {
-        cur->m_nBytes += 1;
-        cur->m_nUnits += 1;
-        return 1;
+    if (isTrailingMark(c)) {
+        const int marks = trailingMarks(p, n);
+        cur->m_nBytes += marks;
+        cur->m_nUnits += marks;
+        // The blanks after them go with them, as after a lone mark.
+        if (marks < n && isSpace(u8(p + marks)))
+            return marks + checkRemainingText(p + marks, n - marks);
+        return marks;
     }
     return 0;
 }

@@ -371,6 +371,12 @@ void TextProcess::toHalfWidth(const char *input, int len) {
             if (!afterSpace) m_w.push_back(' ');
             afterSpace = true;
             i += 2;
+        } else if (c == 0xa1 && d == 0xc3) {
+            // The ratio sign: a colon (3∶2 reads 三比二).
+            m_w.push_back(':');
+            afterSpace = false;
+            afterChinese = false;
+            i += 2;
         } else if (c == 0xa1 && d == 0xe7) {
             m_w.push_back('$');
             afterSpace = false;
@@ -582,8 +588,11 @@ void TextProcess::walk() {
         }
         if (isLead(c) && m_pos + 1 < m_len) {
             int j = m_pos;
-            // The run stops at a euro sign, which is read with its amount.
-            while (isLead(at(j)) && j + 1 < m_len && euroAt(j) != 2) j += 2;
+            // The run stops at a euro or yuan sign, which is read with its
+            // amount.
+            while (isLead(at(j)) && j + 1 < m_len && euroAt(j) != 2 &&
+                   !(j > m_pos && at(j) == 0xa3 && at(j + 1) == 0xa4))
+                j += 2;
             // A pronunciation override glued to the run stays with it.
             if (at(j) == '~') {
                 int k = j + 1;

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +86,12 @@ const ef::Alphabet &alphabet() {
     return a;
 }
 
+const std::vector<std::vector<std::string>> &signNames() {
+    static const std::vector<std::vector<std::string>> names = nc::chineseSignNames(readFile(
+        std::string(ULX_SOURCE_DIR) + "/data/rules/dictionaries/chinese/chi_char_name.tsv"));
+    return names;
+}
+
 // The notation of one text; the instance must be clean after it.
 std::string notationOf(Speaker &s, const std::string &text) {
     std::string n = s.phonemes(text);
@@ -113,6 +118,8 @@ std::vector<std::string> misses(Speaker &s, const Row &r) {
             out.push_back("pinyin in an English sentence" + mode + ": " + notation);
         for (const std::string &syl : nc::syllablesWithoutVowel(notation, alphabet()))
             out.push_back("a syllable without a vowel" + mode + ": " + syl);
+        const nc::SpokenFaults heard = nc::spokenFaults(r.text, notation, signNames());
+        if (heard.any()) out.push_back(nc::describe(heard) + mode + ": " + notation);
     }
     return out;
 }
@@ -313,25 +320,6 @@ bool holdsMarkup(const std::string &text) {
     return text.find("<?xml") != std::string::npos || text.find("<speak") != std::string::npos;
 }
 
-// Whether the notation spells out a word group annotation of the
-// romanizer (`gFu.5_ read as "G F U point five"): the letter name of g,
-// the names of the category's two letters and "point", in a text that
-// says no "point".
-bool annotationSpelled(const std::string &text, const std::vector<std::string> &reading) {
-    static const std::set<std::string> letterNames = {
-        "[.e]",  "[.bi]", "[.si]", "[.di]", "[.i]",   "[.Ef]", "[.Ji]", "[.eC]",       "[.Y]",
-        "[.Je]", "[.ke]", "[.El]", "[.Em]", "[.En]",  "[.o]",  "[.pi]", "[.kyu]",      "[.ar]",
-        "[.Es]", "[.ti]", "[.yu]", "[.vi]", "[.Eks]", "[.wY]", "[.zi]", "[.dH.bxl.yu]"};
-    std::string lower = text;
-    for (char &c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    if (lower.find("point") != std::string::npos) return false;
-    for (size_t i = 0; i + 3 < reading.size(); ++i)
-        if (reading[i] == "[.Ji]" && letterNames.count(reading[i + 1]) &&
-            letterNames.count(reading[i + 2]) && reading[i + 3] == "[.pOnt]")
-            return true;
-    return false;
-}
-
 // What the fortunes run takes as nothing to say, and as markup.
 TEST(EnglishTextCheck, NothingToSayAndMarkup) {
     for (const char *quiet :
@@ -339,20 +327,21 @@ TEST(EnglishTextCheck, NothingToSayAndMarkup) {
         EXPECT_FALSE(speakable(quiet)) << quiet;
     for (const char *said : {"Hi", "(3)", "\xe4\xbd\xa0", "\xef\xbc\xa1", "caf\xc3\xa9"})
         EXPECT_TRUE(speakable(said)) << said;
-    EXPECT_TRUE(annotationSpelled(
+    EXPECT_TRUE(nc::annotationSpelled(
         "-- Yogi", nc::readingOf("`[.1Ji] `[.1Ef] `[.1yu] `[.1pOnt] `[.1fYv] `[.1yo.0gi]")));
-    EXPECT_FALSE(annotationSpelled("G F U point 5",
-                                   nc::readingOf("`[.1Ji] `[.1Ef] `[.1yu] `[.1pOnt] `[.1fYv]")));
+    EXPECT_FALSE(nc::annotationSpelled(
+        "G F U point 5", nc::readingOf("`[.1Ji] `[.1Ef] `[.1yu] `[.1pOnt] `[.1fYv]")));
     EXPECT_TRUE(holdsMarkup("\xe4\xbd\xa0 <?xml version=\"1.0\"?>"));
     EXPECT_FALSE(holdsMarkup("< Keybuk> 1 < 2 & so on"));
 }
 
 // Every fortune through one instance (ULX_FORTUNES=all), else a fixed
-// sample of 300: no engine error, no silent text but one with nothing to
+// sample of 300: nothing a listener must never hear (notation_check.h's
+// spokenFaults: the counts are printed, English texts and Chinese ones
+// apart), no engine error, no silent text but one with nothing to
 // say, and as many English groups in the notation as the text has English
 // words (a word of the text lost shows as a group fewer; letters spelled
-// and numbers read give more), and no annotation of the romanizer spelled
-// out (annotationSpelled). A text that holds markup may only have its
+// and numbers read give more). A text that holds markup may only have its
 // markup reported, and leaves the instance as it was: the texts after it
 // are checked like any other.
 TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
@@ -366,7 +355,13 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     Speaker s(recordingSetup());
     ASSERT_NE(NULL_ULX_HAND, s.h);
     ASSERT_TRUE(s.useBuffer());
-    int errors = 0, silent = 0, missing = 0, spoken = 0, markup = 0, nothing = 0, spelled = 0;
+    int errors = 0, silent = 0, missing = 0, spoken = 0, markup = 0, nothing = 0;
+    // Texts with each fault a listener hears, English texts and Chinese
+    // ones (fortunes-zh) apart.
+    int cross[2] = {}, titles[2] = {}, spelled[2] = {}, pauses[2] = {}, heardFaults = 0;
+    // ULX_FORTUNES_SHOW=N names the first N texts with such a fault (10).
+    const char *shown = getenv("ULX_FORTUNES_SHOW");
+    const int show = shown ? atoi(shown) : 10;
     const int annotations = ulxGetParam(s.h, ulxAnnotationsInText);
     for (const std::string &text : chosen) {
         if (!validUtf8(text)) continue;
@@ -383,6 +378,14 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
             if (++errors <= 5) ADD_FAILURE() << "engine error " << status << " for: " << text;
             continue;
         }
+        const nc::SpokenFaults heard = nc::spokenFaults(text, notation, signNames());
+        const int zh = nc::holdsChinese(text) ? 1 : 0;
+        cross[zh] += !heard.crossNames.empty();
+        titles[zh] += !heard.titleMarks.empty();
+        spelled[zh] += !heard.annotations.empty();
+        pauses[zh] += !heard.pauses.empty();
+        if (heard.any() && ++heardFaults <= show)
+            ADD_FAILURE() << nc::describe(heard) << ": " << text << "\n  " << notation;
         const std::vector<std::string> reading = nc::readingOf(notation);
         if (reading.empty() && !speakable(text)) {
             ++nothing;
@@ -392,8 +395,6 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
             if (++silent <= 5) ADD_FAILURE() << "silent: " << text;
             continue;
         }
-        if (annotationSpelled(text, reading) && ++spelled <= 5)
-            ADD_FAILURE() << "an annotation spelled out: " << text << "\n  " << notation;
         size_t groups = ef::englishGroups(notation).size();
         if (groups < englishWords(text).size()) {
             if (++missing <= 5)
@@ -403,15 +404,26 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     }
     std::printf(
         "fortunes: %d spoken (%d holding markup, %d with nothing to say), %d engine "
-        "errors, %d silent, %d with words missing, %d with an annotation spelled out\n",
+        "errors, %d silent, %d with words missing\n",
         spoken,
         markup,
         nothing,
         errors,
         silent,
-        missing,
-        spelled);
-    EXPECT_EQ(0, errors + silent + missing + spelled);
+        missing);
+    std::printf(
+        "fortunes heard (English texts / Chinese texts): a sign named in the other language "
+        "%d / %d, book-title marks as less or greater %d / %d, annotations spelled %d / %d, "
+        "pauses not asked for %d / %d\n",
+        cross[0],
+        cross[1],
+        titles[0],
+        titles[1],
+        spelled[0],
+        spelled[1],
+        pauses[0],
+        pauses[1]);
+    EXPECT_EQ(0, errors + silent + missing);
 }
 
 }  // namespace english_text

@@ -216,11 +216,21 @@ std::string stretchMiss(const std::vector<std::string> &words,
     return ef::readsAsOneOf(readings, joined, a) ? "" : " printed " + shown;
 }
 
+// What a listener must never hear (notation_check.h), over every text.
+const std::vector<std::vector<std::string>> &signNames() {
+    static const std::vector<std::vector<std::string>> names =
+        notation_check::chineseSignNames(readFile(
+            std::string(ULX_SOURCE_DIR) + "/data/rules/dictionaries/chinese/chi_char_name.tsv"));
+    return names;
+}
+
 std::string notationOf(Speaker &s, const std::string &text) {
     std::string n = s.phonemes(text);
     EXPECT_EQ(0, s.status()) << text << ": " << s.error();
     EXPECT_EQ(std::vector<std::string>{}, notation_check::syllablesWithoutVowel(n, alphabet()))
         << text << ": syllables without a vowel in " << n;
+    const notation_check::SpokenFaults heard = notation_check::spokenFaults(text, n, signNames());
+    EXPECT_FALSE(heard.any()) << text << ": " << notation_check::describe(heard) << " in " << n;
     ulxClearErrors(s.h);
     return n;
 }

@@ -2,6 +2,7 @@
 // word, an abbreviation, a spelled acronym, a single letter, or (English)
 // a file-name extension after a dot.
 #include <front_literals.h>
+#include <rulix/rulekit_anno.h>
 
 #include "front2_procs.h"
 
@@ -130,7 +131,10 @@ int abbreviation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, FV *trail_a
                     seq(scan_left_from(cur, stm::inp),
                         lit(L::abbreviation::handed_end_rev),
                         many(1, -1, pass_char(ct::digit)),
-                        lit(L::abbreviation::handed_rev)))),
+                        lit(L::abbreviation::handed_rev)),
+                    // The group annotation read has left inp: the word it
+                    // made English says the same ("90 km/h.").
+                    token_field_is(g.word_vals.ptr(), fld::word::forgn, val::word_forgn::yes))),
         test(english,
              call(find_enclitic_to_left, cur, next, e, trail),
              ignore(convert_to_lowercase, next, trail),

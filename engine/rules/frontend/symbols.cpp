@@ -63,12 +63,27 @@ int shortdash(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
              put(&g.token_kind, &g.tok_dash),
              put(&g.phrase_break_pending, &g.phr_comma),
              succeed()),
+        // An underscore inside a name (x_y, my_var) is read by its name.
+        test(scan_from(cur, stm::inp),
+             sym(stm::inp, n::H4),
+             scan_left_from(cur, stm::inp),
+             alt(char_is(ct::letter), char_is(ct::digit)),
+             scan_from(next, stm::inp),
+             alt(char_is(ct::letter), char_is(ct::digit)),
+             read),
         // A hyphenated word ("well-known", "U.S.-led").
         test(scan_left_from(cur, stm::inp),
              alt(char_is(ct::letter), char_is(ct::digit), sym(stm::inp, n::period)),
              scan_from(next, stm::inp),
              greedy(0, sym(stm::inp, n::separator)),
              char_is(ct::letter),
+             succeed()),
+        // After a letter and before a blank: a word broken at a line's end
+        // ("holding-" "forth") or a shared part ("pre- and post-war"),
+        // silent.
+        test(scan_left_from(cur, stm::inp),
+             char_is(ct::letter),
+             alt(same_place(stm::inp, next, &g.input_end_ptr), sym_right(next, {n::separator})),
              succeed()),
         action(read));
 }

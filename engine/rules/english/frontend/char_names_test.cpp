@@ -61,9 +61,12 @@ TEST(EnglishCharNames, ByContext) {
         {"0", 0, 0, zip, false, 0, "o"},
         {"0", 0, 0, phone, true, 0, "zero"},
         {"0", 0, 0, 0, false, 0, "zero"},
-        // The period before a file extension is a dot.
+        // The period before a file extension, or between two letters or
+        // digits (docs.python.org), is a dot; before a blank a period.
         {"a.txt x", 1, 0, 0, false, 0, "a_dot_"},
-        {"a.b x", 1, 0, 0, false, 0, "a_period"},
+        {"a.b x", 1, 0, 0, false, 0, "a_dot_b"},
+        {"v2.org", 2, 0, 0, false, 0, "v2_dot_org"},
+        {"end. x", 3, 0, 0, false, 0, "end_period"},
         // & before a letter, else and.
         {"R&D", 1, 0, 0, false, 0, "R_anD"},
         {"& x", 0, 0, 0, false, 0, "and"},

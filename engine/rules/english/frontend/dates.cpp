@@ -29,9 +29,31 @@ auto readPair(VarStruct *from, VarStruct *to, VarStruct *here) {
 int convert_eng_date(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Ptr a(p, a_arg), m(p), ds(p), de(p), ys(p), y(p), e(p), here(p);
+    Ptr a(p, a_arg), m(p), ds(p), de(p), ys(p), y(p), e(p), here(p), ye(p), ms(p);
     InOut end(p, b_arg);
     Short four(p), found(p);
+    // The year first (2023-08-09, 2023/8/9): a four-digit year, the same
+    // separator twice, a month and a day of at most 31.
+    auto yearFirst = [&](const Lit &sep) {
+        return seq(
+            scan_from(a, kInp),
+            digit(),
+            digit(),
+            scan_position(y),
+            digit(),
+            digit(),
+            scan_position(ye),
+            lit(sep),
+            scan_position(ms),
+            month(),
+            scan_position(m),
+            lit(sep),
+            scan_position(ds),
+            alt(seq(alt(lit(N::d0_Z1), lit(N::d1), lit(N::d2), lit(N::d3)), digit()), digit()),
+            scan_position(de),
+            no(char_is(ct::digit)),
+            call(end_of_word, de));
+    };
     // The same separator twice; the separators stay in the text.
     auto date = [&](const Lit &sep) {
         return seq(scan_from(a, kInp),
@@ -49,6 +71,15 @@ int convert_eng_date(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
                    call(end_of_word, e));
     };
     return p.run(
+        // Read in its order: the year as years are, the month, the day.
+        test(alt(yearFirst(L::JM), yearFirst(L::DV)),
+             set(end, de),
+             put(&g.number_format, &g.numf_date),
+             alt(seq(call(valid_year_sequence, y), call_ignoring(convert_to_eng_year, a, y, ye)),
+                 seq(put_i(&g.digit_count, 4), call_ignoring(convert_large_numbers, a, ye))),
+             readPair(ms, m, here),
+             readPair(ds, end, here),
+             succeed()),
         test(alt(date(L::DV), date(L::JM)),
              set(end, e),
              put(&g.number_format, &g.numf_date),

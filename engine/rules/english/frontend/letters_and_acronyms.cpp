@@ -125,7 +125,7 @@ int eng_acrotest(Rulix_This_Struct *self, VarStruct *start, VarStruct *end_arg) 
         test(alt(is_null(a), is_null(e), no(left_of(a, e, kInp))), fail()),
         test(range(a, e), in_set(st::eng_word_acronyms, kInp), fail()),
         test(range(a, e), in_set(st::eng_acros, kInp), succeed()),
-        test(allAre(a, e, x, consonant()), succeed()),
+        test(allAre(a, e, x, alt(consonant(), lit(A::w))), succeed()),
         test(allAre(a, e, x, vowel()), succeed()),
         test(scan_from(a, kInp), many(7, 7, letter()), scan_position(x), notPast(x, e), fail()),
         test(scan_from(a, kInp),

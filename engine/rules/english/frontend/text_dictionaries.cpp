@@ -181,7 +181,15 @@ int eng_char_name(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
               action(alt(seq(before(lit(CN::blank)), after(lit(CN::blank)), name(CN::bar)),
                          name(CN::pipe)),
                      close())),
-        label(8, action(alt(seq(extension(), name(CN::dot)), name(CN::period)), close())),
+        // Between two letters or digits (docs.python.org, a.b) it is a dot
+        // as well: a sentence's period has a blank or the end after it.
+        label(8,
+              action(alt(seq(extension(), name(CN::dot)),
+                         seq(before(alt(char_is(ct::letter), char_is(ct::digit))),
+                             after(alt(char_is(ct::letter), char_is(ct::digit))),
+                             name(CN::dot)),
+                         name(CN::period)),
+                     close())),
         label(11,
               action(alt(seq(equal(&g.hyphen_number_reading, &g.hyph_code_1), name(CN::to)),
                          seq(equal(context, &g.numf_char_name), name(CN::minus)),
