@@ -339,6 +339,32 @@ void double16(const int16_t *__restrict s, int16_t *__restrict out, uint32_t cou
     doubleScalar(s, out, count);
 }
 
+// The formant engine holds its samples at or below this (1 dB below full
+// scale, its limiter's ceiling); a sample the filter makes between two of
+// them is held there too, as the samples it lies between are.
+const int32_t kOvershootCap = 29205;
+
+// out[2i] lies between out[2i - 1] and out[2i + 1] (the first pair between
+// `before` and out[1]): a filtered sample past kOvershootCap and past both
+// of those comes back to the larger of the three bounds. The half-band
+// filter overshoots a steep peak by up to 0.7 dB; below the cap, and for
+// input louder than the cap, nothing changes.
+template <typename Sample>
+void capOvershoot(Sample *out, uint32_t pairs, int32_t before) {
+    for (uint32_t i = 0; i < pairs; i++) {
+        const int32_t f = out[2 * i], next = out[2 * i + 1];
+        if (f > kOvershootCap || f < -kOvershootCap) {
+            int32_t bound = kOvershootCap;
+            const int32_t a = before < 0 ? -before : before, b = next < 0 ? -next : next;
+            if (a > bound) bound = a;
+            if (b > bound) bound = b;
+            if (f > bound) out[2 * i] = (Sample)bound;
+            if (f < -bound) out[2 * i] = (Sample)-bound;
+        }
+        before = next;
+    }
+}
+
 // Head (stream positions 0..7, reading history) from a contiguous copy,
 // then the rest straight from the block; the next history is the stream's
 // last 8 samples.
@@ -351,6 +377,8 @@ void doubleStream(const Sample *x, uint32_t n, Sample *out, const int16_t *histo
     for (uint32_t k = 0; k < h; k++) head[8 + k] = x[k];
     kernel(head, out, h);
     if (n > 8) kernel(x, out + 16, n - 8);
+    // Pair 0 lies between stream positions 3 and 4 of its window.
+    capOvershoot(out, n, history[3]);
     const Sample *last = n >= 8 ? x + n - 8 : head + n;
     for (int j = 0; j < 8; j++) nextHistory[j] = (int16_t)last[j];
 }

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <ulxsynth/audioconverter.h>
@@ -130,7 +132,12 @@ TEST(AudioConverter, DoublingMatchesTheFilterOnAnySignal) {
             int32_t sum = 0;
             for (int j = 0; j < 8; j++) sum += (taps[j] * in(k - 8 + j)) >> 15;
             overshoots |= sum > 32767 || sum < -32768;
-            want.push_back(saturate16(sum));
+            // Held to the larger of the cap and the two samples it lies
+            // between.
+            int32_t f = saturate16(sum), bound = 29205;
+            bound = std::max(bound, std::abs(in(k - 5)));
+            bound = std::max(bound, std::abs(in(k - 4)));
+            want.push_back(std::min(std::max(f, -bound), bound));
             want.push_back(in(k - 4));
         }
         ASSERT_TRUE(overshoots);
@@ -159,6 +166,23 @@ TEST(AudioConverter, DoublingMatchesTheFilterOnAnySignal) {
         ASSERT_EQ(got.size(), want.size());
         for (size_t i = 0; i < got.size(); i++) ASSERT_EQ(got[i], want[i]) << i;
     }
+}
+
+// Speech held at the engine's ceiling stays there doubled: the filter's
+// overshoot of a steep peak is held to the ceiling, the rest is the
+// filter's.
+TEST(AudioConverter, DoublingKeepsTheEnginesCeiling) {
+    tWAVEFORMATEX src = fmt(1, 11025, 32), dst = fmt(1, 22050, 32);
+    AudioConverter c;
+    ASSERT_EQ(c.setSourceFormat(&src) | c.setDestFormat(&dst), 0);
+    std::vector<int32_t> x;
+    for (int i = 0; i < 400; i++) x.push_back(i % 40 == 20 ? 29205 : i % 40 == 21 ? -29205 : 3000);
+    SDATA *r = nullptr;
+    ASSERT_EQ(c.convertSamples(block(x), &r), 0);
+    std::vector<int32_t> got = output<int32_t>(r);
+    int32_t peak = 0;
+    for (int32_t v : got) peak = std::max(peak, std::abs(v));
+    EXPECT_EQ(peak, 29205);
 }
 
 // One sample beyond 16 bits, wherever it lies in a block, is doubled as

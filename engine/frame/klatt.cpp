@@ -120,9 +120,12 @@ const float tilt8[36][3] = {{1, 0, 0},
 
 const float kParGain = 3.3598759e-09f;
 
-// The limiter's hold and release time constant, ms.
-const float kLimitHoldMs = 25.0f;
-const float kLimitReleaseMs = 40.0f;
+// The limiter's gain moves linearly: down to what a peak needs over the
+// samples before it, at most a whole unit of gain in kLimitAttackMs, and
+// back up after it at a unit in kLimitReleaseMs (a 3 dB reduction comes in
+// 0.3 ms and goes in 1.2 ms), so only the samples around a peak change.
+const float kLimitAttackMs = 1.0f;
+const float kLimitReleaseMs = 4.0f;
 // The largest swing between two samples the limiter lets through: a
 // near full-scale jump is heard as a click.
 const float kLimitSwing = 36000.0f;
@@ -476,11 +479,10 @@ int KlattSetConstParms(KlattHandle *h, const KlattConstParms &cp) {
     h->gFrication = truncInt(cp.fricationGain);
     h->carry = 0.0f;
     h->rateMode = rate == 11025.0f ? 1 : rate == 8000.0f ? 0 : 2;
-    // The limiter holds a reduction over a pitch period of the lowest
-    // voices and releases it slowly, so that it never follows the pulses.
+    // The limiter's steps of gain a sample at this rate.
     float perMs = h->samplesPerMs > 0.0f && std::isfinite(h->samplesPerMs) ? h->samplesPerMs : 0.0f;
-    h->limitHold = (int32_t)(perMs * kLimitHoldMs);
-    h->limitRelease = perMs > 0.0f ? 1.0f - std::exp(-1.0f / (perMs * kLimitReleaseMs)) : 1.0f;
+    h->limitAttack = perMs > 0.0f ? 1.0f / (perMs * kLimitAttackMs) : 1.0f;
+    h->limitRelease = perMs > 0.0f ? 1.0f / (perMs * kLimitReleaseMs) : 1.0f;
     h->constantsSet = 1;
     return 1;
 }
@@ -551,7 +553,6 @@ int KlattOpen(KlattHandle *h) {
     h->limitLast = 0.0f;
     h->limitLastIn = 0;
     h->limitLastOut = 0;
-    h->limitHoldLeft = 0;
     return 1;
 }
 
@@ -795,6 +796,12 @@ bool withinLimits(const int32_t *s, int count, float volume, int32_t previous, b
 
 void limit_samples(KlattHandle *h, int32_t *s, int count, bool wide) {
     const float volume = h->volume;
+#if defined(ULX_KLATT_NO_LIMITER)
+    // A build to hear and measure what the limiter changes (engine/frame's
+    // README): the products only, clipped to 16 bits.
+    scale_samples(s, count, volume, wide);
+    return;
+#endif
     if (h->limitGain >= 1.0f && withinLimits(s, count, volume, h->limitLastIn, wide)) {
         if (count > 0) {
             float x = volume * (float)s[count - 1];
@@ -808,11 +815,17 @@ void limit_samples(KlattHandle *h, int32_t *s, int count, bool wide) {
     for (int done = 0; done < count; done += KLATT_BLOCK) {
         const int m = count - done < KLATT_BLOCK ? count - done : KLATT_BLOCK;
         int32_t *out = s + done;
-        float v[KLATT_BLOCK], need[KLATT_BLOCK];
-        const float lo = limitProducts(out, m, volume, h->limitLast, v, need);
+        float v[KLATT_BLOCK], need[KLATT_BLOCK], ahead[KLATT_BLOCK];
+        limitProducts(out, m, volume, h->limitLast, v, need);
         h->limitLast = v[m - 1];
         h->limitLastIn = out[m - 1];
-        float g = h->limitGain;
+        // The gain each sample may have for the peaks after it in the block:
+        // it comes down to what a peak needs no faster than the attack.
+        float b = 1.0f;
+        for (int i = m - 1; i >= 0; --i) {
+            b = b + h->limitAttack < need[i] ? b + h->limitAttack : need[i];
+            ahead[i] = b;
+        }
         float before = (float)h->limitLastOut;
         // Each sample at its gain, or less where its swing from the sample
         // written before it would pass kLimitSwing (where the gain itself
@@ -821,6 +834,14 @@ void limit_samples(KlattHandle *h, int32_t *s, int count, bool wide) {
         // two floats is exact in double, and gain a <= t means t / a, rounded,
         // is at least the gain (not a number or infinite divides as ever).
         auto emit = [&](int k, float gain) {
+            // Most samples swing far less than the cap: one product and a
+            // comparison with room to spare for its rounding.
+            const float y = v[k] * gain;
+            if (std::fabs(y - before) < kLimitSwing - 4.0f) {
+                out[k] = truncInt(y);
+                before = (float)out[k];
+                return;
+            }
             float a = std::fabs(v[k]);
             if (a > 0.0f) {
                 float t = kLimitSwing + (v[k] > 0.0f ? before : -before);
@@ -832,29 +853,13 @@ void limit_samples(KlattHandle *h, int32_t *s, int count, bool wide) {
             out[k] = truncInt(v[k] * gain);
             before = (float)out[k];
         };
-        int i = 0;
-        if (lo < g) {
-            // Down to lo, reached just before the first sample that needs
-            // less than the gain in force (its swing starts there): the
-            // samples before need no more than the ramp gives them.
-            int first = 0;
-            while (need[first] >= g) ++first;
-            if (first > 0) --first;
-            for (; i < first; ++i) emit(i, g + (lo - g) * (float)(i + 1) / (float)(first + 1));
-            g = lo;
-            h->limitHoldLeft = h->limitHold;
-        } else if (lo < 1.0f && lo <= g * 1.02f) {
-            // The peaks still press the limits: keep the reduction.
-            h->limitHoldLeft = h->limitHold;
-        }
-        for (; i < m; ++i) {
-            if (h->limitHoldLeft > 0) {
-                --h->limitHoldLeft;
-            } else if (g < lo) {
-                g += (1.0f - g) * h->limitRelease;
-                if (g > lo) g = lo;
-            }
-            emit(i, g);
+        // After a peak the gain climbs back at the release's pace; the
+        // lower of that and the gain for what lies ahead is the sample's.
+        float g = h->limitGain;
+        for (int i = 0; i < m; ++i) {
+            g = g + h->limitRelease < 1.0f ? g + h->limitRelease : 1.0f;
+            if (need[i] < g) g = need[i];
+            emit(i, ahead[i] < g ? ahead[i] : g);
         }
         h->limitLastOut = out[m - 1];
         // Within a hundredth of a dB of unity the next block within the

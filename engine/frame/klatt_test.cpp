@@ -272,8 +272,8 @@ TEST_F(Klatt, HugeGainsSaturateInsteadOfWrapping) {
 }
 
 // The limiter leaves what stays within its limits as it is, brings a loud
-// sample down to the ceiling without a jump before it, keeps the reduction
-// for the samples that follow and gives it back once they are quiet.
+// sample down to the ceiling in a short ramp just before it, and gives the
+// gain back over the few milliseconds after it.
 TEST_F(Klatt, LimiterHoldsTheCeilingAndGivesTheGainBack) {
     setUp(11025);
     auto block = [&](std::vector<int32_t> in, float volume = 1.0f) {
@@ -290,25 +290,30 @@ TEST_F(Klatt, LimiterHoldsTheCeilingAndGivesTheGainBack) {
     std::vector<int32_t> halved = block(quiet, 0.5f);
     for (size_t i = 0; i < quiet.size(); ++i) EXPECT_EQ(halved[i], (int32_t)(0.5f * quiet[i]));
 
-    // One loud sample in the middle of a block: the gain ramps down over
-    // the samples before it and reaches what it needs just before it.
+    // One sample at twice the ceiling in the middle of a block: it needs
+    // half the gain, which comes over the 5 samples before it (a whole
+    // unit of gain in a millisecond) and goes over the 22 after it (a unit
+    // in four).
     std::vector<int32_t> loud(100, 10000);
     loud[60] = 2 * (int32_t)kLimitCeiling;
     std::vector<int32_t> out = block(loud);
     EXPECT_EQ(out[60], (int32_t)kLimitCeiling);
-    EXPECT_GT(out[0], 9800);
-    for (int i = 1; i < 60; ++i) {
-        EXPECT_LE(out[i], out[i - 1]) << i;
+    for (int i = 0; i < 55; ++i) EXPECT_EQ(out[i], 10000) << i;
+    for (int i = 55; i < 60; ++i) {
+        EXPECT_LT(out[i], out[i - 1]) << i;
         EXPECT_GE(out[i], 5000) << i;
     }
-    for (int i = 61; i < 100; ++i) EXPECT_NEAR(out[i], 5000, 1) << i;
-    // The reduction holds into the next block ...
-    out = block(std::vector<int32_t>(100, 10000));
-    for (int32_t v : out) EXPECT_NEAR(v, 5000, 1);
-    // ... and is given back over the next quarter of a second.
-    for (int b = 0; b < 30; ++b) out = block(quiet);
-    EXPECT_EQ(out, quiet);
+    for (int i = 61; i < 83; ++i) {
+        if (i > 61) {
+            EXPECT_GT(out[i], out[i - 1]) << i;
+        }
+        EXPECT_LT(out[i], 10000) << i;
+    }
+    for (int i = 83; i < 100; ++i) EXPECT_EQ(out[i], 10000) << i;
     EXPECT_EQ(h->limitGain, 1.0f);
+    out = block(std::vector<int32_t>(100, 10000));
+    EXPECT_EQ(out, std::vector<int32_t>(100, 10000));
+    EXPECT_EQ(block(quiet), quiet);
 
     // A swing of nearly full scale from one sample to the next is cut to
     // two thirds of it; a hostile volume stays within the ceiling.
@@ -321,6 +326,40 @@ TEST_F(Klatt, LimiterHoldsTheCeilingAndGivesTheGainBack) {
         EXPECT_LE(e.peak, (int32_t)kLimitCeiling) << volume;
         EXPECT_LE(e.swing, 36000) << volume;
     }
+}
+
+// A vowel-like signal with three peaks past the ceiling, a frame at a
+// time: the peaks come down to the ceiling, and every sample more than
+// a millisecond before or five after a peak is bit for bit what it was.
+TEST_F(Klatt, LimiterTouchesOnlyThePeaks) {
+    setUp(11025);
+    klattSetVolumeMultiplier(h, 1.0f);
+    std::vector<int32_t> in;
+    for (int i = 0; i < 2200; ++i)
+        in.push_back((int32_t)(18000.0 * std::sin(i * 0.25) + 6000.0 * std::sin(i * 0.9)));
+    const int peaks[] = {300, 1001, 1730};
+    for (int p : peaks) in[p] = p % 2 ? -33000 : 31000;
+    std::vector<int32_t> out;
+    for (size_t at = 0; at < in.size(); at += 110) {
+        const int n = (int)std::min<size_t>(110, in.size() - at);
+        std::copy(in.begin() + at, in.begin() + at + n, h->outBuf);
+        cap.samples.clear();
+        output_speech(h, n);
+        out.insert(out.end(), cap.samples.begin(), cap.samples.end());
+    }
+    ASSERT_EQ(out.size(), in.size());
+    int changed = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        EXPECT_LE(std::abs(out[i]), (int32_t)kLimitCeiling) << i;
+        bool near = false;
+        for (int p : peaks) near = near || ((int)i >= p - 11 && (int)i <= p + 55);
+        if (!near) {
+            EXPECT_EQ(out[i], in[i]) << i;
+        }
+        changed += out[i] != in[i];
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_LE(changed, 3 * 67);
 }
 
 // The loud vowel's reduction ends with it: a quiet vowel after a pause
@@ -629,7 +668,7 @@ TEST(KlattVectors, SampleStagesAreTheSameOnBothPaths) {
 // ceiling or the swing (from its neighbours or from the block before, which
 // ends at -9400 / volume), or is an end of the range.
 TEST(KlattVectors, LimiterTakesTheSameBlocksOnBothPaths) {
-    const int32_t odd[] = {INT32_MIN, INT32_MAX, 26634, 26635, -26635, 26600, 26601, -27000, 0};
+    const int32_t odd[] = {INT32_MIN, INT32_MAX, 29205, 29206, -29206, 29170, 29171, -29600, 0};
     const float volumes[] = {1.0f, 2.02f, -1.0f};
     auto opened = [](float volume) {
         KlattHandle *h = klatt_new(nullptr);
@@ -660,7 +699,6 @@ TEST(KlattVectors, LimiterTakesTheSameBlocksOnBothPaths) {
                         ASSERT_EQ(s[0][i], s[1][i]) << where << " " << i;
                     ASSERT_EQ(hs[0]->limitGain, hs[1]->limitGain) << where;
                     ASSERT_EQ(hs[0]->limitLastIn, hs[1]->limitLastIn) << where;
-                    ASSERT_EQ(hs[0]->limitHoldLeft, hs[1]->limitHoldLeft) << where;
                     for (KlattHandle *h : hs) klatt_delete(h);
                 }
             }

@@ -149,21 +149,20 @@ struct KlattHandle {
     int32_t tiltConfigured;
     float frameF[KLATT_FILTERS], frameBW[KLATT_FILTERS];
     int32_t ampPar[8];
-    // output limiter (see limit_samples): the gain in force, the samples it
-    // still holds, and the hold and per-sample release of this rate
+    // output limiter (see limit_samples): the gain it is climbing back
+    // from after a peak, and its steps of gain a sample at this rate
     float limitGain;
     float limitLast;       // the block's last product, before the gain,
     int32_t limitLastIn;   // the sample it was made of
     int32_t limitLastOut;  // and the sample written for it
-    int32_t limitHoldLeft;
-    int32_t limitHold;
+    float limitAttack;
     float limitRelease;
 };
 
-// The output limiter's ceiling, 1.8 dB below full scale: the 11025 to
-// 22050 Hz doubler's filter rises up to 0.7 dB above the peaks it is given,
-// and what the user gets keeps 1 dB of headroom.
-constexpr float kLimitCeiling = 26634.0f;
+// The output limiter's ceiling, 1 dB below full scale, at every rate: the
+// 11025 to 22050 Hz doubler holds what its filter makes between two
+// samples at it too (synth/audioconverter.cpp).
+constexpr float kLimitCeiling = 29205.0f;
 
 KlattHandle *klatt_new(void *owner);
 int klatt_delete(KlattHandle *h);
@@ -194,10 +193,10 @@ void take_samples(const float *w, int32_t *out, int count, int32_t &peak, bool w
 // The limiter: while the products of a block stay within the ceiling, swing
 // from one sample to the next by less than two thirds of full scale and no
 // reduction is in force, the samples are scale_samples' exactly.
-// Otherwise each product is scaled by a gain that falls to what the
-// block's most demanding sample needs (in a ramp over the samples before
-// the first one that needs it), holds while the peaks press the limits and
-// then returns to 1; no sample goes past the ceiling.
+// Otherwise each product is scaled by a gain that comes down in a short
+// ramp to what a sample past the limits needs, just before it, and climbs
+// back to 1 a few milliseconds after it: the samples away from the peaks
+// are scale_samples' exactly, and no sample goes past the ceiling.
 void limit_samples(KlattHandle *h, int32_t *s, int count, bool wide = true);
 // Each sample the volume's product truncated (NaN 0), then clipped to 16
 // bits. `wide` lets the host's 256-bit vectors work
