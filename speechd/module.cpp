@@ -353,7 +353,8 @@ bool Module::applyVoice() {
     // Rate: up to three times the voice's words per minute, down to half.
     const double wpm =
         wordsPerMinute(speed) * pow(settings_.rate >= 0 ? 3.0 : 2.0, settings_.rate / 100.0);
-    // Pitch: an octave either way (15.86 steps of the baseline make one).
+    // Pitch: the baseline an octave either way (15.86 steps make one); the
+    // heard pitch moves less, its intonation riding on more than the baseline.
     const double octave = 1.0 / 0.06306456;
     return ulxSetVoiceParam(h_, 0, ulxSpeed, clampTo(speedOf(wpm), 0, 250)) >= 0 &&
            ulxSetVoiceParam(h_,
