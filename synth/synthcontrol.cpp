@@ -23,7 +23,7 @@ void SynthControl::shutDown() {
         if (m_thread.m_uiCharsOnQueue != 0) return;
         m_thread.m_uiCharsInEngine = 0;
         m_thread.m_indices.clearCharCount();
-        drain = m_thread.m_output.m_pSoundThread != nullptr && !m_thread.m_soundError.load();
+        drain = m_thread.m_output.soundThread() != nullptr && !m_thread.m_soundError.load();
         if (drain) {
             // Front methods wait meanwhile (post), without m_mutex
             // being held through the wait for the end marker.
@@ -35,10 +35,8 @@ void SynthControl::shutDown() {
         Mutex::Lock lock(m_thread.m_mutex);
         m_thread.m_drain.end();
     }
-    if (m_thread.m_output.m_pSampleBuffer != nullptr)
-        m_thread.m_output.sendRemainingSamplesToUser();
-    if (m_thread.m_output.m_pPhonemeBuffer != nullptr)
-        m_thread.m_output.sendRemainingPhonemesToUser();
+    if (m_thread.m_output.hasSampleBuffer()) m_thread.m_output.sendRemainingSamplesToUser();
+    if (m_thread.m_output.hasPhonemeBuffer()) m_thread.m_output.sendRemainingPhonemesToUser();
 }
 
 void SynthControl::shutDownSound() {
@@ -46,22 +44,21 @@ void SynthControl::shutDownSound() {
     // (it reports the marker as it is inserted); a device, whose writes may
     // have to wait for room and whose marker comes once played, one by one.
     // Samples still gathered go out first, only to an output found open.
-    const bool oneMessage = m_thread.m_output.m_gatherer.gathered() == 0 &&
-                            !m_thread.m_soundError.load() &&
-                            m_thread.m_output.m_pSoundThread->writesFile();
+    const bool oneMessage = m_thread.m_output.gathered() == 0 && !m_thread.m_soundError.load() &&
+                            m_thread.m_output.soundThread()->writesFile();
     uint32_t h = 0;
     int32_t failed = 0;
     int32_t status;
     if (oneMessage) {
         h = m_thread.m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
-        status = m_thread.m_output.m_pSoundThread->drainFile(
+        status = m_thread.m_output.soundThread()->drainFile(
             static_cast<int32_t>(h), m_thread.m_uiCharsOnQueue == 0, &failed);
         if (!isOpenStatus(status) && h != 0) {
             m_thread.m_indices.discard(h);
             h = 0;
         }
     } else {
-        status = m_thread.m_output.m_pSoundThread->getStatus();
+        status = m_thread.m_output.soundThread()->getStatus();
     }
     if (isOpenStatus(status)) {
         if (!oneMessage) {
@@ -73,14 +70,14 @@ void SynthControl::shutDownSound() {
                 m_thread.m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
         } else if (!oneMessage &&
                    (m_thread.m_soundError.load() ||
-                    m_thread.m_output.m_pSoundThread->insertIndex(static_cast<int32_t>(h)) == 0)) {
+                    m_thread.m_output.soundThread()->insertIndex(static_cast<int32_t>(h)) == 0)) {
             m_thread.m_indices.discard(h);
             m_thread.postSoundError();
         } else {
             static const int32_t kSilence[1] = {0};
             if (oneMessage ? failed == 2
-                           : m_thread.m_output.m_pSoundThread->write(kSilence, 1) == 0 ||
-                                 m_thread.m_output.m_pSoundThread->flush() == 0) {
+                           : m_thread.m_output.soundThread()->write(kSilence, 1) == 0 ||
+                                 m_thread.m_output.soundThread()->flush() == 0) {
                 // The close of the sound error delivers or drops the marker.
                 m_thread.postSoundError();
             } else {
@@ -95,7 +92,7 @@ void SynthControl::shutDownSound() {
         const bool closedByDrain = oneMessage && h != 0;
         Mutex::Lock lock(m_thread.m_mutex);
         if (m_thread.m_uiCharsOnQueue == 0 && !m_thread.m_soundError.load() &&
-            (closedByDrain ? failed == 3 : m_thread.m_output.m_pSoundThread->close() == 0))
+            (closedByDrain ? failed == 3 : m_thread.m_output.soundThread()->close() == 0))
             m_thread.postSoundError();
     } else if (status == 5) {
         m_thread.postSoundError();
@@ -168,9 +165,7 @@ int SynthControl::stopHolding(StopState *state) {
         // No handle is held any more once the engine restarted, the device
         // was reset and the sound queue emptied: the records can go.
         if (result == 0) m_thread.m_indices.reclaimAll();
-        m_thread.m_output.m_gatherer.drop();
-        m_thread.m_output.m_samplesInBuffer = 0;
-        m_thread.m_output.m_phonemeCount = 0;
+        m_thread.m_output.dropStaged();
         m_thread.m_uiCharsInEngine = 0;
         m_thread.m_uiCharsOnQueue = 0;
         m_thread.m_synthesizing = 0;

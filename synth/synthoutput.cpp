@@ -36,6 +36,17 @@ void SynthOutput::deleteConverter() {
     m_gatherer.deleteConverter();
 }
 
+void SynthOutput::forgetBuffers() {
+    m_pSampleBuffer = nullptr;
+    m_sampleBufferSize = 0;
+    m_samplesInBuffer = 0;
+    delete[] m_pPhonemeText;
+    m_pPhonemeText = nullptr;
+    m_pPhonemeBuffer = nullptr;
+    m_phonemeLimit = 0;
+    m_phonemeCount = 0;
+}
+
 int32_t SynthOutput::createAudioConverter(int32_t from, int32_t to) {
     return m_gatherer.createConverter(from, to);
 }

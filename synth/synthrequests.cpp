@@ -54,7 +54,7 @@ struct Always : public M {
 template <class Make>
 int32_t SynthRequests::postHere(int32_t units, bool sound, Make make) {
     int opened = 0;
-    if (sound && m_thread.m_output.m_pSoundThread != nullptr) {
+    if (sound && m_thread.m_output.soundThread() != nullptr) {
         int32_t r = m_thread.m_output.startUpSound(&opened);
         if (r != 0) {
             endRefused(r);
@@ -65,7 +65,7 @@ int32_t SynthRequests::postHere(int32_t units, bool sound, Make make) {
     // An output opened for a request dropped by a stop (between the resume
     // of the sound thread and that of the own queue) would hold a device
     // that no synthesis closes.
-    if (result != 0 && opened) m_thread.m_output.m_pSoundThread->close();
+    if (result != 0 && opened) m_thread.m_output.soundThread()->close();
     if (result < 0) endRefused(result);
     return result < 0 ? result : 0;
 }

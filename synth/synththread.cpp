@@ -33,7 +33,7 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(static_cast<ULXLanguageDialect>(0)),
       m_requests(*this),
-      m_mutex(m_requests.m_mutex),
+      m_mutex(m_requests.mutex()),
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
@@ -50,7 +50,7 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(language),
       m_requests(*this),
-      m_mutex(m_requests.m_mutex),
+      m_mutex(m_requests.mutex()),
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
@@ -116,21 +116,14 @@ SynthThread::~SynthThread() {
     stopThread();
     m_dictionaries.deleteAll();
     m_synthesizing = 0;
-    if (m_output.m_pAudioFormat != nullptr) {
-        AudioFormat *format = m_output.m_pAudioFormat;
+    if (m_output.audioFormat() != nullptr) {
+        AudioFormat *format = m_output.audioFormat();
         m_output.setOutput(nullptr);
         m_soundManager->removeAudioFormat(format);
     }
     m_output.deleteConverter();
     m_indices.reclaimAll();
-    m_output.m_pSampleBuffer = nullptr;
-    m_output.m_sampleBufferSize = 0;
-    m_output.m_samplesInBuffer = 0;
-    delete[] m_output.m_pPhonemeText;
-    m_output.m_pPhonemeText = nullptr;
-    m_output.m_pPhonemeBuffer = nullptr;
-    m_output.m_phonemeLimit = 0;
-    m_output.m_phonemeCount = 0;
+    m_output.forgetBuffers();
     deleteManagers();
     Mutex::Lock lock(m_protectInitialization);
     if (--nRefPointers == 0) {
@@ -381,7 +374,7 @@ void SynthThread::addTextToEngine(const char *text, int length) {
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->processSentences(copy) != 0) postEngineError();
     m_output.writeGathered();
-    if (m_output.m_pPhonemeBuffer != nullptr) m_output.sendPhonemesToUser();
+    if (m_output.hasPhonemeBuffer()) m_output.sendPhonemesToUser();
     free(copy);
 }
 
@@ -550,8 +543,8 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
         m_pFilterManager->autoLoadFilter(language);
         m_pState->paramFromEngine(2, static_cast<int32_t>(packed));
         indexCallbacksOff();
-        if (m_output.m_pSampleBuffer != nullptr &&
-            m_output.setEngineSampleRate(m_output.m_sampleFormat.sampleRate) != 0)
+        if (m_output.hasSampleBuffer() &&
+            m_output.setEngineSampleRate(m_output.sampleBufferRate()) != 0)
             postEngineError();
         indexCallbacksOn();
         if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
@@ -589,10 +582,9 @@ void SynthThread::runMessage(VUKmessage *message) {
 // partial sample buffer, the end marker) and when the engine call returns.
 void SynthThread::synthCallback(int count, int32_t *samples) {
     if (count <= 0 || samples == nullptr) return;
-    const bool sound = m_output.m_pSoundThread != nullptr && !m_soundError.load();
-    if (!sound && m_output.m_pSampleBuffer == nullptr) return;
-    m_output.m_gatherer.add(
-        count, samples, [this](int32_t *block, int32_t n) { m_output.deliverBlock(block, n); });
+    const bool sound = m_output.soundThread() != nullptr && !m_soundError.load();
+    if (!sound && !m_output.hasSampleBuffer()) return;
+    m_output.gather(count, samples);
 }
 
 // Characters the engine consumed: every marker whose characters are all
@@ -675,16 +667,14 @@ void SynthCallbacks::phonemeCallback(int phoneme, uint32_t offset) {
 void SynthCallbacks::synthIndexCallback(int index) {
     // The marker follows exactly the samples before it.
     m_thread.m_output.writeGathered();
-    if (m_thread.m_output.m_pSoundThread != nullptr && !m_thread.m_soundError.load()) {
-        if (m_thread.m_output.m_pSoundThread->insertIndex(index) != 0) return;
+    if (m_thread.m_output.soundThread() != nullptr && !m_thread.m_soundError.load()) {
+        if (m_thread.m_output.soundThread()->insertIndex(index) != 0) return;
         m_thread.postSoundError();
     }
-    if (m_thread.m_output.m_pSampleBuffer != nullptr)
-        m_thread.m_output.sendRemainingSamplesToUser();
-    if (m_thread.m_output.m_pPhonemeBuffer != nullptr)
-        m_thread.m_output.sendRemainingPhonemesToUser();
+    if (m_thread.m_output.hasSampleBuffer()) m_thread.m_output.sendRemainingSamplesToUser();
+    if (m_thread.m_output.hasPhonemeBuffer()) m_thread.m_output.sendRemainingPhonemesToUser();
     // In the stream of samples: heard with them, no wake-up of its own.
-    postIndexToUser(index, m_thread.m_output.m_pSampleBuffer != nullptr);
+    postIndexToUser(index, m_thread.m_output.hasSampleBuffer());
 }
 
 void SynthCallbacks::deviceIndexCallback(int index) {
@@ -741,7 +731,7 @@ void SynthCallbacks::annoCallback(int32_t param, int32_t value) {
 
 void SynthCallbacks::synthesisBreakCallback(int status) {
     ULX_LOG_DEBUG(kComponent, "executing: statusType=%d", status);
-    if (m_thread.isCallbackRegistered() && m_thread.m_output.m_pSampleBuffer != nullptr) {
+    if (m_thread.isCallbackRegistered() && m_thread.m_output.hasSampleBuffer()) {
         m_thread.m_output.sendRemainingSamplesToUser();
         m_thread.m_pAppQueue->postUser(ULXMSG_SYNTH_BREAK, status);
     }
@@ -764,7 +754,7 @@ void SynthThread::postRomanizerError(int loadFailure) {
 void SynthThread::postSoundError() {
     Mutex::Lock lock(m_mutex);
     if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_SOUND_ERROR, 0);
-    if (m_output.m_pSoundThread != nullptr) m_output.m_pSoundThread->close();
+    if (m_output.soundThread() != nullptr) m_output.soundThread()->close();
     m_soundError = 1;
 }
 

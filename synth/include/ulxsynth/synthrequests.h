@@ -59,8 +59,11 @@ public:
     void releaseRunningBlock();
     void forgetBlocks();
 
+    // The request lock, which the rest of the thread takes as
+    // SynthThread::m_mutex.
+    Mutex &mutex() { return m_mutex; }
+
 private:
-    friend class SynthThread;
     SynthRequests(const SynthRequests &) = delete;
     SynthRequests &operator=(const SynthRequests &) = delete;
 
