@@ -84,7 +84,7 @@ void SynthControl::shutDownSound() {
                 // Signalled when the marker has been played or written, or by
                 // stop; a device that stops playing (not held) is a sound
                 // error, whose close delivers or drops the marker.
-                if (!m_thread.drain().awaitMarker(m_thread.paused())) m_thread.postSoundError();
+                if (!m_thread.drain().awaitMarker(m_paused)) m_thread.postSoundError();
             }
             m_thread.drain().forgetMarker();
         }
@@ -188,14 +188,14 @@ void SynthControl::resumeAfterStop(const StopState &state) {
     // target reset after it, and its wait would never end).
     Mutex::Lock lock(m_thread.mutex());
     m_thread.appQueue()->resetSynthNumber();
-    m_thread.setPaused(0);
+    m_paused = 0;
     m_thread.appQueue()->pauseMessageQueue(0);
     m_thread.appQueue()->resume();
     m_thread.resume();
 }
 
 int SynthControl::pause(int on) {
-    m_thread.setPaused(on ? 1 : 0);
+    m_paused = on ? 1 : 0;
     m_thread.appQueue()->pauseMessageQueue(on);
     AudioFormat *format = m_thread.output().holdOutput();
     int result = 0;

@@ -35,7 +35,7 @@ int32_t SynthRequests::post(int32_t units, bool sound, Make make) {
     for (;;) {
         {
             Mutex::Lock lock(m_mutex);
-            if (!m_thread.drain().holds(m_thread.paused().load() != 0))
+            if (!m_thread.drain().holds(m_thread.control().held()))
                 return postHere(units, sound, make);
         }
         m_thread.drain().waitSlice();
@@ -238,11 +238,11 @@ int SynthRequests::checkLanguage(LangIdentifier *language) {
     unsigned char c = language->getCodeSet();
     if (d != 3) {
         LangIdentifier probe(l, d, c);
-        return m_thread.engines().getEngine(&probe) != nullptr ? 1 : 0;
+        return m_thread.hasEngine(&probe) ? 1 : 0;
     }
     for (unsigned char dialect = 0; dialect <= 2; ++dialect) {
         LangIdentifier probe(l, dialect, c);
-        if (m_thread.engines().getEngine(&probe) != nullptr) {
+        if (m_thread.hasEngine(&probe)) {
             language->setLanguage(l, dialect, c);
             return 1;
         }

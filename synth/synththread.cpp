@@ -71,7 +71,6 @@ void SynthThread::construct() {
     m_engineErrorPosted = 0;
     m_romanizerErrorPosted = 0;
     m_soundError = 0;
-    m_paused = 0;
     m_callbackFlag = kDefaultCallbackFlag;
     m_initialState = 0;
     m_corporaVersion = 0;

@@ -13,6 +13,7 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -43,6 +44,8 @@ public:
     int32_t poll();
     // Polls for up to ms, waiting on the application queue between polls.
     int32_t pollWait(long ms);
+    // Whether the output is held by pause.
+    bool held() const { return m_paused.load() != 0; }
 
 private:
     SynthControl(const SynthControl &) = delete;
@@ -59,6 +62,7 @@ private:
 
     SynthThread &m_thread;
     std::mutex m_stopLock;
+    std::atomic<int> m_paused{0};  // the output is held by pause
 };
 
 #endif

@@ -128,16 +128,16 @@ public:
     VUKappMessageQueue *appQueue() { return m_pAppQueue; }
     IndexRouter &indices() { return m_indices; }
     DrainGate &drain() { return m_drain; }
-    EngineArray &engines() { return m_engineArray; }
+    // Whether an engine for exactly this language is loaded.
+    bool hasEngine(LangIdentifier *language) {
+        return m_engineArray.getEngine(language) != nullptr;
+    }
     // The process-wide sound manager of a living instance, without the
     // initialisation lock getSoundManager takes.
     static SoundManager *soundManager() { return m_soundManager; }
     void setSynthesizing(int on) { m_synthesizing = on; }
     int soundError() const { return m_soundError.load(); }
     void clearSoundError() { m_soundError = 0; }
-    // The output is held by pause.
-    const std::atomic<int> &paused() const { return m_paused; }
-    void setPaused(int on) { m_paused = on; }
     uint32_t packedLanguage() const { return m_packedLanguage.load(); }
     uint32_t callbackFlags() const { return m_callbackFlag; }
     int internalAnnotation() const { return m_internalAnnotation; }
@@ -178,7 +178,6 @@ private:
     IndexRouter m_indices;
     // The drain in progress (its gate under m_mutex) and its end marker.
     DrainGate m_drain;
-    std::atomic<int> m_paused;  // the output is held by pause
     VUKappMessageQueue *m_pAppQueue;
     ULXstate *m_pState;
     std::atomic<int> m_engineErrorPosted;
