@@ -27,13 +27,13 @@ void SynthControl::shutDown() {
         if (drain) {
             // Front methods wait meanwhile (post), without m_mutex
             // being held through the wait for the end marker.
-            m_thread.drain().begin();
+            m_drain.begin();
         }
     }
     if (drain) {
         shutDownSound();
         Mutex::Lock lock(m_thread.mutex());
-        m_thread.drain().end();
+        m_drain.end();
     }
     if (m_thread.output().hasSampleBuffer()) m_thread.output().sendRemainingSamplesToUser();
     if (m_thread.output().hasPhonemeBuffer()) m_thread.output().sendRemainingPhonemesToUser();
@@ -84,9 +84,9 @@ void SynthControl::shutDownSound() {
                 // Signalled when the marker has been played or written, or by
                 // stop; a device that stops playing (not held) is a sound
                 // error, whose close delivers or drops the marker.
-                if (!m_thread.drain().awaitMarker(m_paused)) m_thread.postSoundError();
+                if (!m_drain.awaitMarker(m_paused)) m_thread.postSoundError();
             }
-            m_thread.drain().forgetMarker();
+            m_drain.forgetMarker();
         }
         // The drain closed the file itself when it had a marker to write.
         const bool closedByDrain = oneMessage && h != 0;
@@ -139,7 +139,7 @@ int SynthControl::stopHolding(StopState *state) {
         }
     }
     // Releases a synthesis thread waiting for the end marker before m_mutex.
-    m_thread.drain().markerArrived();
+    m_drain.markerArrived();
     {
         Mutex::Lock lock(m_thread.mutex());
         EngineWrapper *engine = m_thread.getCurrentEngine();
@@ -171,7 +171,7 @@ int SynthControl::stopHolding(StopState *state) {
         m_thread.requests().clearQueuedUnits();
         m_thread.setSynthesizing(0);
     }
-    m_thread.drain().forgetMarker();
+    m_drain.forgetMarker();
     return result;
 }
 
@@ -210,7 +210,7 @@ int SynthControl::pause(int on) {
             if (!on) {
                 Mutex::Lock lock(m_thread.mutex());
                 m_thread.postSoundError();
-                if (m_thread.drain().active()) m_thread.drain().markerArrived();
+                if (m_drain.active()) m_drain.markerArrived();
             }
         }
         m_thread.soundManager()->removeAudioFormat(format);

@@ -35,10 +35,9 @@ int32_t SynthRequests::post(int32_t units, bool sound, Make make) {
     for (;;) {
         {
             Mutex::Lock lock(m_mutex);
-            if (!m_thread.drain().holds(m_thread.control().held()))
-                return postHere(units, sound, make);
+            if (!m_thread.control().drainHolds()) return postHere(units, sound, make);
         }
-        m_thread.drain().waitSlice();
+        m_thread.control().waitDrainSlice();
     }
 }
 

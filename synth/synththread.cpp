@@ -712,7 +712,7 @@ void SynthCallbacks::postIndexToUser(int index, bool quiet) {
         }
         break;
     case INDEX_END_OF_SYNTHESIS:
-        m_thread.drain().markerArrived();
+        m_thread.control().markerArrived();
         break;
     case INDEX_WORD:
         if (callback) post(ULXMSG_WORD_INDEX, record.value);

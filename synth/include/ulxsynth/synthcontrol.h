@@ -17,6 +17,8 @@
 #include <functional>
 #include <mutex>
 
+#include <ulxsynth/draingate.h>
+
 class AudioFormat;
 class SoundThread;
 class SynthThread;
@@ -46,6 +48,12 @@ public:
     int32_t pollWait(long ms);
     // Whether the output is held by pause.
     bool held() const { return m_paused.load() != 0; }
+    // Front methods (under m_mutex): whether a drain under way holds the
+    // request back; waits a slice for its end (without m_mutex).
+    bool drainHolds() const { return m_drain.holds(held()); }
+    void waitDrainSlice() { m_drain.waitSlice(); }
+    // Sound thread: the end marker was played (or written).
+    void markerArrived() { m_drain.markerArrived(); }
 
 private:
     SynthControl(const SynthControl &) = delete;
@@ -63,6 +71,8 @@ private:
     SynthThread &m_thread;
     std::mutex m_stopLock;
     std::atomic<int> m_paused{0};  // the output is held by pause
+    // The drain in progress (its gate under m_mutex) and its end marker.
+    DrainGate m_drain;
 };
 
 #endif

@@ -23,7 +23,6 @@
 #include <ulxsynth/appqueue.h>
 #include <ulxsynth/audioconverter.h>
 #include <ulxsynth/concatmanager.h>
-#include <ulxsynth/draingate.h>
 #include <ulxsynth/enginearray.h>
 #include <ulxsynth/filtermanager.h>
 #include <ulxsynth/indexmanager.h>
@@ -127,7 +126,6 @@ public:
     Mutex &mutex() { return m_mutex; }
     VUKappMessageQueue *appQueue() { return m_pAppQueue; }
     IndexRouter &indices() { return m_indices; }
-    DrainGate &drain() { return m_drain; }
     // Whether an engine for exactly this language is loaded.
     bool hasEngine(LangIdentifier *language) {
         return m_engineArray.getEngine(language) != nullptr;
@@ -176,8 +174,6 @@ private:
     std::atomic<int32_t> m_uiCharsInEngine;
     // The markers: records, those waiting for characters, user indices.
     IndexRouter m_indices;
-    // The drain in progress (its gate under m_mutex) and its end marker.
-    DrainGate m_drain;
     VUKappMessageQueue *m_pAppQueue;
     ULXstate *m_pState;
     std::atomic<int> m_engineErrorPosted;
