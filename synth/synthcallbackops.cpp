@@ -16,20 +16,20 @@ const int kSprPiece = 100;
 // ---------------------------------------------------------------- callbacks
 
 void SynthCallbacks::staticEnhancedSPRCallback(void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.enhancedSPRCallback();
+    static_cast<SynthThread *>(self)->callbacks().enhancedSPRCallback();
 }
 
 void SynthCallbacks::staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
                                                int16_t *p4, int16_t *p5, void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.voiceChangeCallback(voice, p1, p2, p3, p4, p5);
+    static_cast<SynthThread *>(self)->callbacks().voiceChangeCallback(voice, p1, p2, p3, p4, p5);
 }
 
 void SynthCallbacks::sendEnhancedSPRToZembrelManager(const char *text, int length) {
-    if (m_thread.m_pConcatManager != nullptr) m_thread.m_pConcatManager->bufferSPR(text, length);
+    if (m_thread.getConcatMngr() != nullptr) m_thread.getConcatMngr()->bufferSPR(text, length);
 }
 
 void SynthCallbacks::enhancedSPRCallback() {
-    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    EngineWrapper *engine = m_thread.getCurrentEngine();
     if (engine == nullptr) return;
     for (;;) {
         // One byte more than a piece, so that the piece is always a text.
@@ -40,7 +40,7 @@ void SynthCallbacks::enhancedSPRCallback() {
         buffer[n] = 0;
         if (r != 0) {
             m_thread.postEngineError();
-        } else if (m_thread.m_internalAnnotation == 0) {
+        } else if (m_thread.internalAnnotation() == 0) {
             sendEnhancedSPRToZembrelManager(buffer, n);
         } else {
             // The thread's own annotation: nothing is spoken, but the
@@ -69,18 +69,18 @@ void SynthCallbacks::enhancedSPRCallback() {
 // with bit 8 word indices, which a voice change switches on and a change
 // of the voice table switches off.
 void SynthCallbacks::registerConcatCallbacks(bool wordIndices) {
-    ConcatenationManager *concat = m_thread.m_pConcatManager;
+    ConcatenationManager *concat = m_thread.getConcatMngr();
     concat->registerSampleCallback(reinterpret_cast<void *>(SynthThread::staticSynthCallback),
                                    &m_thread);
     concat->registerCallback(
         3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
-    if (m_thread.m_callbackFlag & kCallbackUserIndex)
+    if (m_thread.callbackFlags() & kCallbackUserIndex)
         concat->registerCallback(
             4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
-    else if (m_thread.m_callbackFlag & kCallbackWord)
+    else if (m_thread.callbackFlags() & kCallbackWord)
         concat->registerCallback(
             1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
-    if (m_thread.m_callbackFlag & kCallbackWordIndex)
+    if (m_thread.callbackFlags() & kCallbackWordIndex)
         concat->registerCallback(
             2,
             wordIndices ? reinterpret_cast<void *>(SynthCallbacks::staticWordIndexCallback)
@@ -91,32 +91,32 @@ void SynthCallbacks::registerConcatCallbacks(bool wordIndices) {
 void SynthCallbacks::voiceChangeCallback(int32_t voice, int16_t *isConcatenative,
                                          int16_t *pitchBaseline, int16_t *pitchFluctuation,
                                          int16_t *speed, int16_t *volume) {
-    if (m_thread.m_pConcatManager == nullptr) return;
-    if (!m_thread.m_pConcatManager->voiceIsConcatenative(voice)) {
+    if (m_thread.getConcatMngr() == nullptr) return;
+    if (!m_thread.getConcatMngr()->voiceIsConcatenative(voice)) {
         if (isConcatenative != nullptr) *isConcatenative = 0;
         return;
     }
     registerConcatCallbacks(true);
-    m_thread.m_pConcatManager->registerCallback(
+    m_thread.getConcatMngr()->registerCallback(
         5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
     if (isConcatenative != nullptr) *isConcatenative = 1;
-    if (pitchBaseline != nullptr) *pitchBaseline = m_thread.m_pConcatManager->getPitchBaseline();
+    if (pitchBaseline != nullptr) *pitchBaseline = m_thread.getConcatMngr()->getPitchBaseline();
     if (pitchFluctuation != nullptr)
-        *pitchFluctuation = m_thread.m_pConcatManager->getPitchFluctuation();
-    if (speed != nullptr) *speed = m_thread.m_pConcatManager->getSpeed();
-    if (volume != nullptr) *volume = m_thread.m_pConcatManager->getVolume();
+        *pitchFluctuation = m_thread.getConcatMngr()->getPitchFluctuation();
+    if (speed != nullptr) *speed = m_thread.getConcatMngr()->getSpeed();
+    if (volume != nullptr) *volume = m_thread.getConcatMngr()->getVolume();
 }
 
 void SynthCallbacks::zembrelPhonemeCallback(int phoneme) {
     int32_t wanted = 0;
-    if (m_thread.m_pState == nullptr) return;
-    m_thread.m_pState->getParam(ULXSTATE_ENVIRONMENT, 4, &wanted);
+    if (m_thread.getULXstate() == nullptr) return;
+    m_thread.getULXstate()->getParam(ULXSTATE_ENVIRONMENT, 4, &wanted);
     if (wanted == 0 || phoneme == 0) return;
     Phonemes *tables = m_thread.getPhonemes();
     if (tables == nullptr) return;
     LangIdentifier language = m_thread.getCurrentLang();
     const PhonemeRecord *record = tables->getPhoneme(&language, phoneme);
     if (record != nullptr && m_thread.isCallbackRegistered())
-        m_thread.m_pAppQueue->postUser(
+        m_thread.appQueue()->postUser(
             ULXMSG_PHONEME_INDEX, reinterpret_cast<intptr_t>(const_cast<PhonemeRecord *>(record)));
 }

@@ -19,26 +19,24 @@ bool isOpenStatus(int32_t status) {
 void SynthControl::shutDown() {
     bool drain;
     {
-        Mutex::Lock lock(m_thread.m_mutex);
-        if (m_thread.m_uiCharsOnQueue != 0) return;
-        m_thread.m_uiCharsInEngine = 0;
-        m_thread.m_indices.clearCharCount();
-        drain = m_thread.m_output.m_pSoundThread != nullptr && !m_thread.m_soundError.load();
+        Mutex::Lock lock(m_thread.mutex());
+        if (m_thread.requests().queuedUnits() != 0) return;
+        m_thread.clearCharsInEngine();
+        m_thread.indices().clearCharCount();
+        drain = m_thread.output().soundThread() != nullptr && !m_thread.soundError();
         if (drain) {
             // Front methods wait meanwhile (post), without m_mutex
             // being held through the wait for the end marker.
-            m_thread.m_drain.begin();
+            m_drain.begin();
         }
     }
     if (drain) {
         shutDownSound();
-        Mutex::Lock lock(m_thread.m_mutex);
-        m_thread.m_drain.end();
+        Mutex::Lock lock(m_thread.mutex());
+        m_drain.end();
     }
-    if (m_thread.m_output.m_pSampleBuffer != nullptr)
-        m_thread.m_output.sendRemainingSamplesToUser();
-    if (m_thread.m_output.m_pPhonemeBuffer != nullptr)
-        m_thread.m_output.sendRemainingPhonemesToUser();
+    if (m_thread.output().hasSampleBuffer()) m_thread.output().sendRemainingSamplesToUser();
+    if (m_thread.output().hasPhonemeBuffer()) m_thread.output().sendRemainingPhonemesToUser();
 }
 
 void SynthControl::shutDownSound() {
@@ -46,56 +44,55 @@ void SynthControl::shutDownSound() {
     // (it reports the marker as it is inserted); a device, whose writes may
     // have to wait for room and whose marker comes once played, one by one.
     // Samples still gathered go out first, only to an output found open.
-    const bool oneMessage = m_thread.m_output.m_gatherer.gathered() == 0 &&
-                            !m_thread.m_soundError.load() &&
-                            m_thread.m_output.m_pSoundThread->writesFile();
+    const bool oneMessage = m_thread.output().gathered() == 0 && !m_thread.soundError() &&
+                            m_thread.output().soundThread()->writesFile();
     uint32_t h = 0;
     int32_t failed = 0;
     int32_t status;
     if (oneMessage) {
-        h = m_thread.m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
-        status = m_thread.m_output.m_pSoundThread->drainFile(
-            static_cast<int32_t>(h), m_thread.m_uiCharsOnQueue == 0, &failed);
+        h = m_thread.indices().newIndex(INDEX_END_OF_SYNTHESIS, 0);
+        status = m_thread.output().soundThread()->drainFile(
+            static_cast<int32_t>(h), m_thread.requests().queuedUnits() == 0, &failed);
         if (!isOpenStatus(status) && h != 0) {
-            m_thread.m_indices.discard(h);
+            m_thread.indices().discard(h);
             h = 0;
         }
     } else {
-        status = m_thread.m_output.m_pSoundThread->getStatus();
+        status = m_thread.output().soundThread()->getStatus();
     }
     if (isOpenStatus(status)) {
         if (!oneMessage) {
-            m_thread.m_output.writeGathered();
-            h = m_thread.m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+            m_thread.output().writeGathered();
+            h = m_thread.indices().newIndex(INDEX_END_OF_SYNTHESIS, 0);
         }
         if (h == 0) {
             if (m_thread.isCallbackRegistered())
-                m_thread.m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+                m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
         } else if (!oneMessage &&
-                   (m_thread.m_soundError.load() ||
-                    m_thread.m_output.m_pSoundThread->insertIndex(static_cast<int32_t>(h)) == 0)) {
-            m_thread.m_indices.discard(h);
+                   (m_thread.soundError() ||
+                    m_thread.output().soundThread()->insertIndex(static_cast<int32_t>(h)) == 0)) {
+            m_thread.indices().discard(h);
             m_thread.postSoundError();
         } else {
             static const int32_t kSilence[1] = {0};
             if (oneMessage ? failed == 2
-                           : m_thread.m_output.m_pSoundThread->write(kSilence, 1) == 0 ||
-                                 m_thread.m_output.m_pSoundThread->flush() == 0) {
+                           : m_thread.output().soundThread()->write(kSilence, 1) == 0 ||
+                                 m_thread.output().soundThread()->flush() == 0) {
                 // The close of the sound error delivers or drops the marker.
                 m_thread.postSoundError();
             } else {
                 // Signalled when the marker has been played or written, or by
                 // stop; a device that stops playing (not held) is a sound
                 // error, whose close delivers or drops the marker.
-                if (!m_thread.m_drain.awaitMarker(m_thread.m_paused)) m_thread.postSoundError();
+                if (!m_drain.awaitMarker(m_paused)) m_thread.postSoundError();
             }
-            m_thread.m_drain.forgetMarker();
+            m_drain.forgetMarker();
         }
         // The drain closed the file itself when it had a marker to write.
         const bool closedByDrain = oneMessage && h != 0;
-        Mutex::Lock lock(m_thread.m_mutex);
-        if (m_thread.m_uiCharsOnQueue == 0 && !m_thread.m_soundError.load() &&
-            (closedByDrain ? failed == 3 : m_thread.m_output.m_pSoundThread->close() == 0))
+        Mutex::Lock lock(m_thread.mutex());
+        if (m_thread.requests().queuedUnits() == 0 && !m_thread.soundError() &&
+            (closedByDrain ? failed == 3 : m_thread.output().soundThread()->close() == 0))
             m_thread.postSoundError();
     } else if (status == 5) {
         m_thread.postSoundError();
@@ -103,8 +100,9 @@ void SynthControl::shutDownSound() {
 }
 
 void SynthControl::stopSynthesis(int32_t number) {
-    Mutex::Lock lock(m_thread.m_mutex);
-    if (m_thread.m_uiCharsOnQueue == 0) m_thread.m_pAppQueue->postUser(ULXMSG_SYNTH_DONE, number);
+    Mutex::Lock lock(m_thread.mutex());
+    if (m_thread.requests().queuedUnits() == 0)
+        m_thread.appQueue()->postUser(ULXMSG_SYNTH_DONE, number);
 }
 
 int SynthControl::stop() {
@@ -130,7 +128,7 @@ int SynthControl::stopHolding(StopState *state) {
     int result = 0;
     // A counted reference: an output change the next text makes meanwhile
     // never frees the sound thread used here.
-    state->format = m_thread.m_output.holdOutput();
+    state->format = m_thread.output().holdOutput();
     SoundThread *sound = state->format != nullptr ? state->format->getSoundThread() : nullptr;
     state->sound = sound;
     if (sound != nullptr) {
@@ -141,10 +139,10 @@ int SynthControl::stopHolding(StopState *state) {
         }
     }
     // Releases a synthesis thread waiting for the end marker before m_mutex.
-    m_thread.m_drain.markerArrived();
+    m_drain.markerArrived();
     {
-        Mutex::Lock lock(m_thread.m_mutex);
-        EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+        Mutex::Lock lock(m_thread.mutex());
+        EngineWrapper *engine = m_thread.getCurrentEngine();
         // The abort only raises the engine's interrupt; what it answers is
         // the engine's shared error, which the synthesis thread may have set
         // already on meeting that same interrupt: never an error of the stop.
@@ -152,56 +150,54 @@ int SynthControl::stopHolding(StopState *state) {
         // Before m_mutex is let go: the aborted synthesis, which goes on
         // without waiting for the application, finds the queue refusing
         // its code 7.
-        m_thread.m_pAppQueue->suspend();
+        m_thread.appQueue()->suspend();
     }
     // (A thread whose construction ran out of memory has no managers.)
-    if (m_thread.m_pRomanizerManager != nullptr) m_thread.m_pRomanizerManager->stop();
-    m_thread.m_requests.releaseRunningBlock();
+    if (m_thread.getRomMngr() != nullptr) m_thread.getRomMngr()->stop();
+    m_thread.requests().releaseRunningBlock();
     // Waits for the request now running; the engine answers at once.
     m_thread.suspend();
-    m_thread.m_requests.forgetBlocks();
+    m_thread.requests().forgetBlocks();
     {
-        Mutex::Lock lock(m_thread.m_mutex);
-        EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+        Mutex::Lock lock(m_thread.mutex());
+        EngineWrapper *engine = m_thread.getCurrentEngine();
         if (engine != nullptr && engine->flush(0) != 0) result = -15;
-        m_thread.m_indices.dropPending();
+        m_thread.indices().dropPending();
         // No handle is held any more once the engine restarted, the device
         // was reset and the sound queue emptied: the records can go.
-        if (result == 0) m_thread.m_indices.reclaimAll();
-        m_thread.m_output.m_gatherer.drop();
-        m_thread.m_output.m_samplesInBuffer = 0;
-        m_thread.m_output.m_phonemeCount = 0;
-        m_thread.m_uiCharsInEngine = 0;
-        m_thread.m_uiCharsOnQueue = 0;
-        m_thread.m_synthesizing = 0;
+        if (result == 0) m_thread.indices().reclaimAll();
+        m_thread.output().dropStaged();
+        m_thread.clearCharsInEngine();
+        m_thread.requests().clearQueuedUnits();
+        m_thread.setSynthesizing(0);
     }
-    m_thread.m_drain.forgetMarker();
+    m_drain.forgetMarker();
     return result;
 }
 
 void SynthControl::resumeAfterStop(const StopState &state) {
     if (state.sound != nullptr) state.sound->resume();
-    if (state.format != nullptr) m_thread.m_soundManager->removeAudioFormat(state.format);
+    if (state.format != nullptr) m_thread.soundManager()->removeAudioFormat(state.format);
     // The romanizer before the own queue, so that no request runs while its
     // stop flag is still up.
-    if (m_thread.m_pRomanizerManager != nullptr) m_thread.m_pRomanizerManager->resume();
+    if (m_thread.getRomMngr() != nullptr) m_thread.getRomMngr()->resume();
     // Under m_mutex, which every front method posts under: a number handed
     // out from here on counts from 0, and the application queue takes the
     // message that answers it (a request accepted between the two resumes
     // would otherwise be answered into a suspended queue, or against a
     // target reset after it, and its wait would never end).
-    Mutex::Lock lock(m_thread.m_mutex);
-    m_thread.m_pAppQueue->resetSynthNumber();
-    m_thread.m_paused = 0;
-    m_thread.m_pAppQueue->pauseMessageQueue(0);
-    m_thread.m_pAppQueue->resume();
+    Mutex::Lock lock(m_thread.mutex());
+    m_thread.appQueue()->resetSynthNumber();
+    m_paused = 0;
+    m_thread.appQueue()->pauseMessageQueue(0);
+    m_thread.appQueue()->resume();
     m_thread.resume();
 }
 
 int SynthControl::pause(int on) {
-    m_thread.m_paused = on ? 1 : 0;
-    m_thread.m_pAppQueue->pauseMessageQueue(on);
-    AudioFormat *format = m_thread.m_output.holdOutput();
+    m_paused = on ? 1 : 0;
+    m_thread.appQueue()->pauseMessageQueue(on);
+    AudioFormat *format = m_thread.output().holdOutput();
     int result = 0;
     if (format != nullptr) {
         if (format->getSoundThread()->hold(on) == 0) {
@@ -212,30 +208,30 @@ int SynthControl::pause(int on) {
             // a drain under way has no marker left to wait for (one not yet
             // begun finds the error and skips it).
             if (!on) {
-                Mutex::Lock lock(m_thread.m_mutex);
+                Mutex::Lock lock(m_thread.mutex());
                 m_thread.postSoundError();
-                if (m_thread.m_drain.active()) m_thread.m_drain.markerArrived();
+                if (m_drain.active()) m_drain.markerArrived();
             }
         }
-        m_thread.m_soundManager->removeAudioFormat(format);
+        m_thread.soundManager()->removeAudioFormat(format);
     }
     return result;
 }
 
 int32_t SynthControl::synchronize() {
-    int32_t r = m_thread.m_pAppQueue->synchronize();
-    if (r == 4) m_thread.m_synthesizing = 0;
+    int32_t r = m_thread.appQueue()->synchronize();
+    if (r == 4) m_thread.setSynthesizing(0);
     return r;
 }
 
 int32_t SynthControl::poll() {
-    int32_t r = m_thread.m_pAppQueue->poll();
-    if (r == 4) m_thread.m_synthesizing = 0;
+    int32_t r = m_thread.appQueue()->poll();
+    if (r == 4) m_thread.setSynthesizing(0);
     return r;
 }
 
 int32_t SynthControl::pollWait(long ms) {
-    int32_t r = m_thread.m_pAppQueue->pollWait(ms);
-    if (r == 4) m_thread.m_synthesizing = 0;
+    int32_t r = m_thread.appQueue()->pollWait(ms);
+    if (r == 4) m_thread.setSynthesizing(0);
     return r;
 }

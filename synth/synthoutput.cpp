@@ -36,6 +36,17 @@ void SynthOutput::deleteConverter() {
     m_gatherer.deleteConverter();
 }
 
+void SynthOutput::forgetBuffers() {
+    m_pSampleBuffer = nullptr;
+    m_sampleBufferSize = 0;
+    m_samplesInBuffer = 0;
+    delete[] m_pPhonemeText;
+    m_pPhonemeText = nullptr;
+    m_pPhonemeBuffer = nullptr;
+    m_phonemeLimit = 0;
+    m_phonemeCount = 0;
+}
+
 int32_t SynthOutput::createAudioConverter(int32_t from, int32_t to) {
     return m_gatherer.createConverter(from, to);
 }
@@ -44,7 +55,7 @@ int32_t SynthOutput::setEngineSampleRate(int32_t rate) {
     const char *annotation;
     if (rate == 8000)
         annotation = "`esr0";
-    else if (rate == 11025 || m_thread.m_corporaVersion.load() == 0)
+    else if (rate == 11025 || m_thread.GetCorporaVersion() == 0)
         annotation = "`esr1";
     else
         annotation = "`esr2";
@@ -53,8 +64,8 @@ int32_t SynthOutput::setEngineSampleRate(int32_t rate) {
 
 int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format) {
     ULX_LOG_DEBUG(kOutputLog, "executing: buffer=%p size=%d", (void *)buffer, size);
-    Mutex::Lock lock(m_thread.m_mutex);
-    if (m_thread.m_synthesizing.load()) return -9;
+    Mutex::Lock lock(m_thread.mutex());
+    if (m_thread.checkSynthesizing()) return -9;
     if (m_pAudioFormat != nullptr) return -10;
     if (m_pPhonemeBuffer != nullptr) return -12;
     if (buffer == nullptr) {
@@ -72,25 +83,25 @@ int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsample
     if (format->encoding != 2 || format->bitsPerSample != 16 ||
         (format->sampleRate != 8000 && format->sampleRate != 11025 && format->sampleRate != 22050))
         return -5;
-    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    EngineWrapper *engine = m_thread.getCurrentEngine();
     int32_t result = 0;
     m_thread.indexCallbacksOff();
     if (setEngineSampleRate(format->sampleRate) != 0) {
         ULX_LOG_WARNING(kOutputLog, "NewAudioFormat failed");
         result = -15;
     } else {
-        if (m_thread.m_pConcatManager->setParam(17, format->sampleRate, 0) == -1) result = -15;
-        m_thread.m_internalAnnotation = 1;
+        if (m_thread.getConcatMngr()->setParam(17, format->sampleRate, 0) == -1) result = -15;
+        m_thread.setInternalAnnotation(1);
         if (engine == nullptr ||
             engine->setSynthToCallback(SynthThread::staticSynthCallback, &m_thread) != 0 ||
             engine->processRemaining(kFormantOutput) != 0)
             result = -15;
         else
-            m_thread.m_pRomanizerManager->setParam(1000, 0);
-        m_thread.m_internalAnnotation = 0;
+            m_thread.getRomMngr()->setParam(1000, 0);
+        m_thread.setInternalAnnotation(0);
         if (format->sampleRate != 22050) {
             deleteConverter();
-        } else if (m_thread.m_corporaVersion.load() == 0) {
+        } else if (m_thread.GetCorporaVersion() == 0) {
             int32_t r = createAudioConverter(11025, 22050);
             if (r == -4) r = -5;
             if (result == 0) result = r;
@@ -119,57 +130,57 @@ int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsample
 }
 
 int32_t SynthOutput::newAudioFormat(ULXaudioFormat *format) {
-    Mutex::Lock lock(m_thread.m_mutex);
-    if (m_thread.m_synthesizing.load()) return -9;
+    Mutex::Lock lock(m_thread.mutex());
+    if (m_thread.checkSynthesizing()) return -9;
     if (m_pSampleBuffer != nullptr) return -11;
     if (m_pPhonemeBuffer != nullptr) return -12;
-    if (m_thread.m_soundManager == nullptr) return -2;
+    if (m_thread.soundManager() == nullptr) return -2;
     ULXaudioFormat fallback = SoundManager::defaultFormat();
     if (format == nullptr) format = &fallback;
-    m_thread.m_soundManager->replaceDefaultFieldsWithValues(format);
+    m_thread.soundManager()->replaceDefaultFieldsWithValues(format);
     if (m_pAudioFormat != nullptr && m_pAudioFormat->equals(format)) return 0;
     if (m_pAudioFormat != nullptr) deleteAudioFormat();
     AudioFormat *made = nullptr;
-    int32_t result = m_thread.m_soundManager->requestAudioFormat(format, &made);
+    int32_t result = m_thread.soundManager()->requestAudioFormat(format, &made);
     if (result != 0) return result;
     setOutput(made, false);
     const int32_t rate = format->sampleRate;
     m_thread.indexCallbacksOff();
     if (setEngineSampleRate(rate) != 0) {
         setOutput(nullptr);
-        m_thread.m_soundManager->removeAudioFormat(made);
+        m_thread.soundManager()->removeAudioFormat(made);
         result = -15;
     }
     m_thread.indexCallbacksOn();
-    m_thread.m_pConcatManager->registerCallback(
+    m_thread.getConcatMngr()->registerCallback(
         5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
-    if (m_thread.m_pConcatManager->setParam(17, rate, 0) == -1) result = -15;
-    const bool concat = m_thread.m_pConcatManager->usingConcatenativeEngine() != 0;
+    if (m_thread.getConcatMngr()->setParam(17, rate, 0) == -1) result = -15;
+    const bool concat = m_thread.getConcatMngr()->usingConcatenativeEngine() != 0;
     if (result != 0 || rate != 22050) {
         deleteConverter();
     } else if (concat) {
-        if (m_thread.m_pConcatManager->voiceNeedsUpsampled())
+        if (m_thread.getConcatMngr()->voiceNeedsUpsampled())
             result = createAudioConverter(11025, 22050);
         else
             deleteConverter();
-        m_thread.m_pRomanizerManager->setParam(1000, 1);
+        m_thread.getRomMngr()->setParam(1000, 1);
     } else {
-        if (m_thread.m_corporaVersion.load() == 0) result = createAudioConverter(11025, 22050);
-        m_thread.m_pRomanizerManager->setParam(1000, 0);
+        if (m_thread.GetCorporaVersion() == 0) result = createAudioConverter(11025, 22050);
+        m_thread.getRomMngr()->setParam(1000, 0);
     }
     if (concat) {
-        m_thread.m_pConcatManager->registerCallback(
+        m_thread.getConcatMngr()->registerCallback(
             0, reinterpret_cast<void *>(SynthThread::staticSynthCallback), &m_thread);
-        if (m_thread.m_callbackFlag & kCallbackUserIndex)
-            m_thread.m_pConcatManager->registerCallback(
+        if (m_thread.callbackFlags() & kCallbackUserIndex)
+            m_thread.getConcatMngr()->registerCallback(
                 4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
-        m_thread.m_pConcatManager->registerCallback(
+        m_thread.getConcatMngr()->registerCallback(
             3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
         if (m_thread.sendEngineAnnotation("`esp2") != 0) m_thread.postEngineError();
-        if (m_thread.m_callbackFlag & kCallbackWord)
-            m_thread.m_pConcatManager->registerCallback(
+        if (m_thread.callbackFlags() & kCallbackWord)
+            m_thread.getConcatMngr()->registerCallback(
                 1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
-        m_thread.m_pConcatManager->registerCallback(
+        m_thread.getConcatMngr()->registerCallback(
             5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
     } else if (m_thread.sendEngineAnnotation(kFormantOutput) != 0) {
         m_thread.postEngineError();
@@ -190,27 +201,27 @@ void SynthOutput::setOutput(AudioFormat *format, bool thread) {
 
 AudioFormat *SynthOutput::holdOutput() {
     std::lock_guard<std::mutex> hold(m_outputLock);
-    if (m_pAudioFormat != nullptr) m_thread.m_soundManager->holdAudioFormat(m_pAudioFormat);
+    if (m_pAudioFormat != nullptr) m_thread.soundManager()->holdAudioFormat(m_pAudioFormat);
     return m_pAudioFormat;
 }
 
 int32_t SynthOutput::deleteAudioFormat() {
-    Mutex::Lock lock(m_thread.m_mutex);
-    if (m_thread.m_synthesizing.load()) return -9;
+    Mutex::Lock lock(m_thread.mutex());
+    if (m_thread.checkSynthesizing()) return -9;
     if (m_pAudioFormat != nullptr) {
         AudioFormat *format = m_pAudioFormat;
         setOutput(nullptr);
-        m_thread.m_soundManager->removeAudioFormat(format);
+        m_thread.soundManager()->removeAudioFormat(format);
     }
-    m_thread.m_soundError = 0;
+    m_thread.clearSoundError();
     return 0;
 }
 
 int32_t SynthOutput::registerPhonemeBuffer(void *buffer, int32_t size) {
-    if (m_thread.m_hCurrentEngine.load() == nullptr)
+    if (m_thread.getCurrentEngine() == nullptr)
         ULX_LOG_WARNING(kOutputLog, "m_thread.m_hCurrentEngine is NULL");
-    Mutex::Lock lock(m_thread.m_mutex);
-    if (m_thread.m_synthesizing.load()) return -9;
+    Mutex::Lock lock(m_thread.mutex());
+    if (m_thread.checkSynthesizing()) return -9;
     if (m_pAudioFormat != nullptr) return -10;
     if (m_pSampleBuffer != nullptr) return -11;
     if (buffer != nullptr && size < 2) return -3;
@@ -225,11 +236,11 @@ int32_t SynthOutput::registerPhonemeBuffer(void *buffer, int32_t size) {
         ULX_LOG_WARNING(kOutputLog, "registerPhonemeBuffer failed.");
         result = -15;
     } else if (buffer != nullptr) {
-        m_thread.m_pState->phonemesOn();
-        m_thread.m_pRomanizerManager->setParam(1001, 1);
+        m_thread.getULXstate()->phonemesOn();
+        m_thread.getRomMngr()->setParam(1001, 1);
     } else {
-        m_thread.m_pState->phonemesOff();
-        m_thread.m_pRomanizerManager->setParam(1001, 0);
+        m_thread.getULXstate()->phonemesOff();
+        m_thread.getRomMngr()->setParam(1001, 0);
     }
     m_thread.indexCallbacksOn();
     if (result != 0) {
@@ -247,7 +258,7 @@ int32_t SynthOutput::registerPhonemeBuffer(void *buffer, int32_t size) {
 int32_t SynthOutput::startUpSound(int *opened) {
     if (opened != nullptr) *opened = 0;
     if (m_pSoundThread == nullptr) return 0;
-    if (m_thread.m_soundError.load()) return -16;
+    if (m_thread.soundError()) return -16;
     // Status, open and registration in one round trip to the sound thread.
     int32_t started = 0;
     int32_t status =
@@ -269,7 +280,7 @@ void SynthOutput::deliverBlock(int32_t *samples, int32_t count) {
                   "executing: iSampleCount = %d, pSamples=%p",
                   count,
                   static_cast<void *>(samples));
-    if (m_pSoundThread != nullptr && !m_thread.m_soundError.load() &&
+    if (m_pSoundThread != nullptr && !m_thread.soundError() &&
         m_pSoundThread->writeBlock(samples, static_cast<uint32_t>(count)) == 0)
         m_thread.postSoundError();
     if (m_pSampleBuffer != nullptr) sendSamplesToUser(count, samples);
@@ -292,7 +303,7 @@ void SynthOutput::sendSamplesToUser(int count, const int32_t *samples) {
 // the synthesis thread goes on meanwhile (VUKappMessageQueue::postSamples).
 void SynthOutput::postStaged() {
     if (m_thread.isCallbackRegistered())
-        m_thread.m_pAppQueue->postSamples(m_stage.data(), m_samplesInBuffer, m_pSampleBuffer);
+        m_thread.appQueue()->postSamples(m_stage.data(), m_samplesInBuffer, m_pSampleBuffer);
     m_samplesInBuffer = 0;
 }
 
@@ -304,13 +315,13 @@ void SynthOutput::sendRemainingSamplesToUser() {
 // Characters per message: in 16-bit mode the characters and a 16-bit
 // terminator fit in the registered size.
 int32_t SynthOutput::phonemeReadLimit() const {
-    if (m_thread.m_packedLanguage.load() & 0x800u)
+    if (m_thread.packedLanguage() & 0x800u)
         return m_phonemeLimit >= 1 ? (m_phonemeLimit - 1) / 2 : 0;
     return m_phonemeLimit;
 }
 
 void SynthOutput::copyPhonemes(int32_t limit) {
-    if (m_thread.m_packedLanguage.load() & 0x800u) {
+    if (m_thread.packedLanguage() & 0x800u) {
         unsigned short *to = static_cast<unsigned short *>(m_pPhonemeBuffer);
         memset(to, 0, static_cast<size_t>(limit) * 2 + 2);
         for (int32_t i = 0; i < m_phonemeCount && i < limit; ++i)
@@ -325,7 +336,7 @@ void SynthOutput::copyPhonemes(int32_t limit) {
 
 void SynthOutput::sendPhonemesToUser() {
     const int32_t limit = phonemeReadLimit();
-    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    EngineWrapper *engine = m_thread.getCurrentEngine();
     // A buffer too small for one character would give empty messages for ever.
     if (limit <= 0 || m_pPhonemeText == nullptr || engine == nullptr) return;
     for (;;) {
@@ -341,7 +352,7 @@ void SynthOutput::sendPhonemesToUser() {
         if (m_phonemeCount < limit) break;
         if (m_thread.isCallbackRegistered()) {
             copyPhonemes(limit);
-            m_thread.m_pAppQueue->sendUser(ULXMSG_PHONEMES, m_phonemeCount);
+            m_thread.appQueue()->sendUser(ULXMSG_PHONEMES, m_phonemeCount);
         }
         m_phonemeCount = 0;
     }
@@ -352,7 +363,7 @@ void SynthOutput::sendRemainingPhonemesToUser() {
     if (m_phonemeCount >= 1) {
         if (m_thread.isCallbackRegistered()) {
             copyPhonemes(phonemeReadLimit());
-            m_thread.m_pAppQueue->sendUser(ULXMSG_PHONEMES, m_phonemeCount);
+            m_thread.appQueue()->sendUser(ULXMSG_PHONEMES, m_phonemeCount);
         }
         m_phonemeCount = 0;
     }

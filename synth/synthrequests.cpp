@@ -22,7 +22,7 @@ SynthRequests::~SynthRequests() {
 
 int32_t SynthRequests::getCharsOnQueue() {
     Mutex::Lock lock(m_mutex);
-    return m_thread.m_uiCharsOnQueue;
+    return m_uiCharsOnQueue;
 }
 
 // ---------------------------------------------------------------- front methods
@@ -35,10 +35,9 @@ int32_t SynthRequests::post(int32_t units, bool sound, Make make) {
     for (;;) {
         {
             Mutex::Lock lock(m_mutex);
-            if (!m_thread.m_drain.holds(m_thread.m_paused.load() != 0))
-                return postHere(units, sound, make);
+            if (!m_thread.control().drainHolds()) return postHere(units, sound, make);
         }
-        m_thread.m_drain.waitSlice();
+        m_thread.control().waitDrainSlice();
     }
 }
 
@@ -54,8 +53,8 @@ struct Always : public M {
 template <class Make>
 int32_t SynthRequests::postHere(int32_t units, bool sound, Make make) {
     int opened = 0;
-    if (sound && m_thread.m_output.m_pSoundThread != nullptr) {
-        int32_t r = m_thread.m_output.startUpSound(&opened);
+    if (sound && m_thread.output().soundThread() != nullptr) {
+        int32_t r = m_thread.output().startUpSound(&opened);
         if (r != 0) {
             endRefused(r);
             return r;
@@ -65,14 +64,14 @@ int32_t SynthRequests::postHere(int32_t units, bool sound, Make make) {
     // An output opened for a request dropped by a stop (between the resume
     // of the sound thread and that of the own queue) would hold a device
     // that no synthesis closes.
-    if (result != 0 && opened) m_thread.m_output.m_pSoundThread->close();
+    if (result != 0 && opened) m_thread.output().soundThread()->close();
     if (result < 0) endRefused(result);
     return result < 0 ? result : 0;
 }
 
 template <class Make>
 int32_t SynthRequests::queue(int32_t units, Make make) {
-    int32_t number = m_thread.m_pAppQueue->getSynthNumber() + 1;
+    int32_t number = m_thread.appQueue()->getSynthNumber() + 1;
     int32_t result = -2;
     auto *message = make(number);
     if (message != nullptr) {
@@ -81,9 +80,9 @@ int32_t SynthRequests::queue(int32_t units, Make make) {
             int32_t r = m_thread.postMessage(message);
             if (r == 1) {
                 result = 0;
-                m_thread.m_pAppQueue->updateSynthNumber(number);
-                m_thread.m_uiCharsOnQueue += units;
-                m_thread.m_synthesizing = 1;
+                m_thread.appQueue()->updateSynthNumber(number);
+                m_uiCharsOnQueue += units;
+                m_thread.setSynthesizing(1);
             } else if (r == 2) {
                 result = 1;
             }
@@ -94,7 +93,7 @@ int32_t SynthRequests::queue(int32_t units, Make make) {
 }
 
 void SynthRequests::endRefused(int32_t error) {
-    VUKappMessageQueue *app = m_thread.m_pAppQueue;
+    VUKappMessageQueue *app = m_thread.appQueue();
     if (app->getSynthNumber() == app->getSynthNumberReached()) return;
     if (m_thread.isCallbackRegistered())
         app->postUser(error == -16 ? ULXMSG_SOUND_ERROR : ULXMSG_NO_RESOURCES, 0);
@@ -102,12 +101,12 @@ void SynthRequests::endRefused(int32_t error) {
 }
 
 #define POST_ALWAYS_TO(OWNER, TYPE, UNITS, ...) \
-    (OWNER).m_requests.post(                    \
+    (OWNER).requests().post(                    \
         UNITS, false, [&](int32_t n) { return new (std::nothrow) Always<TYPE>(__VA_ARGS__); })
 #define POST_ALWAYS(TYPE, UNITS, ...) POST_ALWAYS_TO(m_thread, TYPE, UNITS, &m_thread, __VA_ARGS__)
 
 int32_t SynthRequests::addText(const char *text, uint32_t length, int annotations) {
-    if (m_thread.m_hCurrentEngine.load() == nullptr)
+    if (m_thread.getCurrentEngine() == nullptr)
         ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
     if (text == nullptr && length != 0) return -3;
     return post(static_cast<int32_t>(length), true, [&](int32_t n) {
@@ -148,13 +147,13 @@ int32_t SynthRequests::synthesize() {
 }
 
 int32_t SynthParameters::setPhonemeIndicies(int32_t value) {
-    if (m_thread.m_hCurrentEngine.load() == nullptr)
+    if (m_thread.getCurrentEngine() == nullptr)
         ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
     return POST_ALWAYS_TO(m_thread, VUKmsgSetPhonemeIndicies, 1, &m_thread, value, n);
 }
 
 int32_t SynthParameters::changeVoice(int32_t voice) {
-    if (m_thread.m_hCurrentEngine.load() == nullptr)
+    if (m_thread.getCurrentEngine() == nullptr)
         ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
     return POST_ALWAYS_TO(m_thread, VUKmsgChangeVoice, 1, &m_thread, voice, n);
 }
@@ -197,7 +196,7 @@ int32_t SynthParameters::changeFluctuation(int32_t, int32_t value) {
 // The text requests own their text from construction on; when the message
 // cannot be built the text is freed here.
 #define POST_OWNED(TYPE)                                               \
-    int32_t r = m_thread.m_requests.post(1, false, [&](int32_t n) {    \
+    int32_t r = m_thread.requests().post(1, false, [&](int32_t n) {    \
         auto *m = new (std::nothrow) Always<TYPE>(&m_thread, text, n); \
         if (m == nullptr) free(reinterpret_cast<void *>(text));        \
         return m;                                                      \
@@ -238,11 +237,11 @@ int SynthRequests::checkLanguage(LangIdentifier *language) {
     unsigned char c = language->getCodeSet();
     if (d != 3) {
         LangIdentifier probe(l, d, c);
-        return m_thread.m_engineArray.getEngine(&probe) != nullptr ? 1 : 0;
+        return m_thread.hasEngine(&probe) ? 1 : 0;
     }
     for (unsigned char dialect = 0; dialect <= 2; ++dialect) {
         LangIdentifier probe(l, dialect, c);
-        if (m_thread.m_engineArray.getEngine(&probe) != nullptr) {
+        if (m_thread.hasEngine(&probe)) {
             language->setLanguage(l, dialect, c);
             return 1;
         }
@@ -311,8 +310,8 @@ void SynthRequests::releaseRunningBlock() {
 
 void SynthRequests::releaseUnits(int32_t units) {
     Mutex::Lock lock(m_mutex);
-    m_thread.m_uiCharsOnQueue -= units;
-    if (m_thread.m_uiCharsOnQueue < 0) m_thread.m_uiCharsOnQueue = 0;
+    m_uiCharsOnQueue -= units;
+    if (m_uiCharsOnQueue < 0) m_uiCharsOnQueue = 0;
 }
 
 // ---------------------------------------------------------------- index routing
@@ -320,36 +319,36 @@ void SynthRequests::releaseUnits(int32_t units) {
 // An application marker: in user-index mode it travels as an annotation in
 // the text, else it waits for the characters before it to be consumed.
 void SynthRequests::routeIndex(int32_t kind, intptr_t value, const char *shown) {
-    if (m_thread.m_hCurrentEngine.load() == nullptr)
+    if (m_thread.getCurrentEngine() == nullptr)
         ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    if (m_thread.m_callbackFlag & kCallbackUserIndex) {
-        if (!m_thread.m_indices.pushUser(kind, value)) {
+    if (m_thread.callbackFlags() & kCallbackUserIndex) {
+        if (!m_thread.indices().pushUser(kind, value)) {
             IndexRouter::freeValue(kind, value);
             if (m_thread.isCallbackRegistered())
-                m_thread.m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+                m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
             return;
         }
-        if (m_thread.m_pRomanizerManager->insertIndex() == 0) m_thread.postRomanizerError(0);
+        if (m_thread.getRomMngr()->insertIndex() == 0) m_thread.postRomanizerError(0);
         return;
     }
-    uint32_t h = m_thread.m_indices.newIndex(kind, value);
+    uint32_t h = m_thread.indices().newIndex(kind, value);
     if (h == 0) {
         IndexRouter::freeValue(kind, value);
-        if (m_thread.isCallbackRegistered()) m_thread.m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        if (m_thread.isCallbackRegistered()) m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
         return;
     }
     int32_t inEngine = m_thread.getCharsInEngine();
-    const int32_t atLast = m_thread.m_indices.charsAtLastIndex();
-    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    const int32_t atLast = m_thread.indices().charsAtLastIndex();
+    EngineWrapper *engine = m_thread.getCurrentEngine();
     if (inEngine == 0) {
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
             m_thread.postEngineError();
-            m_thread.m_indices.discard(h);
+            m_thread.indices().discard(h);
         }
-        m_thread.m_indices.clearCharCount();
-    } else if (!m_thread.m_indices.waitForChars(h, inEngine)) {
-        m_thread.m_indices.discard(h);
-        if (m_thread.isCallbackRegistered()) m_thread.m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        m_thread.indices().clearCharCount();
+    } else if (!m_thread.indices().waitForChars(h, inEngine)) {
+        m_thread.indices().discard(h);
+        if (m_thread.isCallbackRegistered()) m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
     }
     if (shown != nullptr)
         ULX_LOG_DEBUG(kComponent,
@@ -392,7 +391,7 @@ void SynthRequests::blockRun() {
 }
 
 void SynthRequests::addParamRun(char *text, uint32_t length, int32_t) {
-    if (m_thread.m_pRomanizerManager->addParam(text, static_cast<int>(length)) == -1)
+    if (m_thread.getRomMngr()->addParam(text, static_cast<int>(length)) == -1)
         m_thread.postRomanizerError(0);
     releaseUnits(static_cast<int32_t>(length));
 }

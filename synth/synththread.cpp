@@ -37,7 +37,7 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(static_cast<ULXLanguageDialect>(0)),
       m_requests(*this),
-      m_mutex(m_requests.m_mutex),
+      m_mutex(m_requests.mutex()),
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
@@ -54,7 +54,7 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(language),
       m_requests(*this),
-      m_mutex(m_requests.m_mutex),
+      m_mutex(m_requests.mutex()),
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
@@ -71,11 +71,10 @@ void SynthThread::construct() {
     m_synthesizing = 0;
     m_packedLanguage = m_currentLanguage.getPackedInt();
     m_uiCharsInEngine = 0;
-    m_uiCharsOnQueue = 0;
+    m_requests.clearQueuedUnits();
     m_engineErrorPosted = 0;
     m_romanizerErrorPosted = 0;
     m_soundError = 0;
-    m_paused = 0;
     m_callbackFlag = kDefaultCallbackFlag;
     m_initialState = 0;
     m_corporaVersion = 0;
@@ -120,21 +119,14 @@ SynthThread::~SynthThread() {
     stopThread();
     m_dictionaries.deleteAll();
     m_synthesizing = 0;
-    if (m_output.m_pAudioFormat != nullptr) {
-        AudioFormat *format = m_output.m_pAudioFormat;
+    if (m_output.audioFormat() != nullptr) {
+        AudioFormat *format = m_output.audioFormat();
         m_output.setOutput(nullptr);
         m_soundManager->removeAudioFormat(format);
     }
     m_output.deleteConverter();
     m_indices.reclaimAll();
-    m_output.m_pSampleBuffer = nullptr;
-    m_output.m_sampleBufferSize = 0;
-    m_output.m_samplesInBuffer = 0;
-    delete[] m_output.m_pPhonemeText;
-    m_output.m_pPhonemeText = nullptr;
-    m_output.m_pPhonemeBuffer = nullptr;
-    m_output.m_phonemeLimit = 0;
-    m_output.m_phonemeCount = 0;
+    m_output.forgetBuffers();
     deleteManagers();
     Mutex::Lock lock(m_protectInitialization);
     if (--nRefPointers == 0) {
@@ -172,6 +164,17 @@ LangIdentifier SynthThread::getCurrentLang() {
 int32_t SynthThread::getCharsInEngine() {
     Mutex::Lock lock(m_mutex);
     return m_uiCharsInEngine;
+}
+
+int32_t SynthThread::takeCharsInEngine(int count, int32_t *remaining) {
+    int32_t left = m_uiCharsInEngine.load();
+    int32_t n;
+    do {
+        n = count < 0 ? 0 : count;
+        if (n > left) n = left;
+    } while (!m_uiCharsInEngine.compare_exchange_weak(left, left - n));
+    *remaining = left - n;
+    return n;
 }
 
 int SynthThread::isCallbackRegistered() {
@@ -381,7 +384,7 @@ void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotatio
     int32_t units = filtered != nullptr ? static_cast<int32_t>(strlen(filtered)) : 0;
     {
         Mutex::Lock lock(m_mutex);
-        m_uiCharsOnQueue += units - received;
+        m_requests.addQueuedUnits(units - received);
     }
     if (filtered != nullptr) {
         if (m_pRomanizerManager->addText(filtered, units, annotations) == -1) {
@@ -429,7 +432,7 @@ void SynthThread::addTextToEngine(const char *text, int length) {
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->processSentences(copy) != 0) postEngineError();
     m_output.writeGathered();
-    if (m_output.m_pPhonemeBuffer != nullptr) m_output.sendPhonemesToUser();
+    if (m_output.hasPhonemeBuffer()) m_output.sendPhonemesToUser();
     free(copy);
 }
 
@@ -451,57 +454,57 @@ void SynthThread::processRemaining() {
 
 void SynthParameters::setPhonemeIndiciesRun(int32_t value, int32_t) {
     m_thread.processRemaining();
-    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    EngineWrapper *engine = m_thread.getCurrentEngine();
     if (engine != nullptr) engine->wantPhonemeIndices(value);
-    m_thread.m_pState->paramFromEngine(4, value);
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.getULXstate()->paramFromEngine(4, value);
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeVoiceRun(int32_t voice, int32_t number) {
     ULX_LOG_DEBUG(kComponent, "executing: iValue=%d, iSynthNumber=%d", voice, number);
-    if (m_thread.m_hCurrentEngine.load() == nullptr)
+    if (m_thread.getCurrentEngine() == nullptr)
         ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
     m_thread.processRemaining();
-    m_thread.m_pState->paramFromEngine(16, voice);
+    m_thread.getULXstate()->paramFromEngine(16, voice);
     // ---- concatenative voices (module managers) ----
-    if (m_thread.m_pConcatManager != nullptr) {
-        const int rate = m_thread.m_pConcatManager->getActiveSampleRate();
-        if (m_thread.m_pConcatManager->voiceIsConcatenative(voice)) {
-            if (m_thread.m_concatSynthesis == 0) {
+    if (m_thread.getConcatMngr() != nullptr) {
+        const int rate = m_thread.getConcatMngr()->getActiveSampleRate();
+        if (m_thread.getConcatMngr()->voiceIsConcatenative(voice)) {
+            if (m_thread.concatSynthesis() == 0) {
                 if (m_thread.isCallbackRegistered())
-                    m_thread.m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
-                m_thread.m_concatSynthesis = 1;
+                    m_thread.appQueue()->postUser(ULXMSG_CONCATENATIVE, 1);
+                m_thread.setConcatSynthesis(1);
             }
             if (rate == 22050) {
-                Mutex::Lock lock(m_thread.m_mutex);
-                if (m_thread.m_pConcatManager->voiceNeedsUpsampled())
-                    m_thread.m_output.createAudioConverter(11025, 22050);
+                Mutex::Lock lock(m_thread.mutex());
+                if (m_thread.getConcatMngr()->voiceNeedsUpsampled())
+                    m_thread.output().createAudioConverter(11025, 22050);
                 else
-                    m_thread.m_output.deleteConverter();
+                    m_thread.output().deleteConverter();
             }
-            m_thread.m_pRomanizerManager->setParam(1000, 1);
+            m_thread.getRomMngr()->setParam(1000, 1);
             ULX_LOG_DEBUG(kComponent, "Voice is concatenative: %d", voice);
         } else {
-            if (rate == 22050 && m_thread.m_corporaVersion.load() == 0) {
-                Mutex::Lock lock(m_thread.m_mutex);
-                m_thread.m_output.createAudioConverter(11025, 22050);
+            if (rate == 22050 && m_thread.GetCorporaVersion() == 0) {
+                Mutex::Lock lock(m_thread.mutex());
+                m_thread.output().createAudioConverter(11025, 22050);
             }
-            m_thread.m_pRomanizerManager->setParam(1000, 0);
-            if (m_thread.m_concatSynthesis == 1) {
+            m_thread.getRomMngr()->setParam(1000, 0);
+            if (m_thread.concatSynthesis() == 1) {
                 if (m_thread.isCallbackRegistered())
-                    m_thread.m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
-                m_thread.m_concatSynthesis = 0;
+                    m_thread.appQueue()->postUser(ULXMSG_CONCATENATIVE, 0);
+                m_thread.setConcatSynthesis(0);
             }
             ULX_LOG_DEBUG(kComponent, "Voice is formant: %d", voice);
         }
-        m_thread.m_pRomanizerManager->setParam(1002, voice);
-        m_thread.m_pRomanizerManager->setParam(1003, rate);
+        m_thread.getRomMngr()->setParam(1002, voice);
+        m_thread.getRomMngr()->setParam(1003, rate);
     }
     // ---- end of concatenative voices ----
-    Mutex::Lock lock(m_thread.m_mutex);
-    if (m_thread.m_uiCharsOnQueue <= 0)
+    Mutex::Lock lock(m_thread.mutex());
+    if (m_thread.requests().queuedUnits() <= 0)
         ULX_LOG_WARNING(kComponent, "m_thread.m_uiCharsOnQueue <= 0");
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeFilterRun(uint32_t filter, uint32_t on, int32_t,
@@ -512,73 +515,73 @@ void SynthParameters::changeFilterRun(uint32_t filter, uint32_t on, int32_t,
         int32_t language = languageIndependent
                                ? 0
                                : static_cast<int32_t>(m_thread.getCurrentLang().getPackedInt());
-        m_thread.m_pFilterManager->loadFilter(language, static_cast<int32_t>(filter), &handle);
-        m_thread.m_filters.setLastLoaded(handle);
-        if (handle != nullptr) m_thread.m_pFilterManager->activateFilter(handle);
+        m_thread.getFilterMngr()->loadFilter(language, static_cast<int32_t>(filter), &handle);
+        m_thread.filters().setLastLoaded(handle);
+        if (handle != nullptr) m_thread.getFilterMngr()->activateFilter(handle);
     } else {
-        m_thread.m_pFilterManager->deactivateFilter(m_thread.m_filters.lastLoaded());
+        m_thread.getFilterMngr()->deactivateFilter(m_thread.filters().lastLoaded());
     }
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeVolumeRun(int32_t value, int32_t) {
     m_thread.processRemaining();
-    m_thread.m_pConcatManager->setZembrelParam(12, value / 100.0);
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.getConcatMngr()->setZembrelParam(12, value / 100.0);
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeSpeedRun(int32_t value, int32_t) {
     m_thread.processRemaining();
-    m_thread.m_pConcatManager->setZembrelParam(15, static_cast<double>(value));
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.getConcatMngr()->setZembrelParam(15, static_cast<double>(value));
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changePitchRun(int32_t value, int32_t) {
     m_thread.processRemaining();
-    m_thread.m_pConcatManager->setZembrelParam(16, static_cast<double>(value));
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.getConcatMngr()->setZembrelParam(16, static_cast<double>(value));
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeFluctuationRun(int32_t value, int32_t) {
     m_thread.processRemaining();
-    m_thread.m_pConcatManager->setZembrelParam(20, static_cast<double>(value));
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.getConcatMngr()->setZembrelParam(20, static_cast<double>(value));
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeSpeedStringRun(intptr_t text, int32_t) {
     m_thread.processRemaining();
-    m_thread.m_pConcatManager->setZembrelParam(21, reinterpret_cast<const char *>(text));
+    m_thread.getConcatMngr()->setZembrelParam(21, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changePitchStringRun(intptr_t text, int32_t) {
     m_thread.processRemaining();
-    m_thread.m_pConcatManager->setZembrelParam(22, reinterpret_cast<const char *>(text));
+    m_thread.getConcatMngr()->setZembrelParam(22, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeFluctuationStringRun(intptr_t text, int32_t) {
     m_thread.processRemaining();
-    m_thread.m_pConcatManager->setZembrelParam(23, reinterpret_cast<const char *>(text));
+    m_thread.getConcatMngr()->setZembrelParam(23, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeEmphasisRun(int32_t) {
     m_thread.processRemaining();
-    m_thread.m_pConcatManager->setZembrelParam(19, 0.0);
-    m_thread.m_requests.releaseUnits(1);
+    m_thread.getConcatMngr()->setZembrelParam(19, 0.0);
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {
-    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
-    if (param == 14 && (m_thread.m_callbackFlag & kCallbackWordIndex) && engine != nullptr)
+    EngineWrapper *engine = m_thread.getCurrentEngine();
+    if (param == 14 && (m_thread.callbackFlags() & kCallbackWordIndex) && engine != nullptr)
         engine->registerWordIndexCallback(
             value == 1 ? SynthCallbacks::staticWordIndexCallback : nullptr, &m_thread);
-    if (m_thread.m_pRomanizerManager->setParam(param, value) == -1) m_thread.postRomanizerError(0);
-    m_thread.m_requests.releaseUnits(1);
+    if (m_thread.getRomMngr()->setParam(param, value) == -1) m_thread.postRomanizerError(0);
+    m_thread.requests().releaseUnits(1);
 }
 
 void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
@@ -598,8 +601,8 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
         m_pFilterManager->autoLoadFilter(language);
         m_pState->paramFromEngine(2, static_cast<int32_t>(packed));
         indexCallbacksOff();
-        if (m_output.m_pSampleBuffer != nullptr &&
-            m_output.setEngineSampleRate(m_output.m_sampleFormat.sampleRate) != 0)
+        if (m_output.hasSampleBuffer() &&
+            m_output.setEngineSampleRate(m_output.sampleBufferRate()) != 0)
             postEngineError();
         indexCallbacksOn();
         if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
@@ -637,29 +640,24 @@ void SynthThread::runMessage(VUKmessage *message) {
 // partial sample buffer, the end marker) and when the engine call returns.
 void SynthThread::synthCallback(int count, int32_t *samples) {
     if (count <= 0 || samples == nullptr) return;
-    const bool sound = m_output.m_pSoundThread != nullptr && !m_soundError.load();
-    if (!sound && m_output.m_pSampleBuffer == nullptr) return;
-    m_output.m_gatherer.add(
-        count, samples, [this](int32_t *block, int32_t n) { m_output.deliverBlock(block, n); });
+    const bool sound = m_output.soundThread() != nullptr && !m_soundError.load();
+    if (!sound && !m_output.hasSampleBuffer()) return;
+    m_output.gather(count, samples);
 }
 
 // Characters the engine consumed: every marker whose characters are all
 // consumed now enters the engine's output.
 void SynthCallbacks::charsProcessed(int count) {
-    int32_t left = m_thread.m_uiCharsInEngine.load();
-    int32_t n;
-    do {
-        n = count < 0 ? 0 : count;
-        if (n > left) n = left;
-    } while (!m_thread.m_uiCharsInEngine.compare_exchange_weak(left, left - n));
+    int32_t left;
+    const int32_t n = m_thread.takeCharsInEngine(count, &left);
     ULX_LOG_DEBUG(kComponent, "m_thread.m_uiNumCharsProcessed = %d", n);
-    ULX_LOG_DEBUG(kComponent, "m_thread.m_uiCharsInEngine = %d", left - n);
-    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
-    m_thread.m_indices.charsConsumed(n, [this, engine](uint32_t h) {
+    ULX_LOG_DEBUG(kComponent, "m_thread.m_uiCharsInEngine = %d", left);
+    EngineWrapper *engine = m_thread.getCurrentEngine();
+    m_thread.indices().charsConsumed(n, [this, engine](uint32_t h) {
         ULX_LOG_DEBUG(kComponent, "Index due = %u.", h);
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
             m_thread.postEngineError();
-            m_thread.m_indices.discard(h);
+            m_thread.indices().discard(h);
         }
     });
 }
@@ -681,58 +679,56 @@ void SynthCallbacks::removeCharsFromEngine(int count) {
 // spurious word, a run of them at sample 0 on the first text.
 void SynthCallbacks::wordIndexCallback(int value) {
     if (value == 0) return;
-    uint32_t h = m_thread.m_indices.newIndex(INDEX_WORD, value);
+    uint32_t h = m_thread.indices().newIndex(INDEX_WORD, value);
     if (h == 0) return;
-    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    EngineWrapper *engine = m_thread.getCurrentEngine();
     if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
         m_thread.postEngineError();
-        m_thread.m_indices.discard(h);
+        m_thread.indices().discard(h);
     }
 }
 
 void SynthCallbacks::userIndexCallback() {
     int32_t kind = 0;
     intptr_t value = 0;
-    if (!m_thread.m_indices.popUser(&kind, &value)) return;
-    uint32_t h = m_thread.m_indices.newIndex(kind, value);
+    if (!m_thread.indices().popUser(&kind, &value)) return;
+    uint32_t h = m_thread.indices().newIndex(kind, value);
     if (h == 0) {
         IndexRouter::freeValue(kind, value);
     } else {
-        EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+        EngineWrapper *engine = m_thread.getCurrentEngine();
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
             m_thread.postEngineError();
-            m_thread.m_indices.discard(h);
+            m_thread.indices().discard(h);
         }
     }
 }
 
 void SynthCallbacks::phonemeCallback(int phoneme, uint32_t offset) {
-    uint32_t h = m_thread.m_indices.newIndex(INDEX_PHONEME, phoneme);
+    uint32_t h = m_thread.indices().newIndex(INDEX_PHONEME, phoneme);
     if (h == 0) {
-        if (m_thread.isCallbackRegistered()) m_thread.m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        if (m_thread.isCallbackRegistered()) m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
         return;
     }
-    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    EngineWrapper *engine = m_thread.getCurrentEngine();
     if (engine == nullptr ||
         engine->insertDelayedSynthesisIndex(static_cast<int>(h), offset) != 0) {
         m_thread.postEngineError();
-        m_thread.m_indices.discard(h);
+        m_thread.indices().discard(h);
     }
 }
 
 void SynthCallbacks::synthIndexCallback(int index) {
     // The marker follows exactly the samples before it.
-    m_thread.m_output.writeGathered();
-    if (m_thread.m_output.m_pSoundThread != nullptr && !m_thread.m_soundError.load()) {
-        if (m_thread.m_output.m_pSoundThread->insertIndex(index) != 0) return;
+    m_thread.output().writeGathered();
+    if (m_thread.output().soundThread() != nullptr && !m_thread.soundError()) {
+        if (m_thread.output().soundThread()->insertIndex(index) != 0) return;
         m_thread.postSoundError();
     }
-    if (m_thread.m_output.m_pSampleBuffer != nullptr)
-        m_thread.m_output.sendRemainingSamplesToUser();
-    if (m_thread.m_output.m_pPhonemeBuffer != nullptr)
-        m_thread.m_output.sendRemainingPhonemesToUser();
+    if (m_thread.output().hasSampleBuffer()) m_thread.output().sendRemainingSamplesToUser();
+    if (m_thread.output().hasPhonemeBuffer()) m_thread.output().sendRemainingPhonemesToUser();
     // In the stream of samples: heard with them, no wake-up of its own.
-    postIndexToUser(index, m_thread.m_output.m_pSampleBuffer != nullptr);
+    postIndexToUser(index, m_thread.output().hasSampleBuffer());
 }
 
 void SynthCallbacks::deviceIndexCallback(int index) {
@@ -740,13 +736,13 @@ void SynthCallbacks::deviceIndexCallback(int index) {
 }
 
 void SynthCallbacks::postIndexToUser(int index, bool quiet) {
-    VUKappMessageQueue *queue = m_thread.m_pAppQueue;
+    VUKappMessageQueue *queue = m_thread.appQueue();
     auto post = [queue, quiet](int32_t code, intptr_t value) {
         return quiet ? queue->postQuiet(code, value) : queue->postUser(code, value);
     };
     if (index <= 0) return;
     IndexRecord record;
-    if (!m_thread.m_indices.takeIndex(static_cast<uint32_t>(index), &record)) return;
+    if (!m_thread.indices().takeIndex(static_cast<uint32_t>(index), &record)) return;
     const bool callback = m_thread.isCallbackRegistered() != 0;
     switch (record.kind) {
     case INDEX_USER:
@@ -754,7 +750,7 @@ void SynthCallbacks::postIndexToUser(int index, bool quiet) {
         break;
     case INDEX_PHONEME:
         if (callback) {
-            LangIdentifier language(m_thread.m_packedLanguage.load());
+            LangIdentifier language(m_thread.packedLanguage());
             Phonemes *phonemes = m_thread.getPhonemes();
             const PhonemeRecord *p =
                 phonemes != nullptr
@@ -764,7 +760,7 @@ void SynthCallbacks::postIndexToUser(int index, bool quiet) {
         }
         break;
     case INDEX_END_OF_SYNTHESIS:
-        m_thread.m_drain.markerArrived();
+        m_thread.control().markerArrived();
         break;
     case INDEX_WORD:
         if (callback) post(ULXMSG_WORD_INDEX, record.value);
@@ -784,14 +780,14 @@ void SynthCallbacks::postIndexToUser(int index, bool quiet) {
 }
 
 void SynthCallbacks::annoCallback(int32_t param, int32_t value) {
-    m_thread.m_pState->paramFromEngine(param, value);
+    m_thread.getULXstate()->paramFromEngine(param, value);
 }
 
 void SynthCallbacks::synthesisBreakCallback(int status) {
     ULX_LOG_DEBUG(kComponent, "executing: statusType=%d", status);
-    if (m_thread.isCallbackRegistered() && m_thread.m_output.m_pSampleBuffer != nullptr) {
-        m_thread.m_output.sendRemainingSamplesToUser();
-        m_thread.m_pAppQueue->postUser(ULXMSG_SYNTH_BREAK, status);
+    if (m_thread.isCallbackRegistered() && m_thread.output().hasSampleBuffer()) {
+        m_thread.output().sendRemainingSamplesToUser();
+        m_thread.appQueue()->postUser(ULXMSG_SYNTH_BREAK, status);
     }
 }
 
@@ -812,7 +808,7 @@ void SynthThread::postRomanizerError(int loadFailure) {
 void SynthThread::postSoundError() {
     Mutex::Lock lock(m_mutex);
     if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_SOUND_ERROR, 0);
-    if (m_output.m_pSoundThread != nullptr) m_output.m_pSoundThread->close();
+    if (m_output.soundThread() != nullptr) m_output.soundThread()->close();
     m_soundError = 1;
 }
 
@@ -828,32 +824,32 @@ void SynthThread::staticSynthCallback(int count, int32_t *samples, void *self) {
     static_cast<SynthThread *>(self)->synthCallback(count, samples);
 }
 void SynthCallbacks::staticWordCallback(int count, void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.wordCallback(count);
+    static_cast<SynthThread *>(self)->callbacks().wordCallback(count);
 }
 void SynthCallbacks::staticWordIndexCallback(int value, void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.wordIndexCallback(value);
+    static_cast<SynthThread *>(self)->callbacks().wordIndexCallback(value);
 }
 void SynthCallbacks::staticUserIndexCallback(void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.userIndexCallback();
+    static_cast<SynthThread *>(self)->callbacks().userIndexCallback();
 }
 void SynthCallbacks::staticSynthIndexCallback(int index, void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.synthIndexCallback(index);
+    static_cast<SynthThread *>(self)->callbacks().synthIndexCallback(index);
 }
 void SynthCallbacks::staticPhonemeCallback(int phoneme, uint32_t offset, void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.phonemeCallback(phoneme, offset);
+    static_cast<SynthThread *>(self)->callbacks().phonemeCallback(phoneme, offset);
 }
 void SynthCallbacks::staticAnnoCallback(int32_t param, int32_t value, void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.annoCallback(param, value);
+    static_cast<SynthThread *>(self)->callbacks().annoCallback(param, value);
 }
 void SynthCallbacks::staticDeviceIndexCallback(int index, void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.deviceIndexCallback(index);
+    static_cast<SynthThread *>(self)->callbacks().deviceIndexCallback(index);
 }
 void SynthCallbacks::staticSynthesisBreakCallback(int status, void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.synthesisBreakCallback(status);
+    static_cast<SynthThread *>(self)->callbacks().synthesisBreakCallback(status);
 }
 // ---- module callbacks (synthcallbackops.cpp) ----
 void SynthCallbacks::staticZembrelPhonemeCallback(int phoneme, void *self) {
-    static_cast<SynthThread *>(self)->m_callbacks.zembrelPhonemeCallback(phoneme);
+    static_cast<SynthThread *>(self)->callbacks().zembrelPhonemeCallback(phoneme);
 }
 // ---- end of module callbacks ----
 
@@ -863,8 +859,8 @@ void SynthThread::synthesizeRun(int32_t number) {
     bool last;
     {
         Mutex::Lock lock(m_mutex);
-        if (m_uiCharsOnQueue > 0) --m_uiCharsOnQueue;
-        last = m_uiCharsOnQueue == 0;
+        if (m_requests.queuedUnits() > 0) m_requests.addQueuedUnits(-1);
+        last = m_requests.queuedUnits() == 0;
     }
     if (last) processRemaining();
     m_control.shutDown();

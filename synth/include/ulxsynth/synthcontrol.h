@@ -13,8 +13,11 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
+
+#include <ulxsynth/draingate.h>
 
 class AudioFormat;
 class SoundThread;
@@ -43,6 +46,14 @@ public:
     int32_t poll();
     // Polls for up to ms, waiting on the application queue between polls.
     int32_t pollWait(long ms);
+    // Whether the output is held by pause.
+    bool held() const { return m_paused.load() != 0; }
+    // Front methods (under m_mutex): whether a drain under way holds the
+    // request back; waits a slice for its end (without m_mutex).
+    bool drainHolds() const { return m_drain.holds(held()); }
+    void waitDrainSlice() { m_drain.waitSlice(); }
+    // Sound thread: the end marker was played (or written).
+    void markerArrived() { m_drain.markerArrived(); }
 
 private:
     SynthControl(const SynthControl &) = delete;
@@ -59,6 +70,9 @@ private:
 
     SynthThread &m_thread;
     std::mutex m_stopLock;
+    std::atomic<int> m_paused{0};  // the output is held by pause
+    // The drain in progress (its gate under m_mutex) and its end marker.
+    DrainGate m_drain;
 };
 
 #endif

@@ -66,11 +66,31 @@ public:
     void copyPhonemes(int32_t limit);
     int32_t phonemeReadLimit() const;
 
+    // What the rest of the instance reads of the output (unlocked, as the
+    // synthesis thread and the holders of m_mutex read it).
+    SoundThread *soundThread() const { return m_pSoundThread; }
+    AudioFormat *audioFormat() const { return m_pAudioFormat; }
+    bool hasSampleBuffer() const { return m_pSampleBuffer != nullptr; }
+    bool hasPhonemeBuffer() const { return m_pPhonemeBuffer != nullptr; }
+    int32_t sampleBufferRate() const { return m_sampleFormat.sampleRate; }
+    int32_t gathered() const { return m_gatherer.gathered(); }
+    // Synthesis thread: one frame of the engine into the gathered block,
+    // delivered (deliverBlock) when full.
+    void gather(int count, const int32_t *samples) {
+        m_gatherer.add(
+            count, samples, [this](int32_t *block, int32_t n) { deliverBlock(block, n); });
+    }
+    // Stop: the gathered samples, the staged block and the phonemes go
+    // unwritten.
+    void dropStaged() {
+        m_gatherer.drop();
+        m_samplesInBuffer = 0;
+        m_phonemeCount = 0;
+    }
+    // Instance end: the sample and phoneme buffers forgotten.
+    void forgetBuffers();
+
 private:
-    friend class SynthThread;
-    friend class SynthRequests;
-    friend class SynthControl;
-    friend class SynthCallbacks;
     SynthOutput(const SynthOutput &) = delete;
     SynthOutput &operator=(const SynthOutput &) = delete;
 

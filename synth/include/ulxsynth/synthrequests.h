@@ -59,8 +59,15 @@ public:
     void releaseRunningBlock();
     void forgetBlocks();
 
+    // The request lock, which the rest of the thread takes as
+    // SynthThread::m_mutex.
+    Mutex &mutex() { return m_mutex; }
+    // The units counted and not given back (under m_mutex).
+    int32_t queuedUnits() const { return m_uiCharsOnQueue; }
+    void addQueuedUnits(int32_t units) { m_uiCharsOnQueue += units; }
+    void clearQueuedUnits() { m_uiCharsOnQueue = 0; }
+
 private:
-    friend class SynthThread;
     SynthRequests(const SynthRequests &) = delete;
     SynthRequests &operator=(const SynthRequests &) = delete;
 
@@ -85,6 +92,7 @@ private:
     Semaphore *m_pBlock = nullptr;  // under m_mutex; blockRun reads it while no stop runs
     int32_t m_blocksQueued = 0;     // blocks queued and not yet unblocked; under m_mutex
     std::atomic<bool> m_blocksStopped{false};  // a stop lets every block through
+    int32_t m_uiCharsOnQueue = 0;              // under m_mutex
 };
 
 #endif

@@ -23,7 +23,6 @@
 #include <ulxsynth/appqueue.h>
 #include <ulxsynth/audioconverter.h>
 #include <ulxsynth/concatmanager.h>
-#include <ulxsynth/draingate.h>
 #include <ulxsynth/enginearray.h>
 #include <ulxsynth/filtermanager.h>
 #include <ulxsynth/indexmanager.h>
@@ -125,21 +124,41 @@ public:
     static SoundManager *getSoundManager();
     static Phonemes *getPhonemes();
 
+    // ---- what its parts use of the thread ----
+    // The request lock (SynthRequests owns it).
+    Mutex &mutex() { return m_mutex; }
+    VUKappMessageQueue *appQueue() { return m_pAppQueue; }
+    IndexRouter &indices() { return m_indices; }
+    // Whether an engine for exactly this language is loaded.
+    bool hasEngine(LangIdentifier *language) {
+        return m_engineArray.getEngine(language) != nullptr;
+    }
+    // The process-wide sound manager of a living instance, without the
+    // initialisation lock getSoundManager takes.
+    static SoundManager *soundManager() { return m_soundManager; }
+    void setSynthesizing(int on) { m_synthesizing = on; }
+    int soundError() const { return m_soundError.load(); }
+    void clearSoundError() { m_soundError = 0; }
+    uint32_t packedLanguage() const { return m_packedLanguage.load(); }
+    uint32_t callbackFlags() const { return m_callbackFlag; }
+    int internalAnnotation() const { return m_internalAnnotation; }
+    void setInternalAnnotation(int on) { m_internalAnnotation = on; }
+    int concatSynthesis() const { return m_concatSynthesis; }
+    void clearCharsInEngine() { m_uiCharsInEngine = 0; }
+    // Takes up to count consumed characters off the engine's count: the
+    // number taken; *remaining what is left.
+    int32_t takeCharsInEngine(int count, int32_t *remaining);
+    void indexCallbacksOff();
+    void indexCallbacksOn();
+    int sendEngineAnnotation(const char *text);
+    int isCallbackRegistered();
+
 private:
-    friend class SynthRequests;
-    friend class SynthControl;
-    friend class SynthParameters;
-    friend class SynthOutput;
-    friend class SynthCallbacks;
     SynthThread(const SynthThread &) = delete;
     SynthThread &operator=(const SynthThread &) = delete;
 
     void construct();
     void deleteManagers();
-    void indexCallbacksOff();
-    void indexCallbacksOn();
-    int sendEngineAnnotation(const char *text);
-    int isCallbackRegistered();
 
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
@@ -156,12 +175,8 @@ private:
     // engine reports each word or character, so the count is atomic rather
     // than taken under m_mutex each time.
     std::atomic<int32_t> m_uiCharsInEngine;
-    int32_t m_uiCharsOnQueue;  // guarded by m_mutex
     // The markers: records, those waiting for characters, user indices.
     IndexRouter m_indices;
-    // The drain in progress (its gate under m_mutex) and its end marker.
-    DrainGate m_drain;
-    std::atomic<int> m_paused;  // the output is held by pause
     VUKappMessageQueue *m_pAppQueue;
     ULXstate *m_pState;
     std::atomic<int> m_engineErrorPosted;
