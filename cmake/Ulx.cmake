@@ -36,7 +36,7 @@ set(ULX_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
 option(ULX_UNITY_LIBS "Compile the sources of each library outside the rules in batches" OFF)
 set(ULX_UNITY_LIBS_SEPARATE
     api/filter.cpp
-    api/ulx.cpp
+    api/instance_functions.cpp
     engine/frame/engine_calls.cpp
     engine/runtime/chart/chart_core.cpp
     engine/runtime/chart/chart_time.cpp
