@@ -333,6 +333,41 @@ TEST(ChartScript, StreamsThatDisagreeHaveNoScript) {
     EXPECT_EQ(vsvrulix(d.rx, lf), 1);
 }
 
+// Syllable syncs with no token between them, two of them projected into
+// phone (one of phone's syncs also in inp) and deleted from phone again: the
+// streams agree, but the syllable syncs keep the places and flags their
+// history gave them, which the script's order of making them (syllable
+// first, then phone) does not give back, so the script would run into
+// another chart. Refused with nothing written.
+TEST(ChartScript, SyncsPlacedByTheirHistoryHaveNoScript) {
+    IoChart c;
+    char err[200];
+    ASSERT_EQ(rulixRunChartScript(c.rx,
+                                  "set ^_phone = ^left\n"
+                                  "set ^_inp = ^left\n"
+                                  "set ^_syllable = ^left\n"
+                                  "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+                                  "rulix insert [%syllable ] ^_syllable...\n"
+                                  "rulix project phone (.1) ^_syllable\n"
+                                  "rulix insert [%phone !^_phone ] ^_phone...\n"
+                                  "rulix project inp (.1) ^_phone\n"
+                                  "rulix insert [%phone 'b' !^_phone ] ^_phone...\n"
+                                  "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+                                  "rulix project phone (.1) ^_syllable\n"
+                                  "rulix insert [%phone 'd' !^_phone ] ^_phone...\n"
+                                  "rulix insert [%phone ] ^_phone...^right\n",
+                                  err,
+                                  sizeof err),
+              1)
+        << err;
+    ASSERT_EQ(c.check(), "ok");
+    EXPECT_EQ(rulixStreamsAgree(c.rx), 1);
+    DynaBuf *out;
+    int lf = c.output("script", &out);
+    EXPECT_EQ(vsvrulix(c.rx, lf), 0);
+    EXPECT_EQ(IoChart::str(out), "");
+}
+
 // A script from outside names ranges that may run backwards or start at
 // the right boundary (a binding to the end of an insertion), or a variable
 // whose sync a deletion took out of the chart (forgotten then, never
