@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -628,7 +629,10 @@ struct ScriptWriter {
 // and a chart made otherwise need not have them (syllable syncs projected
 // into phone and deleted from it again).
 bool scriptRebuilds(Rulix_This_Struct *self, const std::string &script) {
-    Rulix_This_Struct *copy = rulixChartInstanceNew(self->ccode ? self->ccode->nonseq_mode : 1);
+    std::unique_ptr<Rulix_This_Struct, void (*)(Rulix_This_Struct *)> held(
+        rulixChartInstanceNew(self->ccode ? self->ccode->nonseq_mode : 1),
+        rulixChartInstanceDelete);
+    Rulix_This_Struct *copy = held.get();
     if (!copy) throw std::bad_alloc();
     bool same = rulixRunChartScript(copy, script.c_str(), nullptr, 0) == 1;
     std::unordered_map<RObj, RObj> to;
@@ -647,9 +651,7 @@ bool scriptRebuilds(Rulix_This_Struct *self, const std::string &script) {
         same = it != to.end() && it->second == y && NONSEQ(x) == NONSEQ(y) &&
                ONESTM(x) == ONESTM(y) && ALLNSQ(x) == ALLNSQ(y);
     }
-    same = same && !x && !y;
-    rulixChartInstanceDelete(copy);
-    return same;
+    return same && !x && !y;
 }
 
 }  // namespace
