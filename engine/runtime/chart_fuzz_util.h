@@ -101,13 +101,14 @@ struct FuzzChart {
             fail("chart does not print");
         return std::string(out->text, out->length);
     }
-    // The chart as a command script; empty for a chart whose streams
-    // disagree, which has none (and then nothing may be written).
+    // The chart as a command script; empty for a chart the script cannot
+    // say (streams that disagree, or a stream's own syncs placed on the
+    // spine where the script does not put them), and then nothing may be
+    // written.
     std::string script() {
         DynaBuf *out;
         int lf = output("script" + std::to_string(bufs.size()), &out);
         if (vsvrulix(rx, lf) != 1) {
-            if (rulixStreamsAgree(rx)) fail("chart does not save as a script");
             if (out->length != 0) fail("a refused script was written");
             return "";
         }

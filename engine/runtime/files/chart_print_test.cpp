@@ -299,6 +299,19 @@ TEST(ChartScript, SaveRunsBackIntoTheSameChart) {
     EXPECT_EQ(printChart(b, all), before) << script;
 }
 
+// Runs the script into c (sound, streams agreeing or not as `agree` says),
+// then the save must be refused with nothing written.
+static void expectNoScript(IoChart &c, const char *script, int agree) {
+    char err[200];
+    ASSERT_EQ(rulixRunChartScript(c.rx, script, err, sizeof err), 1) << err;
+    ASSERT_EQ(c.check(), "ok");
+    EXPECT_EQ(rulixStreamsAgree(c.rx), agree);
+    DynaBuf *out;
+    int lf = c.output("script", &out);
+    EXPECT_EQ(vsvrulix(c.rx, lf), 0);
+    EXPECT_EQ(IoChart::str(out), "");
+}
+
 // Two syncs of syllable, each projected into phone right of the left
 // boundary: phone orders them one way, syllable the other. A script walks
 // one stream and places syncs in the others as it goes, so no script says
@@ -306,31 +319,47 @@ TEST(ChartScript, SaveRunsBackIntoTheSameChart) {
 // whose streams agree still saves.
 TEST(ChartScript, StreamsThatDisagreeHaveNoScript) {
     IoChart c;
-    char err[200];
-    ASSERT_EQ(rulixRunChartScript(c.rx,
-                                  "set ^_phone = ^left\n"
-                                  "set ^_syllable = ^left\n"
-                                  "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
-                                  "rulix project phone (.1) ^_syllable\n"
-                                  "set ^_phone = ^left\n"
-                                  "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
-                                  "rulix project phone (.1) ^_syllable\n",
-                                  err,
-                                  sizeof err),
-              1)
-        << err;
-    ASSERT_EQ(c.check(), "ok");
-    EXPECT_EQ(rulixStreamsAgree(c.rx), 0);
-    DynaBuf *out;
-    int lf = c.output("script", &out);
-    EXPECT_EQ(vsvrulix(c.rx, lf), 0);
-    EXPECT_EQ(IoChart::str(out), "");
+    expectNoScript(c,
+                   "set ^_phone = ^left\n"
+                   "set ^_syllable = ^left\n"
+                   "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+                   "rulix project phone (.1) ^_syllable\n"
+                   "set ^_phone = ^left\n"
+                   "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+                   "rulix project phone (.1) ^_syllable\n",
+                   0);
 
     IoChart d;
     buildSentence(d);
     EXPECT_EQ(rulixStreamsAgree(d.rx), 1);
-    lf = d.output("script", &out);
+    DynaBuf *out;
+    int lf = d.output("script", &out);
     EXPECT_EQ(vsvrulix(d.rx, lf), 1);
+}
+
+// Syllable syncs with no token between them, two of them projected into
+// phone (one of phone's syncs also in inp) and deleted from phone again: the
+// streams agree, but the syllable syncs keep the places and flags their
+// history gave them, which the script's order of making them (syllable
+// first, then phone) does not give back, so the script would run into
+// another chart. Refused with nothing written.
+TEST(ChartScript, SyncsPlacedByTheirHistoryHaveNoScript) {
+    IoChart c;
+    expectNoScript(c,
+                   "set ^_phone = ^left\n"
+                   "set ^_inp = ^left\n"
+                   "set ^_syllable = ^left\n"
+                   "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+                   "rulix insert [%syllable ] ^_syllable...\n"
+                   "rulix project phone (.1) ^_syllable\n"
+                   "rulix insert [%phone !^_phone ] ^_phone...\n"
+                   "rulix project inp (.1) ^_phone\n"
+                   "rulix insert [%phone 'b' !^_phone ] ^_phone...\n"
+                   "rulix insert [%syllable !^_syllable ] ^_syllable...\n"
+                   "rulix project phone (.1) ^_syllable\n"
+                   "rulix insert [%phone 'd' !^_phone ] ^_phone...\n"
+                   "rulix insert [%phone ] ^_phone...^right\n",
+                   1);
 }
 
 // A script from outside names ranges that may run backwards or start at

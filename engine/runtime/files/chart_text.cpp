@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <rulix/chart_access.h>
@@ -535,14 +537,10 @@ namespace {
 
 struct ScriptWriter {
     Rulix_This_Struct *self;
-    int lf;
     std::vector<RObj> cur;
-    std::string line;
-    bool ok = true;
+    std::string text;  // the whole script, written only once it is known to run back
 
-    void out(const std::string &text) {
-        if (ok && !vf_puts(self, lf, text.c_str(), 1)) ok = false;
-    }
+    void out(const std::string &piece) { text += piece; }
     const char *name(int s) const { return streamName(s); }
 
     // A token's key as script text: numbers bare, names quoted.
@@ -621,6 +619,41 @@ struct ScriptWriter {
     }
 };
 
+// Whether the script rebuilds the chart: run into a fresh instance, every
+// stream holds as many syncs, each sync of the chart answers to one sync
+// there with the same flags, and the spine meets them in the same order.
+// The script says only the streams' orders and which syncs they share; the
+// spine order of syncs no stream relates, and the non-sequential and
+// one-stream flags (which order a flagged sync by the streams' contexts
+// instead of the spine), follow from the order the script makes them in,
+// and a chart made otherwise need not have them (syllable syncs projected
+// into phone and deleted from it again).
+bool scriptRebuilds(Rulix_This_Struct *self, const std::string &script) {
+    std::unique_ptr<Rulix_This_Struct, void (*)(Rulix_This_Struct *)> held(
+        rulixChartInstanceNew(self->ccode ? self->ccode->nonseq_mode : 1),
+        rulixChartInstanceDelete);
+    Rulix_This_Struct *copy = held.get();
+    if (!copy) throw std::bad_alloc();
+    bool same = rulixRunChartScript(copy, script.c_str(), nullptr, 0) == 1;
+    std::unordered_map<RObj, RObj> to;
+    RulixChartState *a = self->chart, *b = copy->chart;
+    to[a->left_boundary] = b->left_boundary;
+    to[a->right_boundary] = b->right_boundary;
+    for (int s = 0; same && s < rxN(self); s++) {
+        RObj x = VRSYNC(self, a->left_boundary, s), y = VRSYNC(copy, b->left_boundary, s);
+        for (; same && x && y; x = VRSYNC(self, x, s), y = VRSYNC(copy, y, s))
+            same = to.emplace(x, y).first->second == y;
+        same = same && !x && !y;
+    }
+    RObj x = a->left_boundary, y = b->left_boundary;
+    for (; same && x && y; x = SPINER(self, x), y = SPINER(copy, y)) {
+        auto it = to.find(x);
+        same = it != to.end() && it->second == y && NONSEQ(x) == NONSEQ(y) &&
+               ONESTM(x) == ONESTM(y) && ALLNSQ(x) == ALLNSQ(y);
+    }
+    return same && !x && !y;
+}
+
 }  // namespace
 
 static int saveScript(Rulix_This_Struct *self, int lf) {
@@ -629,7 +662,7 @@ static int saveScript(Rulix_This_Struct *self, int lf) {
     // A chart whose streams order their syncs differently has no script that
     // runs back into it: refused before anything is written.
     if (!rulixStreamsAgree(self)) return 0;
-    ScriptWriter w{self, lf, {}, {}};
+    ScriptWriter w{self, {}, {}};
     w.cur.assign(rxN(self), cs->left_boundary);
     int n = rxN(self);
     w.out("\nprint \"clearing...\" to cmdout");
@@ -654,7 +687,9 @@ static int saveScript(Rulix_This_Struct *self, int lf) {
     // Global pointer variables are named by their descriptions, which no
     // variable carries yet: none is written.
     w.out("\nprint \"\\n\" to cmdout\n");
-    return w.ok ? 1 : 0;
+    // A chart the fixed script cannot say is refused with nothing written.
+    if (!scriptRebuilds(self, w.text)) return 0;
+    return vf_puts(self, lf, w.text.c_str(), 1) ? 1 : 0;
 }
 
 int vsvrulix(Rulix_This_Struct *self, int lf) {
