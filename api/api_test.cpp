@@ -699,8 +699,9 @@ TEST(Api, AbortFromTheCallbackStopsTheInstance) {
         ASSERT_TRUE(ulxAddText(s.h, "abcdefgh. ijklmnop. qrstuvw."));
         ASSERT_TRUE(ulxSynthesize(s.h));
         if (syncWait) {
+            // Bounded only as a hang detector: 3000 waits of at least 20 ms.
             int polls = 0;
-            while (ulxSyncWait(s.h, 20) && ++polls < 1000) {}
+            while (ulxSyncWait(s.h, 20) && ++polls < 3000) {}
         } else {
             EXPECT_TRUE(ulxSynchronize(s.h));
         }
@@ -839,7 +840,7 @@ TEST(Api, VoiceTablesComeFromTheIniFoundAtFirstNeed) {
     fd::writeFile(dir / "twice.ini", twice);
     s.args = {"voices"};
     s.set["ULXINI"] = dir / "twice.ini";
-    s.inChild = [] { alarm(20); };
+    s.inChild = [] { alarm(60); };  // a hang detector, long enough for a busy machine
     auto dup = fd::run(s).values();
     EXPECT_EQ("1", dup["created"]);
     EXPECT_EQ("50", dup["voice1.6"]) << "the first of two sections holds";

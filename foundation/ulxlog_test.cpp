@@ -584,15 +584,15 @@ TEST(UlxLogProcesses, LockIsRecreatedAfterItsCreatorEnds) {
               "S|-Message--->\nE first creates\nE second attaches\nE second recreates\n");
 }
 
-// A line waits for the lock that another process holds.
+// A line waits for the lock that another process holds: it is written
+// only after the holder has marked its release.
 TEST(UlxLogProcesses, LineWaitsForTheHeldLock) {
     TempDir dir;
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=x"}));
     fd::Child holder =
         fd::start(dir.path(), dir / "ulx.ini", {"semhold", dir / "ulx.ini", "600", dir / "held"});
     for (int i = 0; i < 30000 && !fd::exists(dir / "held"); ++i) usleep(1000);
-    struct timespec t0, t1;
-    clock_gettime(CLOCK_MONOTONIC, &t0);
+    ASSERT_TRUE(fd::exists(dir / "held"));
     fd::Result r = fd::run(dir.path(),
                            dir / "ulx.ini",
                            {"log",
@@ -603,6 +603,8 @@ TEST(UlxLogProcesses, LineWaitsForTheHeldLock) {
                             "1",
                             "1",
                             "waited",
+                            "exists",
+                            dir / "held.released",
                             "log",
                             "1",
                             "a",
@@ -611,14 +613,12 @@ TEST(UlxLogProcesses, LineWaitsForTheHeldLock) {
                             "1",
                             "0",
                             "unlocked"});
-    clock_gettime(CLOCK_MONOTONIC, &t1);
     fd::Result h = fd::finish(holder);
     ASSERT_EQ(h.status, 0);
     EXPECT_EQ(h.values()["hold.wait"], "0");
     EXPECT_EQ(h.values()["hold.release"], "0");
     ASSERT_EQ(r.status, 0);
-    long ms = (t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000;
-    EXPECT_GE(ms, 300) << "the first line did not wait for the lock";
+    EXPECT_EQ(r.values()["exists"], "1") << "the first line did not wait for the lock";
     EXPECT_EQ(fd::readFile(dir / "tts.log"), "S|-Message--->\nE waited\nE unlocked\n");
 }
 

@@ -119,10 +119,9 @@ TEST_F(UlxSemTest, TimedWaitObtainsALockReleasedByAnotherProcess) {
         fd::start(dir.path(), base, {"semhold", base, "300", dir / "held"}, dir.path());
     for (int i = 0; i < 30000 && !fd::exists(dir / "held"); ++i) usleep(1000);
     EXPECT_EQ(lock.wait(0), 1);
-    struct timespec t0 = now();
-    EXPECT_EQ(lock.wait(5000), 0);
-    long ms = elapsedMs(t0);
-    EXPECT_GE(ms, 100) << "obtained while the other process held it";
+    // The wait is let in by the release, which the holder marks first.
+    EXPECT_EQ(lock.wait(60000), 0);
+    EXPECT_TRUE(fd::exists(dir / "held.released")) << "obtained while the other process held it";
     EXPECT_EQ(lock.release(), 0);
     fd::Result r = fd::finish(holder);
     EXPECT_EQ(r.status, 0);
@@ -138,7 +137,7 @@ TEST_F(UlxSemTest, LockHeldByAProcessThatEndsIsGivenBack) {
     EXPECT_EQ(lock.wait(0), 1);
     kill(holder.pid, SIGKILL);
     fd::finish(holder);
-    EXPECT_EQ(lock.wait(2000), 0);
+    EXPECT_EQ(lock.wait(60000), 0);
     EXPECT_EQ(lock.release(), 0);
 }
 

@@ -152,10 +152,18 @@ TEST(DspEmulation, RealTimePacing) {
     int fd = openConfigured(11025, DSP_FMT_S16_LE, (0x7FFF << 16) + 11);
     ASSERT_NE(fd, -1);
     std::vector<unsigned char> data(22050);
+    // Played bytes never run ahead of the time since the write (at five
+    // times 22050 bytes a second, one fragment of slack): a busy machine
+    // only lets more time pass, so the bound holds however slow it is.
+    auto written = std::chrono::steady_clock::now();
     ASSERT_EQ(dspWrite(fd, data.data(), data.size()), 22050);
-    EXPECT_LT(played(fd), 22050);
+    long early = played(fd);
+    double since =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - written).count();
+    EXPECT_LE(early, static_cast<long>(since * 22050 * 5) + 2048);
     auto start = std::chrono::steady_clock::now();
-    while (played(fd) < 22050 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    while (played(fd) < 22050 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(played(fd), 22050);
     // A wait lasts its time divided by the speed.

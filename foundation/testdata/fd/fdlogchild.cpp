@@ -67,13 +67,17 @@ void printSem(const char *name, const UlxSemaphoreBase &s) {
 void semCheck() {
     UlxMutexSemaphore none(nullptr, "log");
     printSem("none", none);
-    printf("none.wait0=%d\nnone.waitinf=%d\nnone.release=%d\n", none.wait(0), none.wait(-1),
+    printf("none.wait0=%d\nnone.waitinf=%d\nnone.release=%d\n",
+           none.wait(0),
+           none.wait(-1),
            none.release());
     UlxMutexSemaphore missing("/nonexistent/fd/ulx.ini", "log");
     printSem("missing", missing);
     printf("missing.wait=%d\n", missing.wait(10));
     UlxEventSemaphore evnone(nullptr, "log");
-    printf("evnone.post=%d\nevnone.reset=%d\nevnone.wait=%d\n", evnone.post(), evnone.reset(),
+    printf("evnone.post=%d\nevnone.reset=%d\nevnone.wait=%d\n",
+           evnone.post(),
+           evnone.reset(),
            evnone.wait(0));
     UlxMutexSemaphore priv;
     printSem("priv", priv);
@@ -97,8 +101,13 @@ int main(int argc, char **argv) {
         std::string cmd = argv[i++];
         if (cmd == "show") {
             printf("enabled=%d\nbase=%d\nfilter=%d\nfile=%s\nsemname=%s\ntrace=%d\ntracefile=%s\n",
-                   ulxLog.enabledLevel(), ulxLog.baseLevel(), ulxLog.filter(), ulxLog.fileName(),
-                   UlxSemaphoreBase::getSharedResourceName(), ulxTraceIsOn(), ulxTraceFileName());
+                   ulxLog.enabledLevel(),
+                   ulxLog.baseLevel(),
+                   ulxLog.filter(),
+                   ulxLog.fileName(),
+                   UlxSemaphoreBase::getSharedResourceName(),
+                   ulxTraceIsOn(),
+                   ulxTraceFileName());
         } else if (cmd == "level") {
             need(1);
             printf("level.%s=%d\n", argv[i], ulxLog.componentLevel(argv[i]));
@@ -108,8 +117,14 @@ int main(int argc, char **argv) {
             need(7);
             int level = atoi(argv[i]);
             if (ulxLog.enabledLevel() >= level)
-                ulxLog.log((UlxLog::LogLevel)level, argv[i + 1], argv[i + 2], argv[i + 3],
-                           atoi(argv[i + 4]), atoi(argv[i + 5]), "%s", argv[i + 6]);
+                ulxLog.log((UlxLog::LogLevel)level,
+                           argv[i + 1],
+                           argv[i + 2],
+                           argv[i + 3],
+                           atoi(argv[i + 4]),
+                           atoi(argv[i + 5]),
+                           "%s",
+                           argv[i + 6]);
             i += 7;
         } else if (cmd == "chdir") {
             need(1);
@@ -165,14 +180,22 @@ int main(int argc, char **argv) {
             i += 2;
         } else if (cmd == "semhold") {
             // base name, milliseconds, file: holds the log's lock of that
-            // name, touching the file once it is held
+            // name, touching the file once it is held and the file's name
+            // with ".released" just before it lets go (so that a waiter can
+            // tell it was let in by the release, whatever the time taken)
             need(3);
             UlxMutexSemaphore lock(argv[i], "log");
             printf("hold.wait=%d\n", lock.wait(-1));
             touch(argv[i + 2]);
             sleepMs(atol(argv[i + 1]));
+            touch((std::string(argv[i + 2]) + ".released").c_str());
             printf("hold.release=%d\n", lock.release());
             i += 3;
+        } else if (cmd == "exists") {
+            // file: whether it exists at this point of the sequence
+            need(1);
+            printf("exists=%d\n", access(argv[i], F_OK) == 0 ? 1 : 0);
+            i += 1;
         } else if (cmd == "semcheck") {
             semCheck();
         } else {
