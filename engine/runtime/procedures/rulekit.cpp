@@ -228,6 +228,10 @@ static inline void traceEnd(Self *self, int stmt, int stmts) {
 }
 
 namespace detail {
+// Never read or written: shared statements name the instance's variables
+// by their places in it.
+alignas(16) char protoBlock[kProtoBlockBytes];
+
 void noteLit(Self *self, const char *names) {
     RulixRuleTrace *t = tracing(self);
     if (!t) return;
@@ -516,11 +520,12 @@ Res ChartLoop::drive(Proc &p, const BodyShape &body) const {
     TestStart startTest;
     Self *self = p.self();
     const int32_t exit = p.new_labels(3), head = exit + 1, bodyLabel = exit + 2;
+    VarStruct *const var = at(self, v), *const until = at(self, marker);
     startloop(self, exit);
     unsigned char *mark = rulixStackTop(self);
     while (true) {
-        int r = marker ? dir.forto(self, exit, head, bodyLabel, dir.stream, v, marker)
-                       : dir.forall(self, exit, head, bodyLabel, dir.stream, v);
+        int r = until ? dir.forto(self, exit, head, bodyLabel, dir.stream, var, until)
+                      : dir.forall(self, exit, head, bodyLabel, dir.stream, var);
         self->pending_label = 0;
         if (r != 2) {
             rulixCutTo(self, mark);  // what the last pass left goes
@@ -535,16 +540,16 @@ Res ForLoop::drive(Proc &p, const BodyShape &body) const {
     TestStart startTest;
     Self *self = p.self();
     const int32_t exit = p.new_labels(2), head = exit + 1;
-    VarStruct *lim = limit.get(), *inc = step.get();
+    VarStruct *lim = at(self, limit.get()), *inc = at(self, step.get()), *var = at(self, v);
     startloop(self, exit);
     unsigned char *mark = rulixStackTop(self);
-    for_cont_from(self, exit, head, 0, v, start.get());
-    int r = for_test(self, v, lim, inc);
+    for_cont_from(self, exit, head, 0, var, at(self, start.get()));
+    int r = for_test(self, var, lim, inc);
     self->pending_label = 0;
     while (r == 0) {
         Res b = runPass(p, body, startTest);
         if (b != kDone) return b == kBreak ? leftLoop(self, mark, 0) : b;
-        if (for_adv(self, exit, head, v, lim, inc) != 2) break;
+        if (for_adv(self, exit, head, var, lim, inc) != 2) break;
         self->pending_label = 0;
         while_iterate(self, exit, head, 0);
     }

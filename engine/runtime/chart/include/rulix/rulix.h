@@ -167,6 +167,14 @@ struct RulixCcodeState {
     // What procedures keep between calls (the rule kit's run_kept): one
     // entry each, made on first use, freed with this state.
     struct RulixKept *kept;
+    // While a procedure runs statements shared by every instance (the rule
+    // kit's run_shared): the variables its elements name lie in a static
+    // prototype of its locals, [slot_from, slot_from + slot_size), and are
+    // found at the same place in the call's own locals from slot_to.
+    // slot_size 0: no shared statements run.
+    uintptr_t slot_from;
+    uintptr_t slot_size;
+    uintptr_t slot_to;
 };
 
 // One kept object: found by its key (the address of a constant of the

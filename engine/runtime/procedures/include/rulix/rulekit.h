@@ -99,6 +99,50 @@ namespace rk {
 
 using Self = Rulix_This_Struct;
 
+// ---- variables by their place ------------------------------------------------
+//
+// Statements shared by every instance and thread (run_shared) are built
+// once, against prototypes: the instance's block (the run-time record and
+// what the engine places after it, the rule program's variables) is the
+// static protoBlock, the procedure's locals a static prototype of them.
+// An element keeps the prototype's address of a variable, which names its
+// place; at(self, v) is the variable at that place in the running instance
+// or in the call's own locals, and any other address as it is. Elements
+// look up every variable they are given through at(); so does code in a
+// shared statement that reads one (a lambda given the instance).
+constexpr size_t kProtoBlockBytes = size_t{1} << 16;
+namespace detail {
+alignas(16) extern char protoBlock[kProtoBlockBytes];
+}  // namespace detail
+// The prototype instance shared statements are built against: its address
+// only (nothing in it is read or written).
+inline Self *protoSelf() {
+    return reinterpret_cast<Self *>(detail::protoBlock);
+}
+// The object at v's place (any member of the locals or of the block).
+template <class T>
+RK_GLUE inline T *placed(Self *self, T *v) {
+    const RulixCcodeState *cc = self->ccode;
+    if (__builtin_expect(cc->slot_size == 0, 1)) return v;
+    const uintptr_t a = reinterpret_cast<uintptr_t>(v);
+    uintptr_t d = a - cc->slot_from;
+    if (d < cc->slot_size) return reinterpret_cast<T *>(cc->slot_to + d);
+    d = a - reinterpret_cast<uintptr_t>(detail::protoBlock);
+    if (d < kProtoBlockBytes) return reinterpret_cast<T *>(reinterpret_cast<char *>(self) + d);
+    return v;
+}
+RK_GLUE inline VarStruct *at(Self *self, VarStruct *v) {
+    return placed(self, v);
+}
+RK_GLUE inline const VarStruct *at(Self *self, const VarStruct *v) {
+    return placed(self, v);
+}
+// Anything else an element passes on is what it is.
+template <class A>
+RK_GLUE inline A &&at(Self *, A &&a) {
+    return std::forward<A>(a);
+}
+
 namespace detail {
 // A literal matched (its typed bytes and names_at, Lit): a report records
 // its names (out of line; called only while one runs, so that the names'
@@ -659,10 +703,10 @@ struct TCallOf : Elem {
     template <size_t... I>
     RK_GLUE bool holdsWith(Self *self, std::index_sequence<I...>) const {
         if constexpr (std::is_void_v<decltype(fn(self, detail::get<I>(args)...))>) {
-            fn(self, detail::get<I>(args)...);
+            fn(self, at(self, detail::get<I>(args))...);
             return true;
         } else {
-            return fn(self, detail::get<I>(args)...) == 0;
+            return fn(self, at(self, detail::get<I>(args))...) == 0;
         }
     }
     template <class K>
@@ -708,9 +752,15 @@ struct When : Elem {
     F f;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        return f() ? k() : p.back();
+        return holds(p.self()) ? k() : p.back();
     }
-    RK_GLUE bool holds(Self *) const { return f(); }
+    // A condition given the instance reads variables by their place (at()).
+    RK_GLUE bool holds(Self *self) const {
+        if constexpr (std::is_invocable_v<const F &, Self *>)
+            return f(self);
+        else
+            return f();
+    }
 };
 template <class F>
 When<F> when(F f) {
@@ -722,8 +772,11 @@ template <class F>
 struct Run : Elem {
     F f;
     template <class K>
-    RK_GLUE Res run(Proc &, K &k) const {
-        f();
+    RK_GLUE Res run(Proc &p, K &k) const {
+        if constexpr (std::is_invocable_v<const F &, Self *>)
+            f(p.self());
+        else
+            f();
         return k();
     }
 };
@@ -1045,7 +1098,8 @@ struct Assign : Elem {
     VarStruct *target, *source;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        detail::assign(p.self(), target, source, Backtrackable);
+        Self *self = p.self();
+        detail::assign(self, at(self, target), at(self, source), Backtrackable);
         return k();
     }
 };
@@ -1055,7 +1109,7 @@ struct AssignShort : Elem {
     int16_t value;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        detail::assignShort(p.self(), target, value, Backtrackable);
+        detail::assignShort(p.self(), at(p.self(), target), value, Backtrackable);
         return k();
     }
 };
@@ -1066,8 +1120,8 @@ struct AddShort : Elem {
     int16_t delta;
     template <class K>
     Res run(Proc &p, K &k) const {
-        detail::assignShort(
-            p.self(), target, static_cast<int16_t>(target->sval + delta), Backtrackable);
+        VarStruct *t = at(p.self(), target);
+        detail::assignShort(p.self(), t, static_cast<int16_t>(t->sval + delta), Backtrackable);
         return k();
     }
 };
@@ -1078,7 +1132,7 @@ struct AssignPtr : Elem {
     F sync;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        storePointer(p.self(), target, sync(), Backtrackable);
+        storePointer(p.self(), at(p.self(), target), sync(), Backtrackable);
         return k();
     }
 };
@@ -1204,6 +1258,84 @@ int run_kept(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
 template <int P, int S = 0, class Build>
 int run_kept_through(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
     return run_kept_through<KeptLocals<P, S>>(
+        p, [&p, args](KeptLocals<P, S> &f) { f.enter(p, args); }, build);
+}
+
+// ---- statements shared by every instance -------------------------------------
+
+// A procedure's statements built once in the process, at its first call
+// (thread-safe), and run read-only by every instance and thread: the
+// elements name variables by their place (at()), the instance's against
+// protoSelf() and the locals against a static prototype of Locals. Each
+// call makes its own Locals on the stack, enters them (enter(locals), as
+// run_kept's) and runs the statements with the prototype's places found
+// in them. build(proto, locals) makes the statements (a std::tuple, as
+// run_kept's build) from the prototypes only: it reads nothing of either
+// (their addresses only), and a lambda in them captures no instance,
+// frame or locals: it takes the instance (Self *) and reads a variable
+// through at(). Recursion needs nothing more: each call has its locals.
+namespace detail {
+// The call's locals stand in for the prototype's while its statements run
+// (set on entry, put back on the way out, a rule error included).
+class SlotScope {
+public:
+    RK_GLUE SlotScope(Self *self, const void *proto, size_t size, void *own)
+        : m_cc(self->ccode), m_from(m_cc->slot_from), m_size(m_cc->slot_size), m_to(m_cc->slot_to) {
+        m_cc->slot_from = reinterpret_cast<uintptr_t>(proto);
+        m_cc->slot_size = size;
+        m_cc->slot_to = reinterpret_cast<uintptr_t>(own);
+    }
+    RK_GLUE ~SlotScope() {
+        m_cc->slot_from = m_from;
+        m_cc->slot_size = m_size;
+        m_cc->slot_to = m_to;
+    }
+    SlotScope(const SlotScope &) = delete;
+    SlotScope &operator=(const SlotScope &) = delete;
+
+private:
+    RulixCcodeState *m_cc;
+    uintptr_t m_from, m_size, m_to;
+};
+template <class Locals, class Build>
+struct SharedStatements {
+    Locals proto;
+    decltype(std::declval<Build &>()(protoSelf(), std::declval<Locals &>())) stmts;
+    explicit SharedStatements(Build &build) : proto(), stmts(build(protoSelf(), proto)) {}
+};
+template <bool Through, class Locals, class Enter, class Build>
+int runShared(Proc &p, Enter &enter, Build &build) {
+    static const SharedStatements<Locals, Build> shared(build);
+    Locals locals;
+    enter(locals);
+    SlotScope slots(p.self(), &shared.proto, sizeof(Locals), &locals);
+    return std::apply(
+        [&p](const auto &...st) RK_GLUE {
+            if constexpr (Through)
+                return p.run_through(st...);
+            else
+                return p.run(st...);
+        },
+        shared.stmts);
+}
+}  // namespace detail
+
+template <class Locals, class Enter, class Build>
+int run_shared(Proc &p, Enter enter, Build build) {
+    return detail::runShared<false, Locals>(p, enter, build);
+}
+template <class Locals, class Enter, class Build>
+int run_shared_through(Proc &p, Enter enter, Build build) {
+    return detail::runShared<true, Locals>(p, enter, build);
+}
+template <int P, int S = 0, class Build>
+int run_shared(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
+    return run_shared<KeptLocals<P, S>>(
+        p, [&p, args](KeptLocals<P, S> &f) { f.enter(p, args); }, build);
+}
+template <int P, int S = 0, class Build>
+int run_shared_through(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
+    return run_shared_through<KeptLocals<P, S>>(
         p, [&p, args](KeptLocals<P, S> &f) { f.enter(p, args); }, build);
 }
 

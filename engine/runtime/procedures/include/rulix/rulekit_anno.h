@@ -37,7 +37,8 @@ struct SetField : Elem {
     VarStruct *source;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        detail::setField(p.self(), tok, field, source, Backtrackable);
+        Self *self = p.self();
+        detail::setField(self, at(self, tok), field, at(self, source), Backtrackable);
         return k();
     }
 };
@@ -48,7 +49,7 @@ struct SetFieldTo : Elem {
     double value;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        detail::setFieldTo(p.self(), tok, field, value, Backtrackable);
+        detail::setFieldTo(p.self(), at(p.self(), tok), field, value, Backtrackable);
         return k();
     }
 };
@@ -75,7 +76,8 @@ struct GetField : Elem {
     int field;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        detail::getField(p.self(), target, tok, field, true);
+        Self *self = p.self();
+        detail::getField(self, at(self, target), at(self, tok), field, true);
         return k();
     }
 };
@@ -93,7 +95,9 @@ struct TokenFieldIs : Elem {
     RK_GLUE Res run(Proc &p, K &k) const {
         return holds(p.self()) ? k() : p.back();
     }
-    RK_GLUE bool holds(Self *) const { return detail::fieldEquals(tok, field, value); }
+    RK_GLUE bool holds(Self *self) const {
+        return detail::fieldEquals(at(self, tok), field, value);
+    }
 };
 inline TokenFieldIs token_field_is(VarStruct *tok, int field, double value) {
     return {{}, tok, field, value};
@@ -108,14 +112,16 @@ struct SameFields : Elem {
     RK_GLUE Res run(Proc &p, K &k) const {
         return holds(p.self()) ? k() : p.back();
     }
-    RK_GLUE bool holds(Self *) const { return detail::sameFields(a, b, fields); }
+    RK_GLUE bool holds(Self *self) const {
+        return detail::sameFields(at(self, a), at(self, b), fields);
+    }
 };
 inline SameFields same_fields(VarStruct *a, VarStruct *b, std::initializer_list<int> fields) {
     return {{}, a, b, detail::StreamList(fields)};
 }
 // The same in every field of their stream.
 inline auto same_token(VarStruct *a, VarStruct *b) {
-    return when([a, b] { return detail::sameTokens(a, b); });
+    return when([a, b](Self *self) { return detail::sameTokens(at(self, a), at(self, b)); });
 }
 
 // At the scan, the longest run (one at least) of the table's literals,
@@ -128,7 +134,8 @@ struct Number : Elem {
     VarStruct *value, *count;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        return detail::readNumber(p.self(), digits, value, count) ? k() : p.back();
+        Self *self = p.self();
+        return detail::readNumber(self, digits, at(self, value), at(self, count)) ? k() : p.back();
     }
 };
 inline Number number(const FirstMatch &digits, VarStruct *value, VarStruct *count = nullptr) {

@@ -43,7 +43,7 @@ struct Search : Elem {
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         return detail::retrying(p, k, [&](int32_t l) {
-            savescptr(p.self(), l, v);
+            savescptr(p.self(), l, at(p.self(), v));
             return 0;
         });
     }

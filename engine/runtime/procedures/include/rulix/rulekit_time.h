@@ -134,7 +134,7 @@ struct CallRowIgnoring : Elem {
     // Not glue: it reads the rule's variable and indexes its table.
     template <class K>
     Res run(Proc &p, K &k) const {
-        const int32_t r = row->sval;
+        const int32_t r = at(p.self(), row)->sval;
         if (r >= 0 && static_cast<size_t>(r) < N) (void)procs[r](p.self());
         return k();
     }

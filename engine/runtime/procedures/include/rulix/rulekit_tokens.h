@@ -87,7 +87,7 @@ struct Find : Elem {
         return k();
     }
     RK_GLUE bool holds(Self *self) const {
-        if (!detail::findLiteral(self, l, limit)) return false;
+        if (!detail::findLiteral(self, l, at(self, limit))) return false;
         detail::litMatched(self, l.typed_bytes, l.names_at);
         return true;
     }
@@ -178,7 +178,7 @@ struct MemberOf : Elem {
         if (!holds(p.self())) return p.back();
         return k();
     }
-    RK_GLUE bool holds(Self *self) const { return detail::isMember(self, ptr, s); }
+    RK_GLUE bool holds(Self *self) const { return detail::isMember(self, at(self, ptr), s); }
 };
 inline MemberOf member_of(VarStruct *ptr, int s) {
     return {{}, ptr, s};
@@ -193,7 +193,8 @@ struct Nearest : Elem {
     VarStruct *out;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        if (!detail::storeNearest(p.self(), ptr, s, left, out)) return p.back();
+        Self *self = p.self();
+        if (!detail::storeNearest(self, at(self, ptr), s, left, at(self, out))) return p.back();
         return k();
     }
 };
@@ -214,7 +215,9 @@ struct SamePlace : Elem {
         if (!holds(p.self())) return p.back();
         return k();
     }
-    RK_GLUE bool holds(Self *self) const { return detail::samePlace(self, s, a, b); }
+    RK_GLUE bool holds(Self *self) const {
+        return detail::samePlace(self, s, at(self, a), at(self, b));
+    }
 };
 inline SamePlace same_place(int s, VarStruct *a, VarStruct *b) {
     return {{}, s, a, b};
@@ -226,8 +229,8 @@ struct SetStreamField : Elem {
     int s, field;
     int32_t value;
     template <class K>
-    RK_GLUE Res run(Proc &, K &k) const {
-        detail::setTokenField(token, s, field, value);
+    RK_GLUE Res run(Proc &p, K &k) const {
+        detail::setTokenField(at(p.self(), token), s, field, value);
         return k();
     }
 };
