@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include <rulix/chart.h>
 
 namespace rk {
@@ -229,8 +231,14 @@ static inline void traceEnd(Self *self, int stmt, int stmts) {
 
 namespace detail {
 // Never read or written: shared statements name the instance's variables
-// by their places in it.
-alignas(16) char protoBlock[kProtoBlockBytes];
+// by their places in it. Made inaccessible when the module loads, so that
+// a build or a lambda that reads the prototype instance's variables
+// instead of finding them (at()) faults in the tests rather than reading
+// zeros.
+alignas(4096) char protoBlock[kProtoBlockBytes];
+namespace {
+[[maybe_unused]] const int kProtoGuarded = mprotect(protoBlock, sizeof protoBlock, PROT_NONE);
+}  // namespace
 
 void noteLit(Self *self, const char *names) {
     RulixRuleTrace *t = tracing(self);

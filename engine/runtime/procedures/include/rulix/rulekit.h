@@ -112,7 +112,9 @@ using Self = Rulix_This_Struct;
 // shared statement that reads one (a lambda given the instance).
 constexpr size_t kProtoBlockBytes = size_t{1} << 16;
 namespace detail {
-alignas(16) extern char protoBlock[kProtoBlockBytes];
+// Pages that no access may reach (rulekit.cpp): a statement that reads or
+// writes a prototype's variable instead of finding its place faults at once.
+alignas(4096) extern char protoBlock[kProtoBlockBytes];
 }  // namespace detail
 // The prototype instance shared statements are built against: its address
 // only (nothing in it is read or written).

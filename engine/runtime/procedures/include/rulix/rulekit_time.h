@@ -110,7 +110,7 @@ struct CallIgnoring : Elem {
     detail::Tuple<Args...> args;
     template <size_t... I>
     RK_GLUE void callWith(Self *self, std::index_sequence<I...>) const {
-        (void)fn(self, detail::get<I>(args)...);
+        (void)fn(self, at(self, detail::get<I>(args))...);
     }
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
