@@ -240,6 +240,15 @@ namespace {
 [[maybe_unused]] const int kProtoGuarded = mprotect(protoBlock, sizeof protoBlock, PROT_NONE);
 }  // namespace
 
+void *placeOf(Self *self, void *v) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(v);
+    uintptr_t d = a - self->slot_from;
+    if (d < self->slot_size) return reinterpret_cast<void *>(self->slot_to + d);
+    d = a - reinterpret_cast<uintptr_t>(protoBlock);
+    if (d < kProtoBlockBytes) return reinterpret_cast<char *>(self) + d;
+    return v;
+}
+
 void noteLit(Self *self, const char *names) {
     RulixRuleTrace *t = tracing(self);
     if (!t) return;
@@ -385,6 +394,8 @@ Res negationHeld(Proc &p, unsigned char *mark) {
 }
 
 void assign(Self *self, VarStruct *target, VarStruct *source, bool backtrackable) {
+    // Here rather than at each element: shared statements name their variables by place.
+    target = at(self, target), source = at(self, source);
     if (backtrackable)
         copyvar(self, target, source);
     else
@@ -392,6 +403,7 @@ void assign(Self *self, VarStruct *target, VarStruct *source, bool backtrackable
 }
 
 void assignShort(Self *self, VarStruct *target, int16_t value, bool backtrackable) {
+    target = at(self, target);
     if (backtrackable) {
         move_i(self, target, value);
         return;
@@ -416,6 +428,7 @@ namespace detail {
 // the one pushed first (v): v > c is "c < v".
 template <Rel R>
 int compareToConstant(Self *self, VarStruct *v, int32_t c) {
+    v = at(self, v);
     if (v && (v->kind == VK_SHORT || v->kind == VK_LONG || v->kind == VK_DOUBLE)) {
         // A plain number: the comparison the value stack would make (the
         // constant first, as a double against a double), without it.
@@ -650,6 +663,7 @@ void reinitStreams(Self *self, const StreamList &streams) {
 }  // namespace detail
 
 void storePointer(Self *self, VarStruct *target, RObj sync, bool backtrackable) {
+    target = at(self, target);
     if (backtrackable && self->ccode->backtrackable) save_var(self, target);
     target->kind = VK_POINTER;
     target->value.p = reinterpret_cast<uintptr_t>(sync);

@@ -855,7 +855,7 @@ TEST_F(Kit, SharedStatementsServeEveryInstance) {
     EXPECT_EQ(seenOther, (std::vector<RObj>{other.L(), other.R()}));
     for (Rulix_This_Struct *rx : {t.rx, other.rx}) {
         EXPECT_EQ(rx->ccode->kept, nullptr);
-        EXPECT_EQ(rx->ccode->slot_size, 0u);
+        EXPECT_EQ(rx->slot_size, 0u);
         EXPECT_EQ(rx->ccode->ptr_count, 0);
         EXPECT_TRUE(emptyRulixStack(rx));
     }

@@ -122,16 +122,15 @@ inline Self *protoSelf() {
     return reinterpret_cast<Self *>(detail::protoBlock);
 }
 // The object at v's place (any member of the locals or of the block).
+// Outside shared statements it is one test in line; the look-up itself is
+// out of line (in line at every element it grew the module by a tenth).
+namespace detail {
+void *placeOf(Self *self, void *v);
+}  // namespace detail
 template <class T>
 RK_GLUE inline T *placed(Self *self, T *v) {
-    const RulixCcodeState *cc = self->ccode;
-    if (__builtin_expect(cc->slot_size == 0, 1)) return v;
-    const uintptr_t a = reinterpret_cast<uintptr_t>(v);
-    uintptr_t d = a - cc->slot_from;
-    if (d < cc->slot_size) return reinterpret_cast<T *>(cc->slot_to + d);
-    d = a - reinterpret_cast<uintptr_t>(detail::protoBlock);
-    if (d < kProtoBlockBytes) return reinterpret_cast<T *>(reinterpret_cast<char *>(self) + d);
-    return v;
+    if (__builtin_expect(self->slot_size == 0, 1)) return v;
+    return static_cast<T *>(detail::placeOf(self, const_cast<std::remove_const_t<T> *>(v)));
 }
 RK_GLUE inline VarStruct *at(Self *self, VarStruct *v) {
     return placed(self, v);
@@ -144,6 +143,12 @@ template <class A>
 RK_GLUE inline A &&at(Self *, A &&a) {
     return std::forward<A>(a);
 }
+namespace detail {
+// Whether an element's arguments name a variable.
+template <class... A>
+constexpr bool kNamesVars =
+    (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<A>>, VarStruct> || ...);
+}  // namespace detail
 
 namespace detail {
 // A literal matched (its typed bytes and names_at, Lit): a report records
@@ -704,11 +709,30 @@ struct TCallOf : Elem {
     }
     template <size_t... I>
     RK_GLUE bool holdsWith(Self *self, std::index_sequence<I...>) const {
+        // A call that names variables is made out of line, where it finds
+        // them (in line at every place, the test grew the module by 4 %).
+        if constexpr (detail::kNamesVars<Args...>)
+            return holdsPlaced(self);
+        else
+            return callWith<false>(self, std::index_sequence<I...>{});
+    }
+    __attribute__((noinline)) bool holdsPlaced(Self *self) const {
+        if (__builtin_expect(self->slot_size != 0, 0))
+            return callWith<true>(self, std::index_sequence_for<Args...>{});
+        return callWith<false>(self, std::index_sequence_for<Args...>{});
+    }
+    template <bool Placed, size_t... I>
+    RK_GLUE bool callWith(Self *self, std::index_sequence<I...>) const {
         if constexpr (std::is_void_v<decltype(fn(self, detail::get<I>(args)...))>) {
-            fn(self, at(self, detail::get<I>(args))...);
+            if constexpr (Placed)
+                fn(self, at(self, detail::get<I>(args))...);
+            else
+                fn(self, detail::get<I>(args)...);
             return true;
-        } else {
+        } else if constexpr (Placed) {
             return fn(self, at(self, detail::get<I>(args))...) == 0;
+        } else {
+            return fn(self, detail::get<I>(args)...) == 0;
         }
     }
     template <class K>
@@ -785,6 +809,40 @@ struct Run : Elem {
 template <class F>
 Run<F> run(F f) {
     return {{}, f};
+}
+
+// A C++ condition or action on variables: f(vars...) with each variable
+// found by its place (at()), so that shared statements can hold it.
+// run_on always holds; when_on holds when f answers true.
+template <bool Cond, class F, class... V>
+struct OnVars : Elem {
+    static constexpr bool kFlat = Cond;
+    F f;
+    detail::Tuple<V *...> vars;
+    template <size_t... I>
+    RK_GLUE auto callWith(Self *self, std::index_sequence<I...>) const {
+        return f(at(self, detail::get<I>(vars))...);
+    }
+    RK_GLUE bool holds(Self *self) const {
+        if constexpr (Cond) {
+            return callWith(self, std::index_sequence_for<V...>{});
+        } else {
+            callWith(self, std::index_sequence_for<V...>{});
+            return true;
+        }
+    }
+    template <class K>
+    RK_GLUE Res run(Proc &p, K &k) const {
+        return holds(p.self()) ? k() : p.back();
+    }
+};
+template <class F, class... V>
+OnVars<false, F, V...> run_on(F f, V *...vars) {
+    return {{}, f, {vars...}};
+}
+template <class F, class... V>
+OnVars<true, F, V...> when_on(F f, V *...vars) {
+    return {{}, f, {vars...}};
 }
 
 // Elements in order.
@@ -1100,8 +1158,7 @@ struct Assign : Elem {
     VarStruct *target, *source;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        Self *self = p.self();
-        detail::assign(self, at(self, target), at(self, source), Backtrackable);
+        detail::assign(p.self(), target, source, Backtrackable);
         return k();
     }
 };
@@ -1111,7 +1168,7 @@ struct AssignShort : Elem {
     int16_t value;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        detail::assignShort(p.self(), at(p.self(), target), value, Backtrackable);
+        detail::assignShort(p.self(), target, value, Backtrackable);
         return k();
     }
 };
@@ -1134,7 +1191,7 @@ struct AssignPtr : Elem {
     F sync;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        storePointer(p.self(), at(p.self(), target), sync(), Backtrackable);
+        storePointer(p.self(), target, sync(), Backtrackable);
         return k();
     }
 };
@@ -1282,21 +1339,21 @@ namespace detail {
 class SlotScope {
 public:
     RK_GLUE SlotScope(Self *self, const void *proto, size_t size, void *own)
-        : m_cc(self->ccode), m_from(m_cc->slot_from), m_size(m_cc->slot_size), m_to(m_cc->slot_to) {
-        m_cc->slot_from = reinterpret_cast<uintptr_t>(proto);
-        m_cc->slot_size = size;
-        m_cc->slot_to = reinterpret_cast<uintptr_t>(own);
+        : m_self(self), m_from(self->slot_from), m_size(self->slot_size), m_to(self->slot_to) {
+        self->slot_from = reinterpret_cast<uintptr_t>(proto);
+        self->slot_size = size;
+        self->slot_to = reinterpret_cast<uintptr_t>(own);
     }
     RK_GLUE ~SlotScope() {
-        m_cc->slot_from = m_from;
-        m_cc->slot_size = m_size;
-        m_cc->slot_to = m_to;
+        m_self->slot_from = m_from;
+        m_self->slot_size = m_size;
+        m_self->slot_to = m_to;
     }
     SlotScope(const SlotScope &) = delete;
     SlotScope &operator=(const SlotScope &) = delete;
 
 private:
-    RulixCcodeState *m_cc;
+    Self *m_self;
     uintptr_t m_from, m_size, m_to;
 };
 template <class Locals, class Build>

@@ -37,8 +37,7 @@ struct SetField : Elem {
     VarStruct *source;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        Self *self = p.self();
-        detail::setField(self, at(self, tok), field, at(self, source), Backtrackable);
+        detail::setField(p.self(), tok, field, source, Backtrackable);
         return k();
     }
 };
@@ -49,7 +48,7 @@ struct SetFieldTo : Elem {
     double value;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        detail::setFieldTo(p.self(), at(p.self(), tok), field, value, Backtrackable);
+        detail::setFieldTo(p.self(), tok, field, value, Backtrackable);
         return k();
     }
 };
@@ -76,8 +75,7 @@ struct GetField : Elem {
     int field;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        Self *self = p.self();
-        detail::getField(self, at(self, target), at(self, tok), field, true);
+        detail::getField(p.self(), target, tok, field, true);
         return k();
     }
 };
@@ -134,8 +132,7 @@ struct Number : Elem {
     VarStruct *value, *count;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        Self *self = p.self();
-        return detail::readNumber(self, digits, at(self, value), at(self, count)) ? k() : p.back();
+        return detail::readNumber(p.self(), digits, value, count) ? k() : p.back();
     }
 };
 inline Number number(const FirstMatch &digits, VarStruct *value, VarStruct *count = nullptr) {

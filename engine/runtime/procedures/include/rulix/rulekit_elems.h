@@ -236,7 +236,7 @@ template <class K>
 Res matchedEntry(Proc &p, K &k, int i, const FirstMatch &table, VarStruct *value) {
     if (i < 0) return p.back();
     litMatched(p.self(), table.entries[i].typed_bytes, table.entries[i].names_at);
-    if (value) assignShort(p.self(), at(p.self(), value), table.values[i], true);
+    if (value) assignShort(p.self(), value, table.values[i], true);
     return k();
 }
 }  // namespace detail
@@ -290,9 +290,7 @@ struct CompareToConstant : Elem {
     RK_GLUE Res run(Proc &p, K &k) const {
         return quick(p.self()) ? k() : p.back();
     }
-    RK_GLUE bool quick(Self *self) const {
-        return detail::compareToConstant<R>(self, at(self, v), c) == 0;
-    }
+    RK_GLUE bool quick(Self *self) const { return detail::compareToConstant<R>(self, v, c) == 0; }
     RK_GLUE bool holds(Self *self) const { return quick(self); }
 };
 inline CompareToConstant<detail::Rel::eq> is_eq(VarStruct *v, int32_t c) {

@@ -56,7 +56,18 @@ struct AskOf : Elem {
     // Apart from the continuation, as TCall's call.
     template <size_t... I>
     RK_GLUE bool holds(Self *self, std::index_sequence<I...>) const {
+        if constexpr (detail::kNamesVars<A...>)
+            return holdsPlaced(self);
+        else
+            return fn(self, detail::get<I>(args)...);
+    }
+    template <size_t... I>
+    RK_GLUE bool placedWith(Self *self, std::index_sequence<I...>) const {
         return fn(self, at(self, detail::get<I>(args))...);
+    }
+    // Out of line, as TCall's call of variables.
+    __attribute__((noinline)) bool holdsPlaced(Self *self) const {
+        return placedWith(self, std::index_sequence_for<A...>{});
     }
     RK_GLUE bool holds(Self *self) const { return holds(self, std::index_sequence_for<A...>{}); }
     template <class K>

@@ -110,7 +110,7 @@ struct ScanPosition : Elem {
     VarStruct *v;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        detail::scanPosition(p.self(), at(p.self(), v));
+        detail::scanPosition(p.self(), v);
         return k();
     }
 };

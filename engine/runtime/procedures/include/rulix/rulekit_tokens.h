@@ -87,7 +87,7 @@ struct Find : Elem {
         return k();
     }
     RK_GLUE bool holds(Self *self) const {
-        if (!detail::findLiteral(self, l, at(self, limit))) return false;
+        if (!detail::findLiteral(self, l, limit)) return false;
         detail::litMatched(self, l.typed_bytes, l.names_at);
         return true;
     }
@@ -178,7 +178,7 @@ struct MemberOf : Elem {
         if (!holds(p.self())) return p.back();
         return k();
     }
-    RK_GLUE bool holds(Self *self) const { return detail::isMember(self, at(self, ptr), s); }
+    RK_GLUE bool holds(Self *self) const { return detail::isMember(self, ptr, s); }
 };
 inline MemberOf member_of(VarStruct *ptr, int s) {
     return {{}, ptr, s};
@@ -193,8 +193,7 @@ struct Nearest : Elem {
     VarStruct *out;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        Self *self = p.self();
-        if (!detail::storeNearest(self, at(self, ptr), s, left, at(self, out))) return p.back();
+        if (!detail::storeNearest(p.self(), ptr, s, left, out)) return p.back();
         return k();
     }
 };
@@ -215,9 +214,7 @@ struct SamePlace : Elem {
         if (!holds(p.self())) return p.back();
         return k();
     }
-    RK_GLUE bool holds(Self *self) const {
-        return detail::samePlace(self, s, at(self, a), at(self, b));
-    }
+    RK_GLUE bool holds(Self *self) const { return detail::samePlace(self, s, a, b); }
 };
 inline SamePlace same_place(int s, VarStruct *a, VarStruct *b) {
     return {{}, s, a, b};
