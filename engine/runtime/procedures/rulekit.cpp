@@ -537,6 +537,10 @@ Res runBody(Proc &p, const BodyShape &body) {
     return runPass(p, body, startTest);
 }
 
+void saveScanPointer(Self *self, int32_t label, VarStruct *v) {
+    savescptr(self, label, at(self, v));
+}
+
 Res ChartLoop::drive(Proc &p, const BodyShape &body) const {
     TestStart startTest;
     Self *self = p.self();

@@ -1356,11 +1356,20 @@ private:
     Self *m_self;
     uintptr_t m_from, m_size, m_to;
 };
+// build(proto, locals), or build(locals) for statements that name none of
+// the instance's variables.
+template <class Build, class Locals>
+auto buildShared(Build &build, Locals &locals) {
+    if constexpr (std::is_invocable_v<Build &, Self *, Locals &>)
+        return build(protoSelf(), locals);
+    else
+        return build(locals);
+}
 template <class Locals, class Build>
 struct SharedStatements {
     Locals proto;
-    decltype(std::declval<Build &>()(protoSelf(), std::declval<Locals &>())) stmts;
-    explicit SharedStatements(Build &build) : proto(), stmts(build(protoSelf(), proto)) {}
+    decltype(buildShared(std::declval<Build &>(), std::declval<Locals &>())) stmts;
+    explicit SharedStatements(Build &build) : proto(), stmts(buildShared(build, proto)) {}
 };
 template <bool Through, class Locals, class Enter, class Build>
 int runShared(Proc &p, Enter &enter, Build &build) {

@@ -112,9 +112,16 @@ struct CallIgnoring : Elem {
     RK_GLUE void callWith(Self *self, std::index_sequence<I...>) const {
         (void)fn(self, at(self, detail::get<I>(args))...);
     }
+    // Out of line when it names variables, as TCall's call.
+    __attribute__((noinline)) void callPlaced(Self *self) const {
+        callWith(self, std::index_sequence_for<Args...>{});
+    }
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        callWith(p.self(), std::index_sequence_for<Args...>{});
+        if constexpr (detail::kNamesVars<Args...>)
+            callPlaced(p.self());
+        else
+            callWith(p.self(), std::index_sequence_for<Args...>{});
         return k();
     }
 };
