@@ -241,12 +241,7 @@ namespace {
 }  // namespace
 
 void *placeOf(Self *self, void *v) {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(v);
-    uintptr_t d = a - self->slot_from;
-    if (d < self->slot_size) return reinterpret_cast<void *>(self->slot_to + d);
-    d = a - reinterpret_cast<uintptr_t>(protoBlock);
-    if (d < kProtoBlockBytes) return reinterpret_cast<char *>(self) + d;
-    return v;
+    return placeNow(self, static_cast<VarStruct *>(v));
 }
 
 void noteLit(Self *self, const char *names) {

@@ -126,6 +126,21 @@ inline Self *protoSelf() {
 // out of line (in line at every element it grew the module by a tenth).
 namespace detail {
 void *placeOf(Self *self, void *v);
+// The look-up itself, for code out of line that already knows shared
+// statements run.
+RK_GLUE inline VarStruct *placeNow(Self *self, VarStruct *v) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(v);
+    uintptr_t d = a - self->slot_from;
+    if (d < self->slot_size) return reinterpret_cast<VarStruct *>(self->slot_to + d);
+    d = a - reinterpret_cast<uintptr_t>(protoBlock);
+    if (d < kProtoBlockBytes)
+        return reinterpret_cast<VarStruct *>(reinterpret_cast<char *>(self) + d);
+    return v;
+}
+template <class A>
+RK_GLUE inline A &&placeNow(Self *, A &&a) {
+    return std::forward<A>(a);
+}
 }  // namespace detail
 template <class T>
 RK_GLUE inline T *placed(Self *self, T *v) {
@@ -710,7 +725,8 @@ struct TCallOf : Elem {
     template <size_t... I>
     RK_GLUE bool holdsWith(Self *self, std::index_sequence<I...>) const {
         // A call that names variables is made out of line, where it finds
-        // them (in line at every place, the test grew the module by 4 %).
+        // them: in line at every place the test grew the module by some 4 %
+        // (one instance's peak by 0.5 MiB); out of line it costs a call.
         if constexpr (detail::kNamesVars<Args...>)
             return holdsPlaced(self);
         else
@@ -725,12 +741,12 @@ struct TCallOf : Elem {
     RK_GLUE bool callWith(Self *self, std::index_sequence<I...>) const {
         if constexpr (std::is_void_v<decltype(fn(self, detail::get<I>(args)...))>) {
             if constexpr (Placed)
-                fn(self, at(self, detail::get<I>(args))...);
+                fn(self, detail::placeNow(self, detail::get<I>(args))...);
             else
                 fn(self, detail::get<I>(args)...);
             return true;
         } else if constexpr (Placed) {
-            return fn(self, at(self, detail::get<I>(args))...) == 0;
+            return fn(self, detail::placeNow(self, detail::get<I>(args))...) == 0;
         } else {
             return fn(self, detail::get<I>(args)...) == 0;
         }

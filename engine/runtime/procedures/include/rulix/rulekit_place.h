@@ -63,7 +63,9 @@ struct AskOf : Elem {
     }
     template <size_t... I>
     RK_GLUE bool placedWith(Self *self, std::index_sequence<I...>) const {
-        return fn(self, at(self, detail::get<I>(args))...);
+        if (__builtin_expect(self->slot_size != 0, 0))
+            return fn(self, detail::placeNow(self, detail::get<I>(args))...);
+        return fn(self, detail::get<I>(args)...);
     }
     // Out of line, as TCall's call of variables.
     __attribute__((noinline)) bool holdsPlaced(Self *self) const {

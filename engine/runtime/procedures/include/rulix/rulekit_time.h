@@ -110,7 +110,10 @@ struct CallIgnoring : Elem {
     detail::Tuple<Args...> args;
     template <size_t... I>
     RK_GLUE void callWith(Self *self, std::index_sequence<I...>) const {
-        (void)fn(self, at(self, detail::get<I>(args))...);
+        if (detail::kNamesVars<Args...> && __builtin_expect(self->slot_size != 0, 0))
+            (void)fn(self, detail::placeNow(self, detail::get<I>(args))...);
+        else
+            (void)fn(self, detail::get<I>(args)...);
     }
     // Out of line when it names variables, as TCall's call.
     __attribute__((noinline)) void callPlaced(Self *self) const {
