@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -194,7 +195,13 @@ int32_t VUKappMessageQueue::postSamples(const short *samples, int32_t count, sho
     }
     const bool first = !m_streaming.exchange(true);
     int32_t r = pushQuiet(message, count);
-    if (first) signalQuiet();
+    if (first) {
+        signalQuiet();
+        // The application waits for the first block: on a core it shares
+        // with this thread it would run only when this one's slice ends
+        // (some milliseconds of synthesis later), so hand the core over.
+        std::this_thread::yield();
+    }
     return r;
 }
 

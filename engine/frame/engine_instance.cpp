@@ -9,6 +9,7 @@
 #include <mandarin/engine_link.h>
 #include <mandarin/rule_trace.h>
 #include <rulix/chart.h>
+#include <rulix/rulekit.h>
 #include <rulix/rulix_logio.h>
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_start.h>
@@ -135,6 +136,10 @@ void vellac_delete(Rulix_This_Struct *self) {
     delete self->link;
     self->link = nullptr;
 }
+
+// Shared rule statements name the rule program's variables by their place
+// in the instance's block, against a prototype of this size.
+static_assert(sizeof(EngineInstance) <= rk::kProtoBlockBytes, "the instance fits the prototype");
 
 Rulix_This_Struct *rulix_new() {
     EngineInstance *e = new (std::nothrow) EngineInstance();

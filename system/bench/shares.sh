@@ -25,7 +25,27 @@ find "$build/engine/frame/CMakeFiles/klatt.dir" -name '*.o' -exec nm -C --define
 perf report -i "$out/perf.data" --stdio --no-children --sort dso,sym 2>/dev/null |
   grep -v '^#' | grep -v '^$' >"$out/report.txt"
 awk -v klatt="$out/klatt.txt" '
-  function bare(s) { gsub(/\(anonymous namespace\)::/, "", s); sub(/\(.*$/, "", s); return s }
+  # A function by its qualified name: without its parameters, and without
+  # the return type nm writes before a template instance ("void
+  # sectionRunVex<true>(...)"), which the profile does not.
+  function bare(s,   i, c, depth, start) {
+    gsub(/\(anonymous namespace\)::/, "", s)
+    depth = 0
+    for (i = 1; i <= length(s); i++) {
+      c = substr(s, i, 1)
+      if (c == "<") depth++
+      else if (c == ">") depth--
+      else if (c == "(" && depth == 0) { s = substr(s, 1, i - 1); break }
+    }
+    depth = 0; start = 1
+    for (i = 1; i <= length(s); i++) {
+      c = substr(s, i, 1)
+      if (c == "<") depth++
+      else if (c == ">") depth--
+      else if (c == " " && depth == 0) start = i + 1
+    }
+    return substr(s, start)
+  }
   BEGIN { while ((getline line < klatt) > 0) k[bare(line)] = 1 }
   {
     pct = $1; sub(/%/, "", pct); dso = $2

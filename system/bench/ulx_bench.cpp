@@ -25,6 +25,7 @@
 //                     ten-character sentence: 0 on a fresh instance, 1 on
 //                     one that spoke it before
 //   BM_FirstBlockEnglish/0,1  the same for a short English sentence
+//   BM_FirstBlockEnglishLong/0,1  and for one of 127 characters
 //   BM_InstanceMemory resident memory per added instance that has spoken
 //   BM_KlattAlone     the reference: the back end alone on a steady vowel
 // The cases are speaker_bench's, shared with pinyin_bench. The shares of
@@ -68,6 +69,10 @@ const char *const kParagraphMixed =
 const char *const kSentence = "今天我们去北京看朋友。";
 // A short English sentence.
 const char *const kSentenceEnglish = "We went to the park today.";
+// A long English sentence (127 characters), after GPL-3's preamble.
+const char *const kSentenceEnglishLong =
+    "The licenses for most software and other practical works are designed to take away your "
+    "freedom to share and change your works.";
 
 // Chinese characters (U+3400 to U+9FFF) of UTF-8 text.
 size_t hanzi(const std::string &text) {
@@ -155,6 +160,10 @@ void BM_FirstBlockEnglish(benchmark::State &state) {
     speaker_bench::firstBlock(state, characterSpeaker, kSentenceEnglish, state.range(0) == 1);
 }
 
+void BM_FirstBlockEnglishLong(benchmark::State &state) {
+    speaker_bench::firstBlock(state, characterSpeaker, kSentenceEnglishLong, state.range(0) == 1);
+}
+
 void BM_InstanceMemory(benchmark::State &state) {
     speaker_bench::instanceMemory(state, characterSpeaker, kSentence);
 }
@@ -172,6 +181,7 @@ BENCHMARK(BM_EnglishSpelled)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillis
 BENCHMARK(BM_Mixed)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstBlockEnglish)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstBlockEnglishLong)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstanceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KlattAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

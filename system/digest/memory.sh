@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Resident memory of each instance added beside one that has spoken
-# English: four more instances each speak the first ten paragraphs of the
-# English running text (texts.sh); fails when one adds more than 2 MiB.
+# English: two more instances each speak the hundred paragraphs of the
+# English running text (texts.sh), which reach as much of the rule program
+# as a long English text does (ten reached less, and an instance holds
+# more the more it reached); fails when one adds more than 1.5 MiB.
 # Usage: system/digest/memory.sh <ulx_speaktexts> <system ini>
 set -euo pipefail
 driver="${1:?ulx_speaktexts}"
@@ -9,12 +11,12 @@ export ULXINI="${2:?system ini}" ULX_AUDIO_EMULATION="${ULX_AUDIO_EMULATION:-spe
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$here/texts.sh" "$work" 10
-line="$("$driver" --instances 4 "$work/english.txt" | grep '^total ')"
+"$here/texts.sh" "$work" 100
+line="$("$driver" --instances 2 "$work/english.txt" | grep '^total ')"
 echo "$line"
 added="$(sed -n 's/.* added_kib_each=\([0-9-]*\).*/\1/p' <<<"$line")"
 [ -n "$added" ] || { echo "memory.sh: no figure" >&2; exit 1; }
-if ((added > 2048)); then
-  echo "memory.sh: each added instance holds $added KiB, above its bound of 2048 KiB" >&2
+if ((added > 1536)); then
+  echo "memory.sh: each added instance holds $added KiB, above its bound of 1536 KiB" >&2
   exit 1
 fi

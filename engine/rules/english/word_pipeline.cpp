@@ -126,11 +126,13 @@ auto breakIntoPhones(RuleGlobals &g, PhonesLocals &f) {
 
 int break_into_phones(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg) {
     Proc p(self, {kWord});
-    return run_kept<PhonesLocals>(
+    return run_shared<PhonesLocals>(
         p,
         [&](PhonesLocals &f) {
             f.left.enter(p, left_arg), f.right.enter(p, right_arg), f.end.enter(p), f.x.enter(p);
             f.row.enter(p), f.stress.enter(p), f.glide.enter(p, kPhone);
         },
-        [&g = *ruleGlobals(self)](PhonesLocals &f) { return breakIntoPhones(g, f); });
+        [](Rulix_This_Struct *proto, PhonesLocals &f) {
+            return breakIntoPhones(*ruleGlobals(proto), f);
+        });
 }

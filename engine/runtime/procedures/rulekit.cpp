@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include <rulix/chart.h>
 
 namespace rk {
@@ -228,6 +230,20 @@ static inline void traceEnd(Self *self, int stmt, int stmts) {
 }
 
 namespace detail {
+// Never read or written: shared statements name the instance's variables
+// by their places in it. Made inaccessible when the module loads, so that
+// a build or a lambda that reads the prototype instance's variables
+// instead of finding them (at()) faults in the tests rather than reading
+// zeros.
+alignas(4096) char protoBlock[kProtoBlockBytes];
+namespace {
+[[maybe_unused]] const int kProtoGuarded = mprotect(protoBlock, sizeof protoBlock, PROT_NONE);
+}  // namespace
+
+void *placeOf(Self *self, void *v) {
+    return placeNow(self, static_cast<VarStruct *>(v));
+}
+
 void noteLit(Self *self, const char *names) {
     RulixRuleTrace *t = tracing(self);
     if (!t) return;
@@ -373,6 +389,8 @@ Res negationHeld(Proc &p, unsigned char *mark) {
 }
 
 void assign(Self *self, VarStruct *target, VarStruct *source, bool backtrackable) {
+    // Here rather than at each element: shared statements name their variables by place.
+    target = at(self, target), source = at(self, source);
     if (backtrackable)
         copyvar(self, target, source);
     else
@@ -380,6 +398,7 @@ void assign(Self *self, VarStruct *target, VarStruct *source, bool backtrackable
 }
 
 void assignShort(Self *self, VarStruct *target, int16_t value, bool backtrackable) {
+    target = at(self, target);
     if (backtrackable) {
         move_i(self, target, value);
         return;
@@ -404,6 +423,7 @@ namespace detail {
 // the one pushed first (v): v > c is "c < v".
 template <Rel R>
 int compareToConstant(Self *self, VarStruct *v, int32_t c) {
+    v = at(self, v);
     if (v && (v->kind == VK_SHORT || v->kind == VK_LONG || v->kind == VK_DOUBLE)) {
         // A plain number: the comparison the value stack would make (the
         // constant first, as a double against a double), without it.
@@ -512,15 +532,20 @@ Res runBody(Proc &p, const BodyShape &body) {
     return runPass(p, body, startTest);
 }
 
+void saveScanPointer(Self *self, int32_t label, VarStruct *v) {
+    savescptr(self, label, at(self, v));
+}
+
 Res ChartLoop::drive(Proc &p, const BodyShape &body) const {
     TestStart startTest;
     Self *self = p.self();
     const int32_t exit = p.new_labels(3), head = exit + 1, bodyLabel = exit + 2;
+    VarStruct *const var = at(self, v), *const until = at(self, marker);
     startloop(self, exit);
     unsigned char *mark = rulixStackTop(self);
     while (true) {
-        int r = marker ? dir.forto(self, exit, head, bodyLabel, dir.stream, v, marker)
-                       : dir.forall(self, exit, head, bodyLabel, dir.stream, v);
+        int r = until ? dir.forto(self, exit, head, bodyLabel, dir.stream, var, until)
+                      : dir.forall(self, exit, head, bodyLabel, dir.stream, var);
         self->pending_label = 0;
         if (r != 2) {
             rulixCutTo(self, mark);  // what the last pass left goes
@@ -535,16 +560,16 @@ Res ForLoop::drive(Proc &p, const BodyShape &body) const {
     TestStart startTest;
     Self *self = p.self();
     const int32_t exit = p.new_labels(2), head = exit + 1;
-    VarStruct *lim = limit.get(), *inc = step.get();
+    VarStruct *lim = at(self, limit.get()), *inc = at(self, step.get()), *var = at(self, v);
     startloop(self, exit);
     unsigned char *mark = rulixStackTop(self);
-    for_cont_from(self, exit, head, 0, v, start.get());
-    int r = for_test(self, v, lim, inc);
+    for_cont_from(self, exit, head, 0, var, at(self, start.get()));
+    int r = for_test(self, var, lim, inc);
     self->pending_label = 0;
     while (r == 0) {
         Res b = runPass(p, body, startTest);
         if (b != kDone) return b == kBreak ? leftLoop(self, mark, 0) : b;
-        if (for_adv(self, exit, head, v, lim, inc) != 2) break;
+        if (for_adv(self, exit, head, var, lim, inc) != 2) break;
         self->pending_label = 0;
         while_iterate(self, exit, head, 0);
     }
@@ -637,6 +662,7 @@ void reinitStreams(Self *self, const StreamList &streams) {
 }  // namespace detail
 
 void storePointer(Self *self, VarStruct *target, RObj sync, bool backtrackable) {
+    target = at(self, target);
     if (backtrackable && self->ccode->backtrackable) save_var(self, target);
     target->kind = VK_POINTER;
     target->value.p = reinterpret_cast<uintptr_t>(sync);

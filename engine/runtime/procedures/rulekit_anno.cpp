@@ -73,6 +73,7 @@ void store(Self *self, VarStruct *target, VarStruct *source, bool backtrackable)
 }  // namespace
 
 void setField(Self *self, VarStruct *tok, int field, VarStruct *source, bool backtrackable) {
+    tok = at(self, tok), source = at(self, source);
     ValueRef ref;
     if (!source || !fieldRef(tok, field, &ref)) rulixRaiseError(self, "no such token field");
     tok->sval = static_cast<int16_t>(field);
@@ -80,6 +81,7 @@ void setField(Self *self, VarStruct *tok, int field, VarStruct *source, bool bac
 }
 
 void setFieldTo(Self *self, VarStruct *tok, int field, double value, bool backtrackable) {
+    tok = at(self, tok);
     ValueRef ref;
     if (!fieldRef(tok, field, &ref)) rulixRaiseError(self, "no such token field");
     VarStruct v{};
@@ -94,6 +96,7 @@ void setFieldTo(Self *self, VarStruct *tok, int field, double value, bool backtr
 }
 
 void getField(Self *self, VarStruct *target, VarStruct *tok, int field, bool backtrackable) {
+    target = at(self, target), tok = at(self, tok);
     ValueRef ref;
     if (!target || !fieldRef(tok, field, &ref)) rulixRaiseError(self, "no such token field");
     VarStruct v = valueOf(ref);
@@ -126,6 +129,7 @@ bool sameTokens(VarStruct *a, VarStruct *b) {
 }
 
 bool readNumber(Self *self, const FirstMatch &digits, VarStruct *value, VarStruct *count) {
+    value = at(self, value), count = at(self, count);
     int64_t n = 0;
     int32_t k = 0;
     bool over = false;

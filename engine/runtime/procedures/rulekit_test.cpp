@@ -791,6 +791,96 @@ TEST_F(Kit, KeptLocalsAreEnteredAfreshOnEveryCall) {
     EXPECT_TRUE(emptyRulixStack(t.rx));
 }
 
+// ---- statements shared by every instance -------------------------------------------
+
+// The statements of keptCopy written for every instance at once: copy :=
+// at, then a call of itself at `inner` when it is given (a recursion, with
+// its own locals), then the copy recorded; the counter and the record
+// are the call's, read by their place. Shared runs them from the one tree
+// built at the first call, otherwise they are built on the stack.
+int sharedBuilds = 0;
+auto sharedCopyStatements(Rulix_This_Struct *, KeptLocals &f);
+template <bool Shared>
+int sharedCopy(Rulix_This_Struct *self, VarStruct *at, VarStruct *inner,
+               std::vector<RObj> *const *seen) {
+    Proc p(self, {});
+    auto enter = [&](KeptLocals &f) {
+        f.at.enter(p, at), f.inner.enter(p, inner), f.none.enter(p), f.copy.enter(p);
+        f.seen = *seen;
+    };
+    if constexpr (Shared) {
+        return run_shared<KeptLocals>(p, enter, sharedCopyStatements);
+    } else {
+        KeptLocals f;
+        enter(f);
+        return std::apply([&p](const auto &...st) { return p.run(st...); },
+                          sharedCopyStatements(self, f));
+    }
+}
+auto sharedCopyStatements(Rulix_This_Struct *, KeptLocals &f) {
+    ++sharedBuilds;
+    return std::make_tuple(
+        action(set(f.copy, f.at)),
+        test(when([&f](Rulix_This_Struct *self) {
+            KeptLocals &own = *rk::placed(self, &f);
+            return own.inner.sync() != nullptr &&
+                   sharedCopy<true>(self, own.inner, own.none, &own.seen) == 0;
+        })),
+        action(run([&f](Rulix_This_Struct *self) {
+                   (*rk::placed(self, &f.seen))->push_back(rk::placed(self, &f.copy)->sync());
+               }),
+               succeed()));
+}
+
+// Two instances and a recursion run the one tree, built once, each with
+// its own arguments and locals, and give what the same statements built on
+// the stack give; nothing is left on either instance.
+TEST_F(Kit, SharedStatementsServeEveryInstance) {
+    RtInstance other;
+    ASSERT_NE(other.rx, nullptr);
+    std::vector<RObj> seen, general, seenOther;
+    std::vector<RObj> *sink = &seen, *generalSink = &general, *otherSink = &seenOther;
+    VarStruct l = ptrVar(t.L()), r = ptrVar(t.R()), none = ptrVar(nullptr);
+    VarStruct ol = ptrVar(other.L()), o_r = ptrVar(other.R());
+    const int before = sharedBuilds;
+    EXPECT_EQ(sharedCopy<true>(t.rx, &l, &r, &sink), 0);
+    EXPECT_EQ(sharedCopy<true>(other.rx, &o_r, &ol, &otherSink), 0);
+    EXPECT_EQ(sharedCopy<true>(t.rx, &r, &none, &sink), 0);
+    const int built = sharedBuilds - before;
+    EXPECT_LE(built, 1);  // none when an earlier test built it
+    EXPECT_EQ(sharedCopy<false>(t.rx, &l, &r, &generalSink), 0);
+    EXPECT_EQ(sharedCopy<false>(t.rx, &r, &none, &generalSink), 0);
+    EXPECT_EQ(seen, (std::vector<RObj>{t.R(), t.L(), t.R()}));
+    EXPECT_EQ(seen, general);
+    EXPECT_EQ(seenOther, (std::vector<RObj>{other.L(), other.R()}));
+    for (Rulix_This_Struct *rx : {t.rx, other.rx}) {
+        EXPECT_EQ(rx->ccode->kept, nullptr);
+        EXPECT_EQ(rx->slot_size, 0u);
+        EXPECT_EQ(rx->ccode->ptr_count, 0);
+        EXPECT_TRUE(emptyRulixStack(rx));
+    }
+}
+
+// A place in the prototypes is found in the call's locals and in the
+// running instance; any other address stays; nothing moves outside.
+TEST_F(Kit, PlacesAreFoundInTheCallAndTheInstance) {
+    KeptLocals proto, own;
+    VarStruct outside{};
+    auto *inBlock = reinterpret_cast<VarStruct *>(rk::detail::protoBlock + 64);
+    EXPECT_EQ(rk::at(t.rx, proto.copy.v()), proto.copy.v());
+    EXPECT_EQ(rk::at(t.rx, inBlock), inBlock);
+    {
+        rk::detail::SlotScope slots(t.rx, &proto, sizeof proto, &own);
+        EXPECT_EQ(rk::at(t.rx, proto.copy.v()), own.copy.v());
+        EXPECT_EQ(rk::placed(t.rx, &proto.seen), &own.seen);
+        EXPECT_EQ(rk::at(t.rx, inBlock),
+                  reinterpret_cast<VarStruct *>(reinterpret_cast<char *>(t.rx) + 64));
+        EXPECT_EQ(rk::at(t.rx, &outside), &outside);
+        EXPECT_EQ(rk::at(t.rx, static_cast<VarStruct *>(nullptr)), nullptr);
+    }
+    EXPECT_EQ(rk::at(t.rx, proto.copy.v()), proto.copy.v());
+}
+
 // ---- literals -------------------------------------------------------------------
 
 // Generated from testutil/kit_toys.lit: each encoding the entry points take.

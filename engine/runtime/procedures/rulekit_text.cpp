@@ -77,6 +77,7 @@ int atPosition(Self *self, VarStruct *p) {
 }
 
 void scanPosition(Self *self, VarStruct *v) {
+    v = at(self, v);
     storePointer(self, v, SCAN(self).sync, true);
 }
 

@@ -47,11 +47,13 @@ bool fieldIn(Self *self, int s, int field, const SymbolSet &values) {
 }
 
 bool isMember(Self *self, VarStruct *ptr, int s) {
+    ptr = at(self, ptr);
     RObj x = syncOf(self, ptr);
     return x && s >= 0 && s < rxN(self) && rxMember(self, x, s);
 }
 
 bool storeNearest(Self *self, VarStruct *ptr, int s, bool left, VarStruct *out) {
+    ptr = at(self, ptr), out = at(self, out);
     RObj x = syncOf(self, ptr);
     if (!x || s < 0 || s >= rxN(self)) return false;
     RObj n = settle(self, x, s, left);
@@ -61,6 +63,7 @@ bool storeNearest(Self *self, VarStruct *ptr, int s, bool left, VarStruct *out) 
 }
 
 bool samePlace(Self *self, int s, VarStruct *a, VarStruct *b) {
+    a = at(self, a), b = at(self, b);
     if (s < 0 || s >= rxN(self)) return false;
     RObj x = settle(self, syncOf(self, a), s, false);
     RObj y = settle(self, syncOf(self, b), s, false);
@@ -74,6 +77,7 @@ void setTokenField(VarStruct *token, int s, int field, int32_t value) {
 }
 
 bool findLiteral(Self *self, const Lit &l, VarStruct *limit) {
+    limit = at(self, limit);
     ScanState &sc = self->ccode->scan;
     if (!sc.sync) return false;
     int32_t left = -1;

@@ -200,8 +200,9 @@ auto foreignWordVals(RuleGlobals &g, KeptLocals<6, 5> &f) {
 // Run for every token of a sentence: its statements are kept.
 int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
-    return run_kept<6, 5>(
-        p, {a_arg}, [&g = G(self)](KeptLocals<6, 5> &f) { return foreignWordVals(g, f); });
+    return run_shared<6, 5>(p, {a_arg}, [](Rulix_This_Struct *proto, KeptLocals<6, 5> &f) {
+        return foreignWordVals(G(proto), f);
+    });
 }
 
 int normalize_chi_letters(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {

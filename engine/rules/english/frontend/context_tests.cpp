@@ -107,7 +107,7 @@ auto hyphenatedWord(KeptLocals<6> &f) {
 
 int eng_hyphenated_word(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
-    return run_kept<KeptLocals<6>>(
+    return run_shared<KeptLocals<6>>(
         p,
         [&](KeptLocals<6> &f) {
             f.enter(p, {a_arg, nullptr, nullptr, nullptr, nullptr, b_arg});

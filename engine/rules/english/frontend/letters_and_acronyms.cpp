@@ -85,7 +85,7 @@ auto normalizeEngLettersStatements(NormalizeEngLettersLocals &f) {
 
 int normalize_eng_letters(Rulix_This_Struct *self, VarStruct *start, VarStruct *end_arg) {
     Proc p(self, {});
-    return run_kept<NormalizeEngLettersLocals>(
+    return run_shared<NormalizeEngLettersLocals>(
         p,
         [&](NormalizeEngLettersLocals &f) {
             f.x.enter(p, start);

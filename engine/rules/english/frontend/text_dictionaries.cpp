@@ -541,7 +541,7 @@ auto abbrStatements(RuleGlobals &g, AbbrLocals &f) {
 // A long list: its statements are kept with the instance.
 int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
     Proc p(self, {});
-    return run_kept<AbbrLocals>(
+    return run_shared<AbbrLocals>(
         p,
         [&](AbbrLocals &f) {
             f.a.enter(p, a_arg);
@@ -552,7 +552,9 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
             p.give_back(f.e.v(), e_arg);
             for (KeptShort *local : {&f.upperFirst, &f.evidence, &f.day}) local->enter(p);
         },
-        [&g = *ruleGlobals(self)](AbbrLocals &f) { return abbrStatements(g, f); });
+        [](Rulix_This_Struct *proto, AbbrLocals &f) {
+            return abbrStatements(*ruleGlobals(proto), f);
+        });
 }
 
 int eng_tok_dict(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {

@@ -499,8 +499,7 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
 int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right,
                 VarStruct *word_left, VarStruct *word_right) {
     Proc p(self, {stm::inton_phr});
-    RuleGlobals &g = *ruleGlobals(self);
-    return run_kept<RootsLocals>(
+    return run_shared<RootsLocals>(
         p,
         [&](RootsLocals &f) {
             f.rl.enter(p, root_left), f.rr.enter(p, root_right);
@@ -509,7 +508,9 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                  {&f.pl, &f.pr, &f.nl, &f.nr, &f.ql, &f.qr, &f.t1, &f.x, &f.y, &f.z})
                 local->enter(p);
         },
-        [&g](RootsLocals &f) { return rootsStatements(g, f); });
+        [](Rulix_This_Struct *proto, RootsLocals &f) {
+            return rootsStatements(*ruleGlobals(proto), f);
+        });
 }
 
 // The whole words of eng_homog_words that only their class reads; the

@@ -99,7 +99,7 @@ auto stripContractionsStatements(StripContractionsLocals &f) {
 int strip_contractions(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *stem_arg,
                        VarStruct *right_arg) {
     Proc p(self, {});
-    return run_kept<StripContractionsLocals>(
+    return run_shared<StripContractionsLocals>(
         p,
         [&](StripContractionsLocals &f) {
             f.left.enter(p, left_arg);

@@ -397,6 +397,7 @@ auto medialPrefix(RuleGlobals &g, KeptLocals<6, 3> &f) {
 
 int strip_medial_prefix(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
-    return run_kept<6, 3>(
-        p, {}, [&g = G(self)](KeptLocals<6, 3> &f) { return medialPrefix(g, f); });
+    return run_shared<6, 3>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<6, 3> &f) {
+        return medialPrefix(G(proto), f);
+    });
 }

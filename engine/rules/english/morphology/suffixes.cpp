@@ -345,5 +345,6 @@ auto stripS(RuleGlobals &g, KeptLocals<12, 2> &f) {
 
 int strip_s(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
-    return run_kept<12, 2>(p, {}, [&g = G(self)](KeptLocals<12, 2> &f) { return stripS(g, f); });
+    return run_shared<12, 2>(
+        p, {}, [](Rulix_This_Struct *proto, KeptLocals<12, 2> &f) { return stripS(G(proto), f); });
 }

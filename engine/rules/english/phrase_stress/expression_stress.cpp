@@ -179,8 +179,9 @@ auto things(RuleGlobals &g, KeptLocals<4, 2> &f) {
 
 int handle_things(Rulix_This_Struct *self, VarStruct *phrase_right) {
     Proc p(self, {kPhrase});
-    return run_kept<4, 2>(
-        p, {phrase_right}, [&g = G(self)](KeptLocals<4, 2> &f) { return things(g, f); });
+    return run_shared<4, 2>(p, {phrase_right}, [](Rulix_This_Struct *proto, KeptLocals<4, 2> &f) {
+        return things(G(proto), f);
+    });
 }
 
 int handle_of_mine(Rulix_This_Struct *self) {

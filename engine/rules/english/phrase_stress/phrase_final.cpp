@@ -186,7 +186,7 @@ auto handleDemStatements(RuleGlobals &g, HandleDemLocals &f) {
 
 int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
     Proc p(self, {kPhrase});
-    return run_kept<HandleDemLocals>(
+    return run_shared<HandleDemLocals>(
         p,
         [&](HandleDemLocals &f) {
             f.pl.enter(p, phrase_left);
@@ -194,7 +194,9 @@ int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
             f.s.enter(p);
             f.v.enter(p);
         },
-        [&g = *ruleGlobals(self)](HandleDemLocals &f) { return handleDemStatements(g, f); });
+        [](Rulix_This_Struct *proto, HandleDemLocals &f) {
+            return handleDemStatements(*ruleGlobals(proto), f);
+        });
 }
 
 int handle_like_this(Rulix_This_Struct *self) {
@@ -377,8 +379,8 @@ auto betterThan(RuleGlobals &g, KeptLocals<23, 4> &f) {
 // A long list: its statements are kept with the instance.
 int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
     Proc p(self, {kPhrase});
-    return run_kept<23, 4>(p, {phrase_right}, [&g = *ruleGlobals(self)](KeptLocals<23, 4> &f) {
-        return betterThan(g, f);
+    return run_shared<23, 4>(p, {phrase_right}, [](Rulix_This_Struct *proto, KeptLocals<23, 4> &f) {
+        return betterThan(G(proto), f);
     });
 }
 
@@ -457,15 +459,15 @@ auto handlePhrFinalModalStatements(RuleGlobals &g, HandlePhrFinalModalLocals &f)
 
 int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
     Proc p(self, {kPhrase});
-    return run_kept<HandlePhrFinalModalLocals>(
+    return run_shared<HandlePhrFinalModalLocals>(
         p,
         [&](HandlePhrFinalModalLocals &f) {
             f.pr.enter(p, phrase_right);
             for (KeptPtr *local : {&f.t, &f.al, &f.ar, &f.x, &f.ul}) local->enter(p);
             f.s.enter(p);
         },
-        [&g = *ruleGlobals(self)](HandlePhrFinalModalLocals &f) {
-            return handlePhrFinalModalStatements(g, f);
+        [](Rulix_This_Struct *proto, HandlePhrFinalModalLocals &f) {
+            return handlePhrFinalModalStatements(*ruleGlobals(proto), f);
         });
 }
 

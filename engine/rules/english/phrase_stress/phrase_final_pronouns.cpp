@@ -286,7 +286,7 @@ auto handleWhPhrFinalAuxStatements(RuleGlobals &g, HandleWhPhrFinalAuxLocals &f)
 
 int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
     Proc p(self, {kPhrase});
-    return run_kept<HandleWhPhrFinalAuxLocals>(
+    return run_shared<HandleWhPhrFinalAuxLocals>(
         p,
         [&](HandleWhPhrFinalAuxLocals &f) {
             f.pr.enter(p, phrase_right);
@@ -306,8 +306,8 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
                 local->enter(p);
             for (KeptShort *local : {&f.s, &f.v, &f.frame, &f.done}) local->enter(p);
         },
-        [&g = *ruleGlobals(self)](HandleWhPhrFinalAuxLocals &f) {
-            return handleWhPhrFinalAuxStatements(g, f);
+        [](Rulix_This_Struct *proto, HandleWhPhrFinalAuxLocals &f) {
+            return handleWhPhrFinalAuxStatements(*ruleGlobals(proto), f);
         });
 }
 
@@ -512,7 +512,7 @@ auto handlePhrFinalPronounStatements(RuleGlobals &g, HandlePhrFinalPronounLocals
 
 int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
     Proc p(self, {kPhrase});
-    return run_kept<HandlePhrFinalPronounLocals>(
+    return run_shared<HandlePhrFinalPronounLocals>(
         p,
         [&](HandlePhrFinalPronounLocals &f) {
             f.pl.enter(p, phrase_left);
@@ -521,8 +521,8 @@ int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
             f.s.enter(p);
             f.v.enter(p);
         },
-        [&g = *ruleGlobals(self)](HandlePhrFinalPronounLocals &f) {
-            return handlePhrFinalPronounStatements(g, f);
+        [](Rulix_This_Struct *proto, HandlePhrFinalPronounLocals &f) {
+            return handlePhrFinalPronounStatements(*ruleGlobals(proto), f);
         });
 }
 

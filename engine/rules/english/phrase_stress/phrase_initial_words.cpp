@@ -287,14 +287,14 @@ auto handlePhrInitialWhStatements(RuleGlobals &g, HandlePhrInitialWhLocals &f) {
 
 int handle_phr_initial_wh(Rulix_This_Struct *self, VarStruct *phrase_left) {
     Proc p(self, {kPhrase});
-    return run_kept<HandlePhrInitialWhLocals>(
+    return run_shared<HandlePhrInitialWhLocals>(
         p,
         [&](HandlePhrInitialWhLocals &f) {
             f.lv.enter(p);
             f.pl.enter(p, phrase_left);
             f.t.enter(p);
         },
-        [&g = *ruleGlobals(self)](HandlePhrInitialWhLocals &f) {
-            return handlePhrInitialWhStatements(g, f);
+        [](Rulix_This_Struct *proto, HandlePhrInitialWhLocals &f) {
+            return handlePhrInitialWhStatements(*ruleGlobals(proto), f);
         });
 }

@@ -177,7 +177,7 @@ auto haveWordStatements(RuleGlobals &g, HaveWordLocals &f) {
 
 int have_word(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     Proc p(self, {kPhrase});
-    return run_kept<HaveWordLocals>(
+    return run_shared<HaveWordLocals>(
         p,
         [&](HaveWordLocals &f) {
             f.pl.enter(p, phrase_left);
@@ -186,7 +186,9 @@ int have_word(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase
                 local->enter(p);
             f.lv.enter(p);
         },
-        [&g = *ruleGlobals(self)](HaveWordLocals &f) { return haveWordStatements(g, f); });
+        [](Rulix_This_Struct *proto, HaveWordLocals &f) {
+            return haveWordStatements(*ruleGlobals(proto), f);
+        });
 }
 
 }  // namespace

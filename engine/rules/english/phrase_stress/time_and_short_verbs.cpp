@@ -201,8 +201,9 @@ auto timeAdverbials(RuleGlobals &g, KeptLocals<4, 3> &f) {
 
 int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
     Proc p(self, {kPhrase});
-    return run_kept<4, 3>(
-        p, {phrase_left}, [&g = G(self)](KeptLocals<4, 3> &f) { return timeAdverbials(g, f); });
+    return run_shared<4, 3>(p, {phrase_left}, [](Rulix_This_Struct *proto, KeptLocals<4, 3> &f) {
+        return timeAdverbials(G(proto), f);
+    });
 }
 
 int are_same_tense(Rulix_This_Struct *self, VarStruct *x_arg, VarStruct *y_arg) {
@@ -374,13 +375,14 @@ auto shortVerbStatements(RuleGlobals &g, ShortVerbLocals &f) {
 
 int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
     Proc p(self, {kPhrase});
-    RuleGlobals &g = *ruleGlobals(self);
-    return run_kept<ShortVerbLocals>(
+    return run_shared<ShortVerbLocals>(
         p,
         [&](ShortVerbLocals &f) {
             f.pr.enter(p, phrase_right);
             for (KeptPtr *local : {&f.t, &f.x, &f.e, &f.a, &f.b}) local->enter(p);
             for (KeptShort *local : {&f.minus1, &f.zero, &f.one, &f.v}) local->enter(p);
         },
-        [&g](ShortVerbLocals &f) { return shortVerbStatements(g, f); });
+        [](Rulix_This_Struct *proto, ShortVerbLocals &f) {
+            return shortVerbStatements(*ruleGlobals(proto), f);
+        });
 }

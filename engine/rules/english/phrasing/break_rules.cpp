@@ -80,12 +80,14 @@ auto subordConjStatements(RuleGlobals &g, SubordConjLocals &f) {
 
 int subord_conj(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    return run_kept<SubordConjLocals>(
+    return run_shared<SubordConjLocals>(
         p,
         [&](SubordConjLocals &f) {
             for (KeptPtr *local : {&f.t, &f.yl, &f.yr}) local->enter(p);
         },
-        [&g = *ruleGlobals(self)](SubordConjLocals &f) { return subordConjStatements(g, f); });
+        [](Rulix_This_Struct *proto, SubordConjLocals &f) {
+            return subordConjStatements(*ruleGlobals(proto), f);
+        });
 }
 
 namespace {
@@ -150,7 +152,8 @@ auto prepPhrase(RuleGlobals &g, KeptLocals<3> &f) {
 
 int prep_phrase(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    return run_kept<3>(p, {}, [&g = G(self)](KeptLocals<3> &f) { return prepPhrase(g, f); });
+    return run_shared<3>(
+        p, {}, [](Rulix_This_Struct *proto, KeptLocals<3> &f) { return prepPhrase(G(proto), f); });
 }
 
 int wh_word(Rulix_This_Struct *self) {

@@ -222,5 +222,5 @@ auto flapOrGlotStop(KeptLocals<4> &f) {
 
 int flap_or_glot_stop(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr_arg) {
     Proc p(self, {kWord});
-    return run_kept<4>(p, {pl_arg, pr_arg}, flapOrGlotStop);
+    return run_shared<4>(p, {pl_arg, pr_arg}, flapOrGlotStop);
 }

@@ -69,12 +69,14 @@ inline auto letter() {
 // A consonant letter and the same letter again, passed (first and second
 // are two of the caller's locals).
 inline auto doubled_consonant(rk::Short &first, rk::Short &second) {
-    return rk::seq(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con),
-                   rk::read_field(kInp, fld::inp::name, first),
-                   rk::pass_token(),
-                   rk::read_field(kInp, fld::inp::name, second),
-                   rk::when([&first, &second] { return first.value() == second.value(); }),
-                   rk::pass_token());
+    return rk::seq(
+        rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con),
+        rk::read_field(kInp, fld::inp::name, first),
+        rk::pass_token(),
+        rk::read_field(kInp, fld::inp::name, second),
+        rk::when_on(
+            [](VarStruct *a, VarStruct *b) { return a->sval == b->sval; }, first.v(), second.v()),
+        rk::pass_token());
 }
 // A letter that is not a consonant (a vowel, y or w), passed.
 inline auto non_consonant() {

@@ -24,7 +24,7 @@ auto consonant() {
     return seq(phoneClass(val::phone_class::con), pass_token());
 }
 auto bump(VarStruct *v) {
-    return run([v] { setShort(*v, v->sval + 1.0); });
+    return run_on([](VarStruct *n) { setShort(*n, n->sval + 1.0); }, v);
 }
 
 }  // namespace
@@ -227,7 +227,7 @@ auto engNsylls(NsyllsLocals &f) {
 
 int estimate_eng_nsylls(Rulix_This_Struct *self, SV *count_arg, SV *left_arg, SV *right_arg) {
     Proc p(self, {stm::word});
-    return run_kept<NsyllsLocals>(
+    return run_shared<NsyllsLocals>(
         p,
         [&](NsyllsLocals &f) {
             // The count starts as the argument's and is written back on

@@ -83,8 +83,9 @@ auto engLabFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
 
 int eng_lab_Fv(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept_through<1>(
-        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engLabFvStatements(g, f); });
+    return run_shared_through<1>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<1> &f) {
+        return engLabFvStatements(G(proto), f);
+    });
 }
 
 namespace {
@@ -167,8 +168,9 @@ auto engAlvFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
 
 int eng_alv_Fv(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept_through<1>(
-        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engAlvFvStatements(g, f); });
+    return run_shared_through<1>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<1> &f) {
+        return engAlvFvStatements(G(proto), f);
+    });
 }
 
 int eng_intd_Fv(Rulix_This_Struct *self) {
@@ -268,12 +270,16 @@ auto engVelFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
                 c.F2e(1550),
                 c.F3e(2200)))),
         // After a schwa the start follows the settled end.
-        test(c.prev(P::phone_x_P7), run([f2s, f2e] {
-                 if (f2e->sval > 0 && f2e->sval <= 1199)
-                     setShort(*f2s, f2e->sval + 200);
-                 else if (f2e->sval > 0 && f2e->sval <= 1800)
-                     setShort(*f2s, f2e->sval);
-             })),
+        test(c.prev(P::phone_x_P7),
+             run_on(
+                 [](VarStruct *f2s, VarStruct *f2e) {
+                     if (f2e->sval > 0 && f2e->sval <= 1199)
+                         setShort(*f2s, f2e->sval + 200);
+                     else if (f2e->sval > 0 && f2e->sval <= 1800)
+                         setShort(*f2s, f2e->sval);
+                 },
+                 f2s,
+                 f2e)),
         test(no(c.syll_final()),
              alt(seq(alt(c.next_front(), c.next(Q::phone_X)), add_within(f2s, 0, 1399, 200)),
                  seq(alt(c.next_back(), c.next_labial()), add_within(f2s, 1200, 32767, -200)))),
@@ -286,8 +292,9 @@ auto engVelFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
 
 int eng_vel_Fv(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept_through<1>(
-        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engVelFvStatements(g, f); });
+    return run_shared_through<1>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<1> &f) {
+        return engVelFvStatements(G(proto), f);
+    });
 }
 
 // ---- the approximants ----------------------------------------------------------
@@ -350,8 +357,9 @@ auto engRetFvStatements(RuleGlobals &g, KeptLocals<1> &f) {
 
 int eng_ret_Fv(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept_through<1>(
-        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engRetFvStatements(g, f); });
+    return run_shared_through<1>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<1> &f) {
+        return engRetFvStatements(G(proto), f);
+    });
 }
 
 int eng_lat_Fv(Rulix_This_Struct *self) {

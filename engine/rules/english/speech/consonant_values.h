@@ -100,24 +100,38 @@ inline void setTime(VarStruct &v, double d) {
 
 // slot := trunc(from × num / den), in double arithmetic.
 inline auto scaled(VarStruct *slot, VarStruct *from, int num, int den) {
-    return run([=] {
-        setShort(*slot, static_cast<int>(std::trunc(from->sval * num / static_cast<double>(den))));
-    });
+    return run_on(
+        [=](VarStruct *slot, VarStruct *from) {
+            setShort(*slot,
+                     static_cast<int>(std::trunc(from->sval * num / static_cast<double>(den))));
+        },
+        slot,
+        from);
 }
 // slot := from + k.
 inline auto plus(VarStruct *slot, VarStruct *from, int k) {
-    return run([=] { setShort(*slot, from->sval + k); });
+    return run_on(
+        [k](VarStruct *slot, VarStruct *from) { setShort(*slot, from->sval + k); }, slot, from);
 }
 // A double slot := the segment's start (or end) time + ms.
 inline auto time_after_start(RuleGlobals &g, double ms) {
-    return run([&g, ms] { setTime(g.voicing_end_time, num(g.seg_start_time) + ms); });
+    return run_on([ms](VarStruct *end, VarStruct *start) { setTime(*end, num(*start) + ms); },
+                  &g.voicing_end_time,
+                  &g.seg_start_time);
 }
 inline auto time_before_end(RuleGlobals &g, double ms) {
-    return run([&g, ms] { setTime(g.voicing_end_time, num(g.time_ref_ms) - ms); });
+    return run_on([ms](VarStruct *end, VarStruct *ref) { setTime(*end, num(*ref) - ms); },
+                  &g.voicing_end_time,
+                  &g.time_ref_ms);
 }
 inline auto time_at_middle(RuleGlobals &g) {
-    return run(
-        [&g] { setTime(g.voicing_end_time, num(g.seg_start_time) + num(g.seg_dur) * 5 / 10); });
+    return run_on(
+        [](VarStruct *end, VarStruct *start, VarStruct *dur) {
+            setTime(*end, num(*start) + num(*dur) * 5 / 10);
+        },
+        &g.voicing_end_time,
+        &g.seg_start_time,
+        &g.seg_dur);
 }
 
 }  // namespace engcon

@@ -162,8 +162,9 @@ auto engPhSDurStatements(RuleGlobals &g, KeptLocals<3> &f) {
 
 int eng_ph_s_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept<3>(
-        p, {}, [&g = G(self)](KeptLocals<3> &f) { return engPhSDurStatements(g, f); });
+    return run_shared<3>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<3> &f) {
+        return engPhSDurStatements(G(proto), f);
+    });
 }
 
 int eng_ph_z_dur(Rulix_This_Struct *self) {
@@ -353,8 +354,9 @@ auto engPhNDurStatements(RuleGlobals &g, KeptLocals<3> &f) {
 
 int eng_ph_n_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept<3>(
-        p, {}, [&g = G(self)](KeptLocals<3> &f) { return engPhNDurStatements(g, f); });
+    return run_shared<3>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<3> &f) {
+        return engPhNDurStatements(G(proto), f);
+    });
 }
 
 int eng_ph_G_dur(Rulix_This_Struct *self) {

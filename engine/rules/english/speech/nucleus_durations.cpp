@@ -195,7 +195,7 @@ auto startDur(RuleGlobals &g, StartDurLocals &f) {
                     seq(alt(first_is(g, L::phone_I_L15), first_is(g, L::phone_U)), start(g, 130)),
                     start(g, 140))))),
         // The glide or liquid that ends the nucleus lasts its part.
-        test(when([&gd] { return gd.value() != 0; }),
+        test(when_on([](VarStruct *d) { return d->value.d != 0; }, gd.v()),
              call_ignoring(insert_dur, gd.v(), at.v(), &g.nucleus_end, kind)),
         action(succeed()));
 }
@@ -203,13 +203,15 @@ auto startDur(RuleGlobals &g, StartDurLocals &f) {
 
 int start_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept<StartDurLocals>(
+    return run_shared<StartDurLocals>(
         p,
         [&](StartDurLocals &f) {
             for (KeptPtr *local : {&f.e, &f.w, &f.at, &f.q1, &f.q2, &f.tmp}) local->enter(p);
             f.gd.enter(p), f.md.enter(p);
         },
-        [&g = G(self)](StartDurLocals &f) { return startDur(g, f); });
+        [](Rulix_This_Struct *proto, StartDurLocals &f) {
+            return startDur(*ruleGlobals(proto), f);
+        });
 }
 
 int pre_voice_lengthening(Rulix_This_Struct *self) {
@@ -386,13 +388,15 @@ auto pfWordFinalSyllStatements(RuleGlobals &g, PfWordFinalSyllLocals &f) {
 
 int pf_word_final_syll(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept<PfWordFinalSyllLocals>(
+    return run_shared<PfWordFinalSyllLocals>(
         p,
         [&](PfWordFinalSyllLocals &f) {
             for (KeptPtr *local : {&f.w, &f.tmp, &f.at}) local->enter(p);
             f.fifty.enter(p);
         },
-        [&g = G(self)](PfWordFinalSyllLocals &f) { return pfWordFinalSyllStatements(g, f); });
+        [](Rulix_This_Struct *proto, PfWordFinalSyllLocals &f) {
+            return pfWordFinalSyllStatements(*ruleGlobals(proto), f);
+        });
 }
 
 int pf_non_final_1stress_syll(Rulix_This_Struct *self) {
@@ -483,7 +487,9 @@ auto durAdjustments(RuleGlobals &g, KeptLocals<2> &f) {
 
 int dur_adjustments(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept<2>(p, {}, [&g = G(self)](KeptLocals<2> &f) { return durAdjustments(g, f); });
+    return run_shared<2>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<2> &f) {
+        return durAdjustments(G(proto), f);
+    });
 }
 
 int assign_eng_nuc_durs(Rulix_This_Struct *self) {

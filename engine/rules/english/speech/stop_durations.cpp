@@ -120,8 +120,9 @@ auto engPhTDurStatements(RuleGlobals &g, KeptLocals<1> &f) {
 
 int eng_ph_t_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept<1>(
-        p, {}, [&g = G(self)](KeptLocals<1> &f) { return engPhTDurStatements(g, f); });
+    return run_shared<1>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<1> &f) {
+        return engPhTDurStatements(G(proto), f);
+    });
 }
 
 int eng_ph_k_dur(Rulix_This_Struct *self) {

@@ -99,7 +99,9 @@ auto transFeatures(RuleGlobals &g, KeptLocals<1> &f) {
 
 int eng_trans_features(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept<1>(p, {}, [&g = G(self)](KeptLocals<1> &f) { return transFeatures(g, f); });
+    return run_shared<1>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<1> &f) {
+        return transFeatures(G(proto), f);
+    });
 }
 
 namespace {
@@ -204,7 +206,7 @@ auto vowTransDur(RuleGlobals &g, VowTransLocals &f) {
 
 int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     Proc p(self, {});
-    return run_kept<VowTransLocals>(
+    return run_shared<VowTransLocals>(
         p,
         [&](VowTransLocals &f) {
             f.tmp.enter(p), f.x.enter(p);
@@ -213,7 +215,9 @@ int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
             f.d.enter(p, d_arg);
             p.give_back(f.d.v(), d_arg);
         },
-        [&g = G(self)](VowTransLocals &f) { return vowTransDur(g, f); });
+        [](Rulix_This_Struct *proto, VowTransLocals &f) {
+            return vowTransDur(*ruleGlobals(proto), f);
+        });
 }
 
 int get_eng_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
@@ -370,7 +374,7 @@ auto stopTransDur(RuleGlobals &g, StopTransLocals &f) {
 
 int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     Proc p(self, {});
-    return run_kept<StopTransLocals>(
+    return run_shared<StopTransLocals>(
         p,
         [&](StopTransLocals &f) {
             f.tmp.enter(p);
@@ -379,7 +383,9 @@ int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
             f.d.enter(p, d_arg);
             p.give_back(f.d.v(), d_arg);
         },
-        [&g = G(self)](StopTransLocals &f) { return stopTransDur(g, f); });
+        [](Rulix_This_Struct *proto, StopTransLocals &f) {
+            return stopTransDur(*ruleGlobals(proto), f);
+        });
 }
 
 int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {

@@ -132,7 +132,7 @@ struct Ctx {
     auto F3(int s, int e) { return seq(F3s(s), F3e(e)); }
     // A slot moved by k.
     static auto add(VarStruct *slot, int k) {
-        return run([slot, k] { setShort(*slot, slot->sval + k); });
+        return run_on([k](VarStruct *v) { setShort(*v, v->sval + k); }, slot);
     }
     // A slot moved by k when it holds more than `above`.
     static auto add_above(VarStruct *slot, int above, int k) {
@@ -141,21 +141,27 @@ struct Ctx {
     // Start and end as one steady target: their mean (when both are set)
     // held over the segment.
     static auto merge(VarStruct *s, VarStruct *e) {
-        return run([s, e] {
-            if (s->sval > 0 && e->sval > 0)
-                setShort(*s, static_cast<int>(std::trunc((s->sval + e->sval) * 0.5)));
-            setShort(*e, -1);
-        });
+        return run_on(
+            [](VarStruct *s, VarStruct *e) {
+                if (s->sval > 0 && e->sval > 0)
+                    setShort(*s, static_cast<int>(std::trunc((s->sval + e->sval) * 0.5)));
+                setShort(*e, -1);
+            },
+            s,
+            e);
     }
     // The same with both edges keeping the mean.
     static auto merge_both(VarStruct *s, VarStruct *e) {
-        return run([s, e] {
-            if (s->sval > 0 && e->sval > 0) {
-                int m = static_cast<int>(std::trunc((s->sval + e->sval) * 0.5));
-                setShort(*s, m);
-                setShort(*e, m);
-            }
-        });
+        return run_on(
+            [](VarStruct *s, VarStruct *e) {
+                if (s->sval > 0 && e->sval > 0) {
+                    int m = static_cast<int>(std::trunc((s->sval + e->sval) * 0.5));
+                    setShort(*s, m);
+                    setShort(*e, m);
+                }
+            },
+            s,
+            e);
     }
 
 private:

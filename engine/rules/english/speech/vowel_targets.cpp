@@ -525,7 +525,7 @@ int ga_ph_X(Rulix_This_Struct *self) {
 namespace {
 auto phXStatements(RuleGlobals &g, KeptLocals<1> &f) {
     Ctx c(g, f.ptr[0]);
-    auto shortened = [&g] { return g.seg_dur.value.d < 100; };
+    auto shortened = [](Rulix_This_Struct *self) { return G(self).seg_dur.value.d < 100; };
     auto no_f23_start = seq(c.F2s(-2), c.F3s(-2));
     auto no_f23_end = seq(c.F2e(-2), c.F3e(-2));
     auto over_reduced_prev = alt(c.prev(Q::phone_w), c.prev(Q::phone_y_Q4));
@@ -685,8 +685,9 @@ auto phXStatements(RuleGlobals &g, KeptLocals<1> &f) {
 int eng_ph_x(Rulix_This_Struct *self) {
     // No scope: a neighbour in the next phrase still counts.
     Proc p(self, {});
-    return run_kept_through<1>(
-        p, {}, [&g = G(self)](KeptLocals<1> &f) { return phXStatements(g, f); });
+    return run_shared_through<1>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<1> &f) {
+        return phXStatements(G(proto), f);
+    });
 }
 
 // ---- the nucleus amplitude ----------------------------------------------------
@@ -740,8 +741,9 @@ auto nucAVStatements(RuleGlobals &g, KeptLocals<1> &f) {
                 same_position(c.mark, &g.nucleus_end, kPhone),
                 alt(seq(c.female(), set_av(53)), set_av(55))),
             set_av(57))),
-        action(call_ignoring(adjust_AV_for_fem_voice),
-               run([av, av2] { setShort(*av2, av->sval - 2); })),
+        action(
+            call_ignoring(adjust_AV_for_fem_voice),
+            run_on([](VarStruct *av, VarStruct *av2) { setShort(*av2, av->sval - 2); }, av, av2)),
         // A nucleus closed by a liquid fades towards it.
         test(scan_left_from(&g.nucleus_end, kPhone),
              alt(lit(L::phone_l_NL3), lit(L::phone_r_NL2)),
@@ -753,8 +755,9 @@ auto nucAVStatements(RuleGlobals &g, KeptLocals<1> &f) {
 
 int get_GA_nuc_AV(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
-    return run_kept_through<1>(
-        p, {}, [&g = G(self)](KeptLocals<1> &f) { return nucAVStatements(g, f); });
+    return run_shared_through<1>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<1> &f) {
+        return nucAVStatements(G(proto), f);
+    });
 }
 
 int adjust_nuc_AV_for_unstr(Rulix_This_Struct *self) {

@@ -114,8 +114,9 @@ auto nounFromContext(RuleGlobals &g, KeptLocals<5> &f) {
 
 int is_noun_from_context(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    return run_kept<5, 0>(
-        p, {}, [&g = G(self)](KeptLocals<5, 0> &f) { return nounFromContext(g, f); });
+    return run_shared<5, 0>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<5, 0> &f) {
+        return nounFromContext(G(proto), f);
+    });
 }
 
 namespace {
@@ -218,8 +219,9 @@ auto verbFromContext(RuleGlobals &g, KeptLocals<7, 1> &f) {
 
 int is_verb_from_context(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    return run_kept<7, 1>(
-        p, {}, [&g = G(self)](KeptLocals<7, 1> &f) { return verbFromContext(g, f); });
+    return run_shared<7, 1>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<7, 1> &f) {
+        return verbFromContext(G(proto), f);
+    });
 }
 
 namespace {
@@ -270,8 +272,9 @@ auto adjFromContext(RuleGlobals &g, KeptLocals<2> &f) {
 
 int is_adj_from_context(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return run_kept<2, 0>(
-        p, {}, [&g = G(self)](KeptLocals<2, 0> &f) { return adjFromContext(g, f); });
+    return run_shared<2, 0>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<2, 0> &f) {
+        return adjFromContext(G(proto), f);
+    });
 }
 
 namespace {
@@ -308,8 +311,9 @@ auto substantiveFromContext(RuleGlobals &g, KeptLocals<5> &f) {
 
 int is_substantive_from_context(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    return run_kept<5, 0>(
-        p, {}, [&g = G(self)](KeptLocals<5, 0> &f) { return substantiveFromContext(g, f); });
+    return run_shared<5, 0>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<5, 0> &f) {
+        return substantiveFromContext(G(proto), f);
+    });
 }
 
 int is_verb_adj_from_context(Rulix_This_Struct *self) {

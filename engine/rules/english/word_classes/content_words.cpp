@@ -295,7 +295,9 @@ auto nounByEnding(RuleGlobals &g, KeptLocals<3> &f) {
 
 int mark_noun_by_ending(Rulix_This_Struct *self) {
     Proc p(self, {kWord});
-    return run_kept<3>(p, {}, [&g = G(self)](KeptLocals<3> &f) { return nounByEnding(g, f); });
+    return run_shared<3>(p, {}, [](Rulix_This_Struct *proto, KeptLocals<3> &f) {
+        return nounByEnding(G(proto), f);
+    });
 }
 
 int mark_adj_by_ending(Rulix_This_Struct *self) {

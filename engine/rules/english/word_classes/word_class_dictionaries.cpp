@@ -139,15 +139,16 @@ auto capitalised(VarStruct *p) {
 }  // namespace
 
 namespace {
-// The instance's own statements: `self` is the instance that keeps them.
-auto catDictStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<9, 8> &f) {
+// The statements every instance runs.
+auto catDictStatements(RuleGlobals &g, KeptLocals<9, 8> &f) {
     KeptPtr &ws = f.ptr[0], &ke = f.ptr[1], &we = f.ptr[2], &pl = f.ptr[3], &pe = f.ptr[4],
             &nl = f.ptr[5], &x = f.ptr[6], &y = f.ptr[7], &z = f.ptr[8];
     KeptShort &category = f.num[0], &subcat = f.num[1], &contrac = f.num[2], &number = f.num[3],
               &stress = f.num[4], &clitic = f.num[5], &sv = f.num[6], &keep = f.num[7];
     VarStruct *d1 = &g.dict_arg_ptr1, *d2 = &g.dict_arg_ptr2;
     auto is = [&](int action) {
-        return when([self, action] { return rulixMatchedAction(self) == action; });
+        return when(
+            [action](Rulix_This_Struct *self) { return rulixMatchedAction(self) == action; });
     };
     auto homog = [self] {
         return when([self] {
@@ -334,14 +335,15 @@ auto catDictStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<9, 8>
 int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *key_end,
                        VarStruct *word_right) {
     Proc p(self, {});
-    return run_kept<9, 8>(p, {word_left, key_end, word_right}, [self](KeptLocals<9, 8> &f) {
-        return catDictStatements(self, *ruleGlobals(self), f);
-    });
+    return run_shared<9, 8>(
+        p, {word_left, key_end, word_right}, [](Rulix_This_Struct *proto, KeptLocals<9, 8> &f) {
+            return catDictStatements(*ruleGlobals(proto), f);
+        });
 }
 
 namespace {
-// The instance's own statements: `self` is the instance that keeps them.
-auto catDisambigStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<11, 5> &f) {
+// The statements every instance runs.
+auto catDisambigStatements(RuleGlobals &g, KeptLocals<11, 5> &f) {
     KeptPtr &ws = f.ptr[0], &we = f.ptr[1], &pl = f.ptr[2], &pe = f.ptr[3], &nl = f.ptr[4],
             &ne = f.ptr[5], &nnl = f.ptr[6], &nne = f.ptr[7], &last = f.ptr[8], &x = f.ptr[9],
             &y = f.ptr[10];
@@ -350,7 +352,8 @@ auto catDisambigStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<1
     VarStruct *d1 = &g.dict_arg_ptr1, *d2 = &g.dict_arg_ptr2;
     namespace D = et_gcat::L::eng_gramm_cat_disambig_dict;
     auto is = [&](int action) {
-        return when([self, action] { return rulixMatchedAction(self) == action; });
+        return when(
+            [action](Rulix_This_Struct *self) { return rulixMatchedAction(self) == action; });
     };
     // The words around: the previous one, the next (across fences) and the
     // one after it; a field of each.
@@ -594,7 +597,8 @@ auto catDisambigStatements(Rulix_This_Struct *self, RuleGlobals &g, KeptLocals<1
 int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
                                 VarStruct *word_right) {
     Proc p(self, {});
-    return run_kept<11, 5>(p, {word_left, word_right}, [self](KeptLocals<11, 5> &f) {
-        return catDisambigStatements(self, *ruleGlobals(self), f);
-    });
+    return run_shared<11, 5>(
+        p, {word_left, word_right}, [](Rulix_This_Struct *proto, KeptLocals<11, 5> &f) {
+            return catDisambigStatements(*ruleGlobals(proto), f);
+        });
 }

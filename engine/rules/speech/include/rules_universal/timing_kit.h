@@ -108,7 +108,7 @@ inline void setDouble(VarStruct &v, double d) {
     v.value.d = d;
 }
 inline auto scale(VarStruct *v, double num, double den = 1.0) {
-    return run([v, num, den] { setDouble(*v, v->value.d * num / den); });
+    return run_on([num, den](VarStruct *d) { setDouble(*d, d->value.d * num / den); }, v);
 }
 // The word token right of `at` has the field's value.
 inline auto word_has(VarStruct *at, int field, int value) {

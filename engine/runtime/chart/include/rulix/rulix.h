@@ -238,6 +238,15 @@ struct Rulix_This_Struct {
     // What the engine boundary provides, set by the engine before
     // runtime_new; null (and null entries) until then.
     const RulixEngineHooks *hooks;
+    // While a procedure runs statements shared by every instance (the rule
+    // kit's run_shared): the variables its elements name lie in a static
+    // prototype of its locals, [slot_from, slot_from + slot_size), and are
+    // found at the same place in the call's own locals from slot_to.
+    // slot_size 0: no shared statements run. Here rather than in a
+    // sub-state: every element that names a variable tests it.
+    uintptr_t slot_from;
+    uintptr_t slot_size;
+    uintptr_t slot_to;
 };
 
 // The sub-states of the engine boundary are made and freed through this

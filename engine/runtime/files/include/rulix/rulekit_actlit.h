@@ -90,7 +90,7 @@ struct PutActionNumber : Elem {
     Res run(Proc &p, K &k) const {
         int action = rulixMatchedAction(p.self());
         if (action > 0 && action < count && table[action] != 0)
-            move_lng(p.self(), v, table[action]);
+            move_lng(p.self(), at(p.self(), v), table[action]);
         return k();
     }
 };
@@ -110,7 +110,7 @@ struct PutActionShort : Elem {
     template <class K>
     Res run(Proc &p, K &k) const {
         int action = rulixMatchedAction(p.self());
-        if (action > 0 && action < count) move_i(p.self(), v, table[action]);
+        if (action > 0 && action < count) move_i(p.self(), at(p.self(), v), table[action]);
         return k();
     }
 };

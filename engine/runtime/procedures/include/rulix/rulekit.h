@@ -99,6 +99,72 @@ namespace rk {
 
 using Self = Rulix_This_Struct;
 
+// ---- variables by their place ------------------------------------------------
+//
+// Statements shared by every instance and thread (run_shared) are built
+// once, against prototypes: the instance's block (the run-time record and
+// what the engine places after it, the rule program's variables) is the
+// static protoBlock, the procedure's locals a static prototype of them.
+// An element keeps the prototype's address of a variable, which names its
+// place; at(self, v) is the variable at that place in the running instance
+// or in the call's own locals, and any other address as it is. Elements
+// look up every variable they are given through at(); so does code in a
+// shared statement that reads one (a lambda given the instance).
+constexpr size_t kProtoBlockBytes = size_t{1} << 16;
+namespace detail {
+// Pages that no access may reach (rulekit.cpp): a statement that reads or
+// writes a prototype's variable instead of finding its place faults at once.
+alignas(4096) extern char protoBlock[kProtoBlockBytes];
+}  // namespace detail
+// The prototype instance shared statements are built against: its address
+// only (nothing in it is read or written).
+inline Self *protoSelf() {
+    return reinterpret_cast<Self *>(detail::protoBlock);
+}
+// The object at v's place (any member of the locals or of the block).
+// Outside shared statements it is one test in line; the look-up itself is
+// out of line (in line at every element it grew the module by a tenth).
+namespace detail {
+void *placeOf(Self *self, void *v);
+// The look-up itself, for code out of line that already knows shared
+// statements run.
+RK_GLUE inline VarStruct *placeNow(Self *self, VarStruct *v) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(v);
+    uintptr_t d = a - self->slot_from;
+    if (d < self->slot_size) return reinterpret_cast<VarStruct *>(self->slot_to + d);
+    d = a - reinterpret_cast<uintptr_t>(protoBlock);
+    if (d < kProtoBlockBytes)
+        return reinterpret_cast<VarStruct *>(reinterpret_cast<char *>(self) + d);
+    return v;
+}
+template <class A>
+RK_GLUE inline A &&placeNow(Self *, A &&a) {
+    return std::forward<A>(a);
+}
+}  // namespace detail
+template <class T>
+RK_GLUE inline T *placed(Self *self, T *v) {
+    if (__builtin_expect(self->slot_size == 0, 1)) return v;
+    return static_cast<T *>(detail::placeOf(self, const_cast<std::remove_const_t<T> *>(v)));
+}
+RK_GLUE inline VarStruct *at(Self *self, VarStruct *v) {
+    return placed(self, v);
+}
+RK_GLUE inline const VarStruct *at(Self *self, const VarStruct *v) {
+    return placed(self, v);
+}
+// Anything else an element passes on is what it is.
+template <class A>
+RK_GLUE inline A &&at(Self *, A &&a) {
+    return std::forward<A>(a);
+}
+namespace detail {
+// Whether an element's arguments name a variable.
+template <class... A>
+constexpr bool kNamesVars =
+    (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<A>>, VarStruct> || ...);
+}  // namespace detail
+
 namespace detail {
 // A literal matched (its typed bytes and names_at, Lit): a report records
 // its names (out of line; called only while one runs, so that the names'
@@ -658,9 +724,29 @@ struct TCallOf : Elem {
     }
     template <size_t... I>
     RK_GLUE bool holdsWith(Self *self, std::index_sequence<I...>) const {
+        // A call that names variables is made out of line, where it finds
+        // them: in line at every place the test grew the module by some 4 %
+        // (one instance's peak by 0.5 MiB); out of line it costs a call.
+        if constexpr (detail::kNamesVars<Args...>)
+            return holdsPlaced(self);
+        else
+            return callWith<false>(self, std::index_sequence<I...>{});
+    }
+    __attribute__((noinline)) bool holdsPlaced(Self *self) const {
+        if (__builtin_expect(self->slot_size != 0, 0))
+            return callWith<true>(self, std::index_sequence_for<Args...>{});
+        return callWith<false>(self, std::index_sequence_for<Args...>{});
+    }
+    template <bool Placed, size_t... I>
+    RK_GLUE bool callWith(Self *self, std::index_sequence<I...>) const {
         if constexpr (std::is_void_v<decltype(fn(self, detail::get<I>(args)...))>) {
-            fn(self, detail::get<I>(args)...);
+            if constexpr (Placed)
+                fn(self, detail::placeNow(self, detail::get<I>(args))...);
+            else
+                fn(self, detail::get<I>(args)...);
             return true;
+        } else if constexpr (Placed) {
+            return fn(self, detail::placeNow(self, detail::get<I>(args))...) == 0;
         } else {
             return fn(self, detail::get<I>(args)...) == 0;
         }
@@ -708,9 +794,15 @@ struct When : Elem {
     F f;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        return f() ? k() : p.back();
+        return holds(p.self()) ? k() : p.back();
     }
-    RK_GLUE bool holds(Self *) const { return f(); }
+    // A condition given the instance reads variables by their place (at()).
+    RK_GLUE bool holds(Self *self) const {
+        if constexpr (std::is_invocable_v<const F &, Self *>)
+            return f(self);
+        else
+            return f();
+    }
 };
 template <class F>
 When<F> when(F f) {
@@ -722,14 +814,51 @@ template <class F>
 struct Run : Elem {
     F f;
     template <class K>
-    RK_GLUE Res run(Proc &, K &k) const {
-        f();
+    RK_GLUE Res run(Proc &p, K &k) const {
+        if constexpr (std::is_invocable_v<const F &, Self *>)
+            f(p.self());
+        else
+            f();
         return k();
     }
 };
 template <class F>
 Run<F> run(F f) {
     return {{}, f};
+}
+
+// A C++ condition or action on variables: f(vars...) with each variable
+// found by its place (at()), so that shared statements can hold it.
+// run_on always holds; when_on holds when f answers true.
+template <bool Cond, class F, class... V>
+struct OnVars : Elem {
+    static constexpr bool kFlat = Cond;
+    F f;
+    detail::Tuple<V *...> vars;
+    template <size_t... I>
+    RK_GLUE auto callWith(Self *self, std::index_sequence<I...>) const {
+        return f(at(self, detail::get<I>(vars))...);
+    }
+    RK_GLUE bool holds(Self *self) const {
+        if constexpr (Cond) {
+            return callWith(self, std::index_sequence_for<V...>{});
+        } else {
+            callWith(self, std::index_sequence_for<V...>{});
+            return true;
+        }
+    }
+    template <class K>
+    RK_GLUE Res run(Proc &p, K &k) const {
+        return holds(p.self()) ? k() : p.back();
+    }
+};
+template <class F, class... V>
+OnVars<false, F, V...> run_on(F f, V *...vars) {
+    return {{}, f, {vars...}};
+}
+template <class F, class... V>
+OnVars<true, F, V...> when_on(F f, V *...vars) {
+    return {{}, f, {vars...}};
 }
 
 // Elements in order.
@@ -1066,8 +1195,8 @@ struct AddShort : Elem {
     int16_t delta;
     template <class K>
     Res run(Proc &p, K &k) const {
-        detail::assignShort(
-            p.self(), target, static_cast<int16_t>(target->sval + delta), Backtrackable);
+        VarStruct *t = at(p.self(), target);
+        detail::assignShort(p.self(), t, static_cast<int16_t>(t->sval + delta), Backtrackable);
         return k();
     }
 };
@@ -1204,6 +1333,93 @@ int run_kept(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
 template <int P, int S = 0, class Build>
 int run_kept_through(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
     return run_kept_through<KeptLocals<P, S>>(
+        p, [&p, args](KeptLocals<P, S> &f) { f.enter(p, args); }, build);
+}
+
+// ---- statements shared by every instance -------------------------------------
+
+// A procedure's statements built once in the process, at its first call
+// (thread-safe), and run read-only by every instance and thread: the
+// elements name variables by their place (at()), the instance's against
+// protoSelf() and the locals against a static prototype of Locals. Each
+// call makes its own Locals on the stack, enters them (enter(locals), as
+// run_kept's) and runs the statements with the prototype's places found
+// in them. build(proto, locals) makes the statements (a std::tuple, as
+// run_kept's build) from the prototypes only: it reads nothing of either
+// (their addresses only), and a lambda in them captures no instance,
+// frame or locals: it takes the instance (Self *) and reads a variable
+// through at(). Recursion needs nothing more: each call has its locals.
+namespace detail {
+// The call's locals stand in for the prototype's while its statements run
+// (set on entry, put back on the way out, a rule error included).
+class SlotScope {
+public:
+    RK_GLUE SlotScope(Self *self, const void *proto, size_t size, void *own)
+        : m_self(self), m_from(self->slot_from), m_size(self->slot_size), m_to(self->slot_to) {
+        self->slot_from = reinterpret_cast<uintptr_t>(proto);
+        self->slot_size = size;
+        self->slot_to = reinterpret_cast<uintptr_t>(own);
+    }
+    RK_GLUE ~SlotScope() {
+        m_self->slot_from = m_from;
+        m_self->slot_size = m_size;
+        m_self->slot_to = m_to;
+    }
+    SlotScope(const SlotScope &) = delete;
+    SlotScope &operator=(const SlotScope &) = delete;
+
+private:
+    Self *m_self;
+    uintptr_t m_from, m_size, m_to;
+};
+// build(proto, locals), or build(locals) for statements that name none of
+// the instance's variables.
+template <class Build, class Locals>
+auto buildShared(Build &build, Locals &locals) {
+    if constexpr (std::is_invocable_v<Build &, Self *, Locals &>)
+        return build(protoSelf(), locals);
+    else
+        return build(locals);
+}
+template <class Locals, class Build>
+struct SharedStatements {
+    Locals proto;
+    decltype(buildShared(std::declval<Build &>(), std::declval<Locals &>())) stmts;
+    explicit SharedStatements(Build &build) : proto(), stmts(buildShared(build, proto)) {}
+};
+template <bool Through, class Locals, class Enter, class Build>
+int runShared(Proc &p, Enter &enter, Build &build) {
+    static const SharedStatements<Locals, Build> shared(build);
+    Locals locals;
+    enter(locals);
+    SlotScope slots(p.self(), &shared.proto, sizeof(Locals), &locals);
+    return std::apply(
+        [&p](const auto &...st) RK_GLUE {
+            if constexpr (Through)
+                return p.run_through(st...);
+            else
+                return p.run(st...);
+        },
+        shared.stmts);
+}
+}  // namespace detail
+
+template <class Locals, class Enter, class Build>
+int run_shared(Proc &p, Enter enter, Build build) {
+    return detail::runShared<false, Locals>(p, enter, build);
+}
+template <class Locals, class Enter, class Build>
+int run_shared_through(Proc &p, Enter enter, Build build) {
+    return detail::runShared<true, Locals>(p, enter, build);
+}
+template <int P, int S = 0, class Build>
+int run_shared(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
+    return run_shared<KeptLocals<P, S>>(
+        p, [&p, args](KeptLocals<P, S> &f) { f.enter(p, args); }, build);
+}
+template <int P, int S = 0, class Build>
+int run_shared_through(Proc &p, std::initializer_list<VarStruct *> args, Build build) {
+    return run_shared_through<KeptLocals<P, S>>(
         p, [&p, args](KeptLocals<P, S> &f) { f.enter(p, args); }, build);
 }
 

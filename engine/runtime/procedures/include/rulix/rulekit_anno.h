@@ -93,7 +93,9 @@ struct TokenFieldIs : Elem {
     RK_GLUE Res run(Proc &p, K &k) const {
         return holds(p.self()) ? k() : p.back();
     }
-    RK_GLUE bool holds(Self *) const { return detail::fieldEquals(tok, field, value); }
+    RK_GLUE bool holds(Self *self) const {
+        return detail::fieldEquals(at(self, tok), field, value);
+    }
 };
 inline TokenFieldIs token_field_is(VarStruct *tok, int field, double value) {
     return {{}, tok, field, value};
@@ -108,14 +110,16 @@ struct SameFields : Elem {
     RK_GLUE Res run(Proc &p, K &k) const {
         return holds(p.self()) ? k() : p.back();
     }
-    RK_GLUE bool holds(Self *) const { return detail::sameFields(a, b, fields); }
+    RK_GLUE bool holds(Self *self) const {
+        return detail::sameFields(at(self, a), at(self, b), fields);
+    }
 };
 inline SameFields same_fields(VarStruct *a, VarStruct *b, std::initializer_list<int> fields) {
     return {{}, a, b, detail::StreamList(fields)};
 }
 // The same in every field of their stream.
 inline auto same_token(VarStruct *a, VarStruct *b) {
-    return when([a, b] { return detail::sameTokens(a, b); });
+    return when([a, b](Self *self) { return detail::sameTokens(at(self, a), at(self, b)); });
 }
 
 // At the scan, the longest run (one at least) of the table's literals,

@@ -52,7 +52,7 @@ private:
     template <class K, size_t... I>
     Res runRow(Proc &p, K &k, std::index_sequence<I...>) const {
         static constexpr Res (*const entries[])(const Pick &, Proc &, K &) = {&rowEntry<I, K>...};
-        const int r = v->sval;
+        const int r = at(p.self(), v)->sval;
         if (r < 0 || static_cast<size_t>(r) >= sizeof...(Rows)) return p.back();
         return entries[r](*this, p, k);
     }

@@ -56,7 +56,20 @@ struct AskOf : Elem {
     // Apart from the continuation, as TCall's call.
     template <size_t... I>
     RK_GLUE bool holds(Self *self, std::index_sequence<I...>) const {
+        if constexpr (detail::kNamesVars<A...>)
+            return holdsPlaced(self);
+        else
+            return fn(self, detail::get<I>(args)...);
+    }
+    template <size_t... I>
+    RK_GLUE bool placedWith(Self *self, std::index_sequence<I...>) const {
+        if (__builtin_expect(self->slot_size != 0, 0))
+            return fn(self, detail::placeNow(self, detail::get<I>(args))...);
         return fn(self, detail::get<I>(args)...);
+    }
+    // Out of line, as TCall's call of variables.
+    __attribute__((noinline)) bool holdsPlaced(Self *self) const {
+        return placedWith(self, std::index_sequence_for<A...>{});
     }
     RK_GLUE bool holds(Self *self) const { return holds(self, std::index_sequence_for<A...>{}); }
     template <class K>
@@ -218,19 +231,21 @@ struct Act : Elem {
     }
 };
 inline auto var_field(VarStruct *tok, int s, int field, VarStruct *v) {
-    auto f = [=](Self *self) { detail::readVarField(self, tok, s, field, v); };
+    auto f = [=](Self *self) { detail::readVarField(self, at(self, tok), s, field, at(self, v)); };
     return Act<decltype(f)>{{}, f};
 }
 inline auto put_var_field(VarStruct *tok, int s, int field, int32_t value) {
-    auto f = [=](Self *) { detail::writeVarField(tok, s, field, value); };
+    auto f = [=](Self *self) { detail::writeVarField(at(self, tok), s, field, value); };
     return Act<decltype(f)>{{}, f};
 }
 inline auto put_var_field(VarStruct *tok, int s, int field, VarStruct *value) {
-    auto f = [=](Self *) { detail::writeVarFieldFrom(tok, s, field, value); };
+    auto f = [=](Self *self) {
+        detail::writeVarFieldFrom(at(self, tok), s, field, at(self, value));
+    };
     return Act<decltype(f)>{{}, f};
 }
 inline auto clear_token(VarStruct *tok, int s) {
-    auto f = [=](Self *) { detail::clearToken(tok, s); };
+    auto f = [=](Self *self) { detail::clearToken(at(self, tok), s); };
     return Act<decltype(f)>{{}, f};
 }
 // tok := a fresh token of its stream named by the value (its key; the

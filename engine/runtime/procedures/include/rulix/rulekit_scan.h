@@ -36,6 +36,11 @@ Res retrying(Proc &p, K &k, const Op &op) {
 
 }  // namespace detail
 
+namespace detail {
+// savescptr of a variable found by its place.
+void saveScanPointer(Self *self, int32_t label, VarStruct *v);
+}  // namespace detail
+
 // v := the scan position; a later failure retries with v at every further
 // sync reached across token-less links (never over a token, held by fences).
 struct Search : Elem {
@@ -43,7 +48,7 @@ struct Search : Elem {
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         return detail::retrying(p, k, [&](int32_t l) {
-            savescptr(p.self(), l, v);
+            detail::saveScanPointer(p.self(), l, v);
             return 0;
         });
     }

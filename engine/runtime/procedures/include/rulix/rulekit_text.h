@@ -280,7 +280,8 @@ struct CallRow {
 };
 template <auto Fn, int... Slot>
 constexpr CallRow call_row(const char *name) {
-    return {name, [](Self *self, VarStruct *const *slots) { return Fn(self, slots[Slot]...); }};
+    return {name,
+            [](Self *self, VarStruct *const *slots) { return Fn(self, at(self, slots[Slot])...); }};
 }
 namespace detail {
 int firstCall(Self *self, const CallRow *rows, int n, VarStruct *const *slots, VarStruct *row);

@@ -110,11 +110,21 @@ struct CallIgnoring : Elem {
     detail::Tuple<Args...> args;
     template <size_t... I>
     RK_GLUE void callWith(Self *self, std::index_sequence<I...>) const {
-        (void)fn(self, detail::get<I>(args)...);
+        if (detail::kNamesVars<Args...> && __builtin_expect(self->slot_size != 0, 0))
+            (void)fn(self, detail::placeNow(self, detail::get<I>(args))...);
+        else
+            (void)fn(self, detail::get<I>(args)...);
+    }
+    // Out of line when it names variables, as TCall's call.
+    __attribute__((noinline)) void callPlaced(Self *self) const {
+        callWith(self, std::index_sequence_for<Args...>{});
     }
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        callWith(p.self(), std::index_sequence_for<Args...>{});
+        if constexpr (detail::kNamesVars<Args...>)
+            callPlaced(p.self());
+        else
+            callWith(p.self(), std::index_sequence_for<Args...>{});
         return k();
     }
 };
@@ -134,7 +144,7 @@ struct CallRowIgnoring : Elem {
     // Not glue: it reads the rule's variable and indexes its table.
     template <class K>
     Res run(Proc &p, K &k) const {
-        const int32_t r = row->sval;
+        const int32_t r = at(p.self(), row)->sval;
         if (r >= 0 && static_cast<size_t>(r) < N) (void)procs[r](p.self());
         return k();
     }

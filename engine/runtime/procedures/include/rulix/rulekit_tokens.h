@@ -226,8 +226,8 @@ struct SetStreamField : Elem {
     int s, field;
     int32_t value;
     template <class K>
-    RK_GLUE Res run(Proc &, K &k) const {
-        detail::setTokenField(token, s, field, value);
+    RK_GLUE Res run(Proc &p, K &k) const {
+        detail::setTokenField(at(p.self(), token), s, field, value);
         return k();
     }
 };
