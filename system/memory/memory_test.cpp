@@ -29,7 +29,11 @@ const char *const kGpl = "/usr/share/common-licenses/GPL-3";
 constexpr double kMiB = 1024.0 * 1024.0;
 
 // Ceilings: the peak of one instance that spoke English, and each added one.
-constexpr double kPeakCeilingMiB = 20.0;
+// The peak measures 19.9 to 20.1 MiB in this build: the statement trees
+// every instance shares sit in the module's static memory (each added
+// instance holds about 1 MiB less for it), and the place lookup adds
+// 0.3 MB of code.
+constexpr double kPeakCeilingMiB = 20.5;
 constexpr double kPerInstanceCeilingMiB = 2.0;
 
 // A field of /proc/self/status in bytes (VmHWM, VmRSS), or -1.
