@@ -150,8 +150,8 @@ auto catDictStatements(RuleGlobals &g, KeptLocals<9, 8> &f) {
         return when(
             [action](Rulix_This_Struct *self) { return rulixMatchedAction(self) == action; });
     };
-    auto homog = [self] {
-        return when([self] {
+    auto homog = [] {
+        return when([](Rulix_This_Struct *self) {
             const int a = rulixMatchedAction(self);
             return a > 0 && a < kActions && kKinds.homog[a];
         });
