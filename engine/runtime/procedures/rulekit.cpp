@@ -234,11 +234,15 @@ namespace detail {
 // by their places in it. Made inaccessible when the module loads, so that
 // a build or a lambda that reads the prototype instance's variables
 // instead of finding them (at()) faults in the tests rather than reading
-// zeros.
+// zeros. Not under AddressSanitizer: its leak check reads every global
+// and would fault on the block itself (the plain and ThreadSanitizer
+// builds keep the guard).
 alignas(4096) char protoBlock[kProtoBlockBytes];
+#if !defined(__SANITIZE_ADDRESS__)
 namespace {
 [[maybe_unused]] const int kProtoGuarded = mprotect(protoBlock, sizeof protoBlock, PROT_NONE);
 }  // namespace
+#endif
 
 void *placeOf(Self *self, void *v) {
     return placeNow(self, static_cast<VarStruct *>(v));
