@@ -2,11 +2,14 @@
 # ulxspeak with the real modules: one case a line of the table below, each
 # checked for its exit status, what it printed and the sound it wrote.
 #
-# Usage: ulxspeak_cases.sh ULXSPEAK INI   (INI: an ulx.ini naming the real
-# engine, romanizer and SSML filter; the sound device is emulated)
+# Usage: ulxspeak_cases.sh ULXSPEAK INI [KB]   (INI: an ulx.ini naming the
+# real engine, romanizer and SSML filter; the sound device is emulated; KB:
+# the most memory a refused start may take, 100 MB, more under the
+# sanitizers, whose shadow memory counts as the program's)
 set -uo pipefail
 program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 export ULXINI="$2"
+most_kb="${3:-102400}"
 export ULX_AUDIO_EMULATION=speed=100
 work="$(mktemp -d /tmp/ulxspeak_cases.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -117,7 +120,7 @@ for ini in /dev/zero "$work/ini.fifo"; do
   err="$(cat "$work/err")"
   expect "ulx.ini $ini" 1 "^ulxspeak: starting: $ini cannot be read: it is not a regular file$"
   [ "$(wc -l <"$work/err")" = 1 ] || bad "ulx.ini $ini: more than one line: $err"
-  [ "$(tail -1 "$work/kb")" -lt 102400 ] || bad "ulx.ini $ini: $(tail -1 "$work/kb") kB of memory"
+  [ "$(tail -1 "$work/kb")" -lt "$most_kb" ] || bad "ulx.ini $ini: $(tail -1 "$work/kb") kB of memory"
 done
 
 # Lines of the language's section that the library refuses or misreads,
@@ -132,7 +135,7 @@ while IFS='|' read -r what edit pattern; do
   err="$(cat "$work/err")"
   expect "$what" 1 "^ulxspeak: starting: $work/bad.ini: line [0-9]*, $pattern"
   [ "$(wc -l <"$work/err")" = 1 ] || bad "$what: not one line: $err"
-  [ "$(tail -1 "$work/kb")" -lt 102400 ] || bad "$what: $(tail -1 "$work/kb") kB of memory"
+  [ "$(tail -1 "$work/kb")" -lt "$most_kb" ] || bad "$what: $(tail -1 "$work/kb") kB of memory"
 done <<TABLE
 huge voices|s/^\(Voice[1-8]\)=.*/\1=99999999999 99999999999 99999999999 99999999999 99999999999 99999999999 99999999999 99999999999/|"Voice1=99999.*has a value out of its range
 negative speed|s/^Voice4=.*/Voice4=0 86 56 47 0 0 -50 93/|"Voice4=0 86 56 47 0 0 -50 93", has a value out of its range
