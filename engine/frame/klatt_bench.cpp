@@ -45,14 +45,19 @@ void runFrames(benchmark::State &state, const KlattFrameParms &f, float volume =
     klatt_delete(h);
 }
 
-void BM_SteadyVowel(benchmark::State &state) {
+// The steady vowel [a] at voicing amplitude av.
+KlattFrameParms vowel(float av) {
     KlattFrameParms f = baseFrame();
     f.v[KF_F0] = 1200;
-    f.v[KF_AV] = 60;
+    f.v[KF_AV] = av;
     f.v[KF_F1] = 700;
     f.v[KF_F2] = 1220;
     f.v[KF_F3] = 2600;
-    runFrames(state, f);
+    return f;
+}
+
+void BM_SteadyVowel(benchmark::State &state) {
+    runFrames(state, vowel(60));
 }
 
 void BM_Fricative(benchmark::State &state) {
@@ -89,13 +94,7 @@ void BM_Glide(benchmark::State &state) {
 // A vowel loud enough that its pulses pass the ceiling (at four times the
 // volume, +12 dB), the whole frame with the output stage.
 KlattFrameParms loudVowel() {
-    KlattFrameParms f = baseFrame();
-    f.v[KF_F0] = 1200;
-    f.v[KF_AV] = 70;
-    f.v[KF_F1] = 700;
-    f.v[KF_F2] = 1220;
-    f.v[KF_F3] = 2600;
-    return f;
+    return vowel(70);
 }
 
 void BM_LoudVowel(benchmark::State &state) {
