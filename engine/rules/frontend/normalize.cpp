@@ -175,8 +175,17 @@ int space(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     Proc p(self, {});
     Ptr cur(p, cur_arg);
     Out next(p, next_arg);
+    // The separator, or the blank the input reader writes after it for a
+    // run of blanks (the wide gap): a space too, or spelling would start
+    // at it and run into the next word (an escaped blank is a character of
+    // the text, read by its name).
     return p.run(
-        test(scan_from(cur, stm::inp), is_char(n::separator), scan_position(next), succeed()));
+        test(scan_from(cur, stm::inp), is_char(n::separator), scan_position(next), succeed()),
+        test(scan_from(cur, stm::inp),
+             no(field_is(stm::inp, fld::inp::afterslash, val::inp_afterslash::yes)),
+             is_char(n::blank),
+             scan_position(next),
+             succeed()));
 }
 
 int backquote(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {

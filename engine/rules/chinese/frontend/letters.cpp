@@ -110,6 +110,15 @@ auto foreignWordVals(RuleGlobals &g, KeptLocals<6, 5> &f) {
               &english_text = f.num[4];
     VarStruct *word = g.word_vals.ptr();
     auto english = [&] { return put(&g.current_language, &g.lang_english); };
+    // Romanised syllables from a, after an optional neutral quote: s at
+    // their start, x after them.
+    auto syllables = [&] {
+        return seq(scan_from(a, kInp),
+                   opt(lit(L::x22)),
+                   scan_position(s),
+                   greedy(1, syllable()),
+                   scan_position(x));
+    };
     // The word before the token in the sentence: 1 English, 2 another;
     // chinese := 1 when a word before it is no English word.
     auto wordBefore = [&] {
@@ -133,18 +142,18 @@ auto foreignWordVals(RuleGlobals &g, KeptLocals<6, 5> &f) {
         action(put(&g.current_language, &g.lang_chinese)),
         test(token_field_is(word, fld::word::forgn, val::word_forgn::yes), english(), succeed()),
         test(scan_from(a, kInp), lit(L::www_x2E), succeed()),
-        test(scan_left_from(a, kInp), lit(L::empty), pass_token(), lit(L::oah2g), succeed()),
+        // After "...g2hao3 " the token stays Chinese; its syllables get the
+        // u-umlaut spelling as those of the next rule do (lv1lue2).
+        test(scan_left_from(a, kInp),
+             lit(L::empty),
+             pass_token(),
+             lit(L::oah2g),
+             opt(syllables(), call(spell_umlaut_v, s, x)),
+             succeed()),
         // Romanised syllables, also after the neutral quote that opens them:
         // the quote would otherwise make the word foreign (below), and a
         // foreign word of pinyin is silent.
-        test(scan_from(a, kInp),
-             opt(lit(L::x22)),
-             scan_position(s),
-             greedy(1, syllable()),
-             scan_position(x),
-             call(end_of_word, x),
-             call(spell_umlaut_v, s, x),
-             succeed()),
+        test(syllables(), call(end_of_word, x), call(spell_umlaut_v, s, x), succeed()),
         // The language around the token: the words before it, the first word
         // from it on (itself, when it is a word) and the one after that.
         wordBefore(),

@@ -5,6 +5,7 @@
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
+#include <rulix/rulekit_tokens.h>
 
 #include "forms_support.h"
 
@@ -219,4 +220,12 @@ int convert_chi_monetary_exp(Rulix_This_Struct *self, CV *a_arg, CV *p_arg, CV *
 int convert_chi_roman_num(Rulix_This_Struct *self, CV *, CV *) {
     Proc p(self, {});
     return p.run(action(fail()));
+}
+
+int isChineseSentence(Rulix_This_Struct *self, CV *a_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg);
+    return p.run(test(scan_left_from(a, kInp), pass_token(), find(P::uFg_x60), fail()),
+                 test(scan_from(a, kInp), find(P::the), find(P::the), fail()),
+                 action(succeed()));
 }

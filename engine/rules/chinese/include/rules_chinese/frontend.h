@@ -40,6 +40,9 @@ int process_amer_zip_code(Rulix_This_Struct *self, CV *a, CV *p);
 int is_math_exp(Rulix_This_Struct *self, CV *a);
 int convert_chi_monetary_exp(Rulix_This_Struct *self, CV *a, CV *p, CV *m, CV *n);
 int convert_chi_roman_num(Rulix_This_Struct *self, CV *a, CV *p);
+// Whether the text round a is a Chinese sentence: no English word before
+// it, not twice an English article after it. Nothing calls it yet.
+int isChineseSentence(Rulix_This_Struct *self, CV *a);
 
 // Letters and foreign words (frontend/letters.cpp).
 int set_foreign_word_vals(Rulix_This_Struct *self, CV *a);
