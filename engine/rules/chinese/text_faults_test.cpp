@@ -207,3 +207,27 @@ TEST(TextFaults, NonPhrasePausesAreSpoken) {
         EXPECT_EQ(n, cases[i].count) << cases[i].in << ": " << out[i];
     }
 }
+
+// Spelled text (`ts2) ends at its annotation after a run of blanks (the
+// input reader's wide gap: spelling ran on into it, the mode never ended
+// and the rest was read as sign and letter names).
+TEST(TextFaults, SpellingEndsAtTheAnnotationAfterBlanks) {
+    expectSaid({
+        {"ni3hao3 `ts2 ab  `ts0 shi4jie4.", "ni3 hao3 shi4 jie4"},
+        {"ni3hao3  `ts2 ab   `ts0  shi4jie4.", "ni3 hao3 shi4 jie4"},
+        // Letters and digits of pinyin by their Chinese names.
+        {"ni3hao3 `ts2  zhong1  `ts0 shi4jie4.", "ni3 hao3 zei4 ai1 qi1 ou1 en1 ji4 yi1 shi4 jie4"},
+        {"`ts2 ab  `ts0 ma1 ma1.", "ma1 ma1"},
+    });
+}
+
+// Pinyin after the context "...g2hao3 " stays Chinese, and its u-umlaut
+// typed as v is spelled as elsewhere (the syllable was read as letters).
+TEST(TextFaults, UmlautVAfterHao3) {
+    expectSaid({
+        {"beng2hao3 lv1lue2.", "beng2 hao3 lu:1 lue2"},
+        {"beng2hao3 nv3er2.", "beng2 hao3 nu:3 er2"},
+        {"ni3hao3 lv1lue2.", "ni3 hao3 lu:1 lue2"},
+        {repeated("beng2hao3", 11) + " lv4.", repeated("beng2 hao3 ", 11) + "lu:4"},
+    });
+}

@@ -631,3 +631,31 @@ TEST(ChineseDictionaries, EveryInputCharacterHasAName) {
 }
 
 }  // namespace
+
+// A Chinese sentence: no English word's mark anywhere left of the position
+// (one token away at least), and not two English articles right of it.
+TEST(ChineseSentence, NoEnglishMarkBeforeAndNoTwoArticlesAfter) {
+    const struct {
+        const char *text;
+        int at, result;
+    } cases[] = {
+        {"ni3hao3 shi4jie4", 8, 0},
+        {"`gFu.3_the ni3hao3", 11, 94},
+        // The mark must end one token or more before the position.
+        {"`gFu.3_the", 5, 94},
+        {"`gFu.3_the", 4, 0},
+        {"`gFu.3_the", 0, 0},
+        {"ni3 the cat and the dog", 0, 94},
+        {"ni3 the cat", 0, 0},
+        {"ni3 the these", 3, 94},
+        // An article after the position's first one counts only once.
+        {"ni3 the cat", 4, 0},
+        {"the the", 0, 0},
+    };
+    for (const auto &c : cases) {
+        Rig r(c.text);
+        ASSERT_TRUE(r.started);
+        r.range(c.at, c.at);
+        EXPECT_EQ(isChineseSentence(r.rx, &r.a), c.result) << c.text << " at " << c.at;
+    }
+}
