@@ -152,6 +152,9 @@ int convert_chi_year(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                    pass_char(ct::digit),
                    scan_position(e),
                    opt(lit(L::empty)),
+                   opt(lit(D::cat_mark),
+                       greedy(0, seq(no(lit(D::cat_end)), pass_token())),
+                       lit(D::cat_end)),
                    lit(D::nian2_L58),
                    call(end_of_word, e));
     };
@@ -176,24 +179,30 @@ int convert_chi_year(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
              call_ignoring(single_chars, a, e),
              set(end, e),
              succeed()),
-        // Four digits that end a word and open their phrase; a range of two.
+        // Four digits that end a word and open their phrase; a range of two
+        // before the year word. The range is tried first: its hyphen is a
+        // sign, so the test that no sign follows the year, made before it,
+        // would never let a range through. And a range closed by the year
+        // word is a range of years wherever it stands (ta1 zai4 2021-2023
+        // nian2): the phrase test keeps a lone four-digit number from
+        // being read as a year, which the year word already settles.
         test(scan_from(a, kInp),
              pass_char(ct::digit),
              pass_char(ct::digit),
              pass_char(ct::digit),
              pass_char(ct::digit),
              scan_position(y),
-             alt(seq(range2(), put_i(ph, 0)),
+             alt(range2(),
                  seq(scan_from(y, kInp),
                      no(alt(char_is(T::symbol), char_is(T::punct))),
                      call(end_of_word, y),
                      set(e, y),
-                     put_null(r))),
-             sync_at_or_left(a, stm::inton_phr, ph),
-             no_token_between(kWord, ph, a),
+                     put_null(r),
+                     sync_at_or_left(a, stm::inton_phr, ph),
+                     no_token_between(kWord, ph, a))),
              put(&g.number_format, &g.numf_year),
              call_ignoring(single_chars, a, y),
-             opt(not_null(r), replaceBy(y, r, D::zhi4), call_ignoring(single_chars, r, e)),
+             opt(not_null(r), replaceBy(y, r, D::dao4), call_ignoring(single_chars, r, e)),
              set(end, e),
              succeed()));
 }
