@@ -265,7 +265,19 @@ TEST(ChineseYears, AYearOpensItsPhrase) {
     EXPECT_EQ(heard(two.rx), "jiu3 ba1 nian2");
     Rig range("2008-2010 nian2");
     EXPECT_EQ(range.digits(0, 9), 0);
-    EXPECT_EQ(heard(range.rx), "er4 ling2 ling2 ba1 zhi4 er4 ling2 yi1 ling2 nian2");
+    EXPECT_EQ(heard(range.rx), "er4 ling2 ling2 ba1 dao4 er4 ling2 yi1 ling2 nian2");
+    // A range before its year word is one after a word of the phrase too
+    // (the romanizer's category mark before the year word: the rows of
+    // system/englishtext).
+    Rig after("zai4 2008-2010 nian2");
+    after.word(0, 4);
+    EXPECT_EQ(after.digits(5, 14), 0);
+    EXPECT_EQ(heard(after.rx), "zai4 er4 ling2 ling2 ba1 dao4 er4 ling2 yi1 ling2 nian2");
+    // A lone four-digit number there stays a number.
+    Rig lone("zai4 2008 ge4");
+    lone.word(0, 4);
+    EXPECT_EQ(lone.digits(5, 9), 0);
+    EXPECT_EQ(heard(lone.rx), "zai4 liang3 qian1 ling2 ba1 ge4");
 }
 
 TEST(ChinesePhoneNumbers, GroupsKeywordsAndPostcodes) {
