@@ -76,6 +76,13 @@ struct Syllable : acoustic_test::Rig {
         ptr(r.seg_end, at[2]);
     }
     bool ok = false;
+    // The same with a short variable of the rules set first.
+    static std::string durationWith(VarStruct RuleGlobals::*var, int value,
+                                    int (*adjust)(Rulix_This_Struct *, VarStruct *)) {
+        Syllable s(1, 1);
+        s.shortVar(s.g().*var, value);
+        return s.duration(adjust);
+    }
     // A transition duration of 100 ms after the adjustment.
     std::string duration(int (*adjust)(Rulix_This_Struct *, VarStruct *)) {
         VarStruct d = shortOf(100);
@@ -170,23 +177,20 @@ TEST(UncalledChineseProcedures, EachDoesWhatItsCallerWouldGet) {
         // shortens them, a strong one lengthens them.
         {"word_stress_adjust_trandur, level 2",
          [] {
-             Syllable s(1, 1);
-             s.shortVar(s.g().word_stress_level, 2);
-             return s.duration(word_stress_adjust_trandur);
+             return Syllable::durationWith(
+                 &RuleGlobals::word_stress_level, 2, word_stress_adjust_trandur);
          },
          "0 100"},
         {"word_stress_adjust_trandur, level -1",
          [] {
-             Syllable s(1, 1);
-             s.shortVar(s.g().word_stress_level, -1);
-             return s.duration(word_stress_adjust_trandur);
+             return Syllable::durationWith(
+                 &RuleGlobals::word_stress_level, -1, word_stress_adjust_trandur);
          },
          "0 60"},
         {"word_stress_adjust_trandur, level 6",
          [] {
-             Syllable s(1, 1);
-             s.shortVar(s.g().word_stress_level, 6);
-             return s.duration(word_stress_adjust_trandur);
+             return Syllable::durationWith(
+                 &RuleGlobals::word_stress_level, 6, word_stress_adjust_trandur);
          },
          "0 130"},
         // By the syllable's weight: weak before i shortest.
@@ -208,23 +212,20 @@ TEST(UncalledChineseProcedures, EachDoesWhatItsCallerWouldGet) {
         // By the word's syllable count.
         {"multisyllword_adjust_trandur, 5 syllables",
          [] {
-             Syllable s(1, 1);
-             s.shortVar(s.g().word_syll_total, 5);
-             return s.duration(multisyllword_adjust_trandur);
+             return Syllable::durationWith(
+                 &RuleGlobals::word_syll_total, 5, multisyllword_adjust_trandur);
          },
          "0 90"},
         {"multisyllword_adjust_trandur, 7 syllables",
          [] {
-             Syllable s(1, 1);
-             s.shortVar(s.g().word_syll_total, 7);
-             return s.duration(multisyllword_adjust_trandur);
+             return Syllable::durationWith(
+                 &RuleGlobals::word_syll_total, 7, multisyllword_adjust_trandur);
          },
          "0 80"},
         {"multisyllword_adjust_trandur, 1 syllable",
          [] {
-             Syllable s(1, 1);
-             s.shortVar(s.g().word_syll_total, 1);
-             return s.duration(multisyllword_adjust_trandur);
+             return Syllable::durationWith(
+                 &RuleGlobals::word_syll_total, 1, multisyllword_adjust_trandur);
          },
          "0 100"},
         // The nasal zero before a nasal.
