@@ -413,6 +413,33 @@ TEST(ChineseDictionaries, LookupsAndTheirConditions) {
         EXPECT_EQ(chi_abbr(r.rx, &r.a, &r.b), slash ? 0 : 94);
         EXPECT_EQ(heard(r.rx), slash ? "m miao3" : "m s");
     }
+    // A unit before the noun it measures: read, its period no sentence end;
+    // before another word it is no abbreviation and nothing changes.
+    const struct {
+        const char *text;
+        int result;
+        const char *heard;
+    } followers[] = {
+        {"in. diameter", 0, "cun4 diameter"},
+        {"in across", 0, "cun4 across"},
+        {"pr. earrings", 0, "dui4 earrings"},
+        {"pr. gloves", 0, "dui4 gloves"},
+        {"in. depth", 94, "in depth"},
+        {"pr earring", 94, "pr earring"},
+        {"in", 94, "in"},
+    };
+    for (const auto &f : followers) {
+        Rig r(f.text);
+        r.range(0, 2);
+        const std::string before = univ_test::inpText(r.rx);
+        EXPECT_EQ(chi_abbr(r.rx, &r.a, &r.b), f.result) << f.text;
+        EXPECT_EQ(heard(r.rx), f.heard) << f.text;
+        if (f.result == 0) {
+            EXPECT_EQ(r.g().abbr_type.sval, r.g().abbr_title.sval) << f.text;
+        } else {
+            EXPECT_EQ(univ_test::inpText(r.rx), before) << f.text;
+        }
+    }
     // A state's ZIP code.
     {
         Rig r("CA 94043");

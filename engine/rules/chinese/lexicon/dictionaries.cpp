@@ -98,6 +98,18 @@ int chi_abbr(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                    opt(equal(kind, &g.abbr_state), call_ignoring(process_amer_zip_code, e, e)),
                    succeed());
     };
+    // A unit before the noun it measures (its period and a space between):
+    // its expansion, and the period ends no sentence; else no abbreviation.
+    auto follower = [&](const Lit &expansion, const Lit &longer, const Lit &shorter) {
+        return action(alt(seq(scan_from(e, kInp),
+                              opt(lit(B::x2E)),
+                              lit(B::empty),
+                              alt(lit(longer), lit(shorter)),
+                              expand(insert(expansion)),
+                              put(kind, &g.abbr_title)),
+                          fail()),
+                      close());
+    };
     auto table = [&](const auto &t) {
         return seq(has_action_literal(t.at), expand(insert_action_literal(t.at)));
     };
@@ -122,5 +134,7 @@ int chi_abbr(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                                       put(kind, &g.abbr_title)),
                                   expand(insert(B::street))),
                               close())),
+                 label(246, follower(B::inch, B::diameter, B::across)),
+                 label(247, follower(B::pair, B::earrings, B::gloves)),
                  action(fail()));
 }
