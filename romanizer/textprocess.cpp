@@ -534,6 +534,15 @@ void TextProcess::walk() {
             m_afterNumber = false;
             continue;
         }
+        // A tilde between two numbers is a range: 3~5 reads 三到五 (left as
+        // it is, the tilde after a number is taken for a pronunciation
+        // override of the characters after it).
+        if (m_afterNumber && c == '~' && digitAt(m_pos + 1)) {
+            put("\xB5\xBD" /* 到 */);
+            ++m_pos;
+            m_afterNumber = false;
+            continue;
+        }
         if (m_afterNumber && c && strchr("+-xX=/*", c)) {
             processOperator();
             continue;

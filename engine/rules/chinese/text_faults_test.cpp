@@ -231,3 +231,20 @@ TEST(TextFaults, UmlautVAfterHao3) {
         {repeated("beng2hao3", 11) + " lv4.", repeated("beng2 hao3 ", 11) + "lu:4"},
     });
 }
+
+// A tilde between two numbers is a range; a 2 of its own before a
+// classifier or a unit of time (the romanizer's category mark) is liang3,
+// an ordinal 2 stays er4.
+TEST(TextFaults, RangesAndTwoBeforeAMeasureWord) {
+    expectSaid({
+        {"yue1 3~5 ren2.", "yue1 san1 dao4 wu3 ren2"},
+        {"10~15 du4.", "shi2 dao4 shi2 wu3 du4"},
+        {"3 `gXu.1_~ `gMm.1_5 ren2.", "san1 dao4 wu3 ren2"},
+        {"hao3 ~ ma1.", "hao3 bo1 lang4 hao4 ma1"},
+        {"deng3 2 `gQu23.2_fen1zhong1.", "deng3 liang3 fen1 zhong1"},
+        {"you3 2 `gNc3.1_ge4 ren2.", "you3 liang3 ge4 ren2"},
+        {"di4 2 `gNc3.1_ming2.", "di4 er4 ming2"},
+        {"12 `gNc3.1_ge4.", "shi2 er4 ge4"},
+        {"2 `gMu3.1_hao4.", "er4 hao4"},
+    });
+}
