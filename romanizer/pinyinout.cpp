@@ -330,6 +330,15 @@ bool Romanizer::wordToPinyin(const WordProperty &group, int first, int count) {
     return true;
 }
 
+// A sign whose reading is a fraction of what follows (qian1fen1zhi1):
+// said before the number it stands after.
+bool Romanizer::fractionSign(const WordProperty *node) const {
+    static const char kOf[] = "fen1zhi1";
+    const char *reading = node->m_eType == CT_CHISYMB ? m_words.pinyin(node) : nullptr;
+    const size_t n = reading ? strlen(reading) : 0;
+    return n > sizeof kOf - 1 && strcmp(reading + n - (sizeof kOf - 1), kOf) == 0;
+}
+
 int Romanizer::SentenceToPinyin() {
     int dropped = compressList();
     m_words.setAtFirst();
@@ -337,21 +346,36 @@ int Romanizer::SentenceToPinyin() {
     if (marks < 0) return -1;
     int count = m_words.count();
     int position = 0;
+    // Every write grows the output as it needs: one group can be far
+    // longer than any fixed margin.
+    auto write = [&](WordProperty &group, int first, int n) {
+        if (!wordToPinyin(group, first, n)) return false;
+        for (int j = first; j < first + n; ++j) position += m_words.at(j)->m_nBytes;
+        return true;
+    };
     for (int i = 0; i < count && i < 128;) {
         WordProperty group;
         int n = lookupProp(i, &group);
-        // Every write grows the output as it needs: one group can be far
-        // longer than any fixed margin.
-        if (!wordToPinyin(group, i, n)) {
+        // A sign read as a fraction of (qian1fen1zhi1, per mille) is said
+        // before its number, as Mandarin says 12 per mille: qian1fen1zhi1
+        // shi2er4.
+        WordProperty sign;
+        int k = 0;
+        // The sign alone: a mark after it stays after the number.
+        if (group.m_eType == CT_DIGIT && i + n < count && i + n < 128 &&
+            fractionSign(m_words.at(i + n))) {
+            sign = *m_words.at(i + n);
+            k = 1;
+        }
+        if ((k && !write(sign, i + n, k)) || !write(group, i, n)) {
             m_param->setError(RomErrMemory);
             return -1;
         }
-        for (int j = i; j < i + n; ++j) position += m_words.at(j)->m_nBytes;
         if (marks == 1) {
             marks = outputIndexOrParam(m_output, position);
             if (marks < 0) return -1;
         }
-        i += n;
+        i += n + k;
     }
     return dropped;
 }

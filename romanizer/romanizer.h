@@ -112,6 +112,7 @@ private:
     // Post-segmentation pass and output.
     int compressList();
     int SentenceToPinyin();
+    bool fractionSign(const WordProperty *node) const;
     int lookupProp(int first, WordProperty *group);
     bool wordToPinyin(const WordProperty &group, int first, int count);
     bool appendAnnotation(const WordProperty &group, int first, int count);

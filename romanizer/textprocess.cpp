@@ -39,6 +39,7 @@ const char kDian[] = "\xB5\xE3" /* 点 */;
 const char kComma[] = "\xA3\xAC" /* ， */;
 const char kMiddleDot[] = "\xA1\xA4" /* · */;
 const char kPercent[] = "\xB0\xD9\xB7\xD6\xD6\xAE" /* 百分之 */;
+const char kPerMille[] = "\xC7\xA7\xB7\xD6\xD6\xAE" /* 千分之 */;
 const char kFenZhi[] = "\xB7\xD6\xD6\xAE" /* 分之 */;
 const char kChuYi[] = "\xB3\xFD\xD2\xD4" /* 除以 */;
 const char kTimesTen[] = "\xB3\xCB\xD2\xD4\xCA\xAE\xB5\xC4" /* 乘以十的 */;
@@ -716,6 +717,7 @@ int TextProcess::processNumber() {
     const int start = m_pos;
     int i = start;
     int digits = 0, point = -1, expo = -1, slash = -1, percent = -1, lastComma = -1;
+    bool perMille = false;  // the sign at percent is the per-mille sign
     int groupDigits = 0;
     bool commas = false;
     for (;;) {
@@ -749,9 +751,11 @@ int TextProcess::processNumber() {
             if (slash >= 0 || digits == 0 || point >= 0 || expo >= 0 || commas || percent >= 0)
                 break;
             slash = i++;
-        } else if (c == '%') {
+        } else if (c == '%' || (c == 0xa1 && at(i + 1) == 0xeb) /* ‰ */) {
             if (!digitAt(i - 1) || expo >= 0 || slash >= 0 || commas) break;
-            percent = i++;
+            perMille = c != '%';
+            percent = i;
+            i += perMille ? 2 : 1;
             break;
         } else {
             break;
@@ -797,7 +801,7 @@ int TextProcess::processNumber() {
         if (expo > end) expo = -1;
         if (percent > end) percent = -1;
     }
-    if (end <= start || !(digitAt(end - 1) || at(end - 1) == '%')) {
+    if (end <= start || !(digitAt(end - 1) || at(end - 1) == '%' || (percent >= 0 && perMille))) {
         // only a sign was left
         int k = start;
         while (k < end && !isDigit(at(k))) ++k;
@@ -832,7 +836,7 @@ int TextProcess::processNumber() {
         ++s;
     }
     if (percent >= 0) {
-        put(kPercent);
+        put(perMille ? kPerMille : kPercent);
         if (point >= 0)
             readFloat(s, point, percent);
         else
