@@ -248,3 +248,16 @@ TEST(TextFaults, RangesAndTwoBeforeAMeasureWord) {
         {"2 `gMu3.1_hao4.", "er4 hao4"},
     });
 }
+
+// A letter with u-umlaut spelled between blanks is named, and what follows
+// the annotation that ends the spelling is read as words.
+TEST(TextFaults, SpelledUmlautLetterIsNamed) {
+    mandarin_say::Options o = mandarin_say::phonemeOptions();
+    std::vector<std::string> out;
+    std::string err;
+    ASSERT_TRUE(mandarin_say::run(o, {"Say  `ts2 \xfc   `ts0  please."}, &out, &err)) << err;
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NE(out[0].find("`[.1yu] `[.1Hm.0lxt]"), std::string::npos) << out[0];
+    EXPECT_NE(out[0].find("`[.1pliz]"), std::string::npos) << out[0];
+    EXPECT_EQ(out[0].find("fan3"), std::string::npos) << out[0];
+}
