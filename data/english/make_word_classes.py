@@ -12,7 +12,7 @@ in data/rules/dictionaries/english/LAYER/:
                                but action 86 (two).  The phones are CMU's weak form (the
                                first reading with AH0 or IH0 that keeps the first reading's
                                first consonant) where the action's stress is below 0, else its
-                               first reading; READINGS gives the few CMU
+                               first reading (a contraction always its first); READINGS gives the few CMU
                                lacks or the action writes otherwise, each with its reason.
   eng_gramm_cat_disambig_dict  the 13 words whose class the context settles (DISAMBIG)
   the word sets of SETS        written for the project; every member is a CMU word and no
@@ -443,10 +443,14 @@ def parse_fields(cols):
             "stress": int(stress)}
 
 
-def weak_or_first(prons, stress):
+def weak_or_first(key, prons, stress):
     # A weak form that drops the word's first consonant (him as IH0 M) is
     # CMU's record of connected speech: the phrase-level rules drop that h
-    # themselves, and a stressed him must keep it.
+    # themselves, and a stressed him must keep it.  A contraction is already
+    # its words' short form: its host keeps the vowel (I'm as AY1 M; CMU's
+    # AH0 M is I'm said fast, which the phrase-level reduction gives).
+    if "'" in key:
+        return prons[0]
     first = prons[0].split()[0]
     keeps = (lambda p: p.split()[0] == first) if first[-1].isalpha() else (lambda p: True)
     if stress < 0:
@@ -472,7 +476,7 @@ def main():
         # or more ("-" else, and for the readings by hand).
         if key in READINGS or key in TWO_LITERALS or kind == "homog":
             return "-"
-        digits = reading(weak_or_first(cmu[key], stress), symbol)[1]
+        digits = reading(weak_or_first(key, cmu[key], stress), symbol)[1]
         return digits if len(digits) > 1 else "-"
 
     def phones_of(key, stress, kind):
@@ -483,7 +487,7 @@ def main():
         if key in READINGS:
             names = READINGS[key]
         else:
-            names = reading(weak_or_first(cmu[key], stress), symbol)[0]
+            names = reading(weak_or_first(key, cmu[key], stress), symbol)[0]
         if kind == "negative":
             # The auxiliary's phones up to its syllabic n (CMU's AH0 N or N).
             parts = names.split()

@@ -300,3 +300,28 @@ TEST(Front2Marks, BetweenProperNames) {
         univ::setPtr(r.rx, r.g().sentence_start, start);
     }
 }
+
+// An e-mail address: each sign by its name, a part of one letter and a
+// last part of two spelled, the rest left to be read as words.
+TEST(Front2Letters, Address) {
+    struct Case {
+        const char *text;
+        int result;
+        const char *events;
+    } cases[] = {
+        {"a.b@work.co.uk x",
+         0,
+         "name(a:2) name(.:2) name(b:2) name(@:2) name(.:2) name(.:2) name(u:2) name(k:2)"},
+        {"tom_62@mail.net. x", 0, "name(_:2) name(@:2) name(.:2)"},
+        {"help-desk@firm.com x", 0, "name(-:2) name(@:2) name(.:2)"},
+        {"a.b.c x", 94, ""},
+        {"bob@mail x", 94, ""},
+        {"@mail.com x", 94, ""},
+    };
+    for (const Case &c : cases) {
+        HandRig r(c.text);
+        r.range(0, -1);
+        EXPECT_EQ(address(r.rx, &r.a), c.result) << c.text << " " << r.text();
+        EXPECT_EQ(r.log.all(), c.events) << c.text;
+    }
+}

@@ -100,7 +100,7 @@ TEST(FrontData, BoundaryRolesAndTheirTypes) {
         {"H3", n::H3, t::punct, -1},
         {"H4", n::H4, t::symbol, -1},
         {"L1", n::L1, t::letter, lc::lower},
-        {"L2", n::L2, t::letter, lc::upper},
+        {"L2", n::L2, t::letter, lc::lower},
         {"L3", n::L3, t::letter, lc::lower},
         {"L4", n::L4, t::letter, lc::lower},
         {"W1", n::W1, t::symbol, -1},

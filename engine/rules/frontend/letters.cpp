@@ -2,6 +2,7 @@
 // word, an abbreviation, a spelled acronym, a single letter, or (English)
 // a file-name extension after a dot.
 #include <front_literals.h>
+#include <mandarin/dict_numbers.h>
 #include <rulix/rulekit_anno.h>
 
 #include "front2_procs.h"
@@ -35,8 +36,12 @@ int letter_sequence(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     auto chinese = lang_is(g, g.lang_chinese);
     auto tone = sym_in(stm::inp,
                        {n::chi_tone_1, n::chi_tone_2, n::chi_tone_3, n::chi_tone_4, n::chi_tone_5});
+    // A glide counts outside Chinese, but w never stands for a word's vowel
+    // alone: "pwd" and "www" are spelled.
     auto vowel_here = alt(field_is(stm::inp, fld::inp::letter_type, lt::vow),
-                          seq(no(chinese), field_is(stm::inp, fld::inp::letter_type, lt::glid)));
+                          seq(no(chinese),
+                              no(is_char(n::consonant_glide)),
+                              field_is(stm::inp, fld::inp::letter_type, lt::glid)));
     return p.run(
         require(type_right(cur, ct::letter)),
         // An apostrophe between letters stays inside the word ("don't",
@@ -79,7 +84,7 @@ int letter_sequence(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
                  call(single_letter, cur, next)),
              ignore(normalize_letters, cur, next),
              put_i(done, 1)),
-        // No vowel (outside Chinese no glide either): spelled.
+        // No vowel (outside Chinese no glide but w either): spelled.
         test(is_eq(done, 0), scan_from(cur, stm::inp), vowel_here, put_i(vowel, 1)),
         test(is_eq(done, 0),
              is_eq(vowel, 0),
@@ -90,6 +95,13 @@ int letter_sequence(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
                             scan_from(v, stm::inp),
                             vowel_here,
                             put_i(vowel, 1)))),
+        // A name the English names dictionary reads ("bmw") keeps its reading.
+        test(is_eq(done, 0),
+             is_eq(vowel, 0),
+             english,
+             range(cur, next),
+             in_actions(dict_no::action::pnames),
+             put_i(vowel, 1)),
         test(is_eq(done, 0), is_eq(vowel, 0), ignore(spell_out_sequence, cur, next)),
         test(is_eq(done, 0), ignore(normalize_letters, cur, next)),
         test(english, ignore(reset_right_endptr, next, enclitic, trail)),

@@ -1,7 +1,10 @@
-// English dates (month, day and year with one separator twice), the day
+// English dates (month, day and year with one separator twice, or the
+// year first, said month first), the day
 // after a month name read as an ordinal, written ordinal suffixes, and
 // four-digit years read as two pairs.
 #include <rules_english/frontend.h>
+
+#include <rules_universal/structure_procs.h>
 
 #include "number_forms.h"
 
@@ -11,6 +14,8 @@ using namespace engnum_forms;
 namespace {
 namespace N = engnum::L::eng_num;
 namespace L = engnum::L::eng_date;
+namespace I = engnum::L::eng_iso;
+namespace IF = engnum::F::eng_iso;
 
 auto month() {
     return alt(seq(lit(N::d1), alt(lit(N::d0_Z1), lit(N::d1), lit(N::d2))),
@@ -29,9 +34,9 @@ auto readPair(VarStruct *from, VarStruct *to, VarStruct *here) {
 int convert_eng_date(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Ptr a(p, a_arg), m(p), ds(p), de(p), ys(p), y(p), e(p), here(p), ye(p), ms(p);
+    Ptr a(p, a_arg), m(p), ds(p), de(p), ys(p), y(p), e(p), here(p), ye(p), ms(p), day(p);
     InOut end(p, b_arg);
-    Short four(p), found(p);
+    Short four(p), found(p), month_no(p);
     // The year first (2023-08-09, 2023/8/9): a four-digit year, the same
     // separator twice, a month and a day of at most 31.
     auto yearFirst = [&](const Lit &sep) {
@@ -70,15 +75,49 @@ int convert_eng_date(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
                    no(char_is(ct::digit)),
                    call(end_of_word, e));
     };
+    auto monthName = [&](int n, const Lit &l) {
+        return seq(is_eq(month_no, n), range(ms, m), insert(l));
+    };
     return p.run(
-        // Read in its order: the year as years are, the month, the day.
+        // Said as a date written out: the month's name, the day as an
+        // ordinal, then the year after a comma (the year's digits copied
+        // there, the year and its separator gone from the front).
         test(alt(yearFirst(L::JM), yearFirst(L::DV)),
-             set(end, de),
+             scan_from(ms, kInp),
+             first_match(IF::month, month_no),
+             at_position(m, here),
              put(&g.number_format, &g.numf_date),
+             // Each part read in place: the year as years are, the month by
+             // its name, the day as an ordinal ("thirtieth").
              alt(seq(call(valid_year_sequence, y), call_ignoring(convert_to_eng_year, a, y, ye)),
                  seq(put_i(&g.digit_count, 4), call_ignoring(convert_large_numbers, a, ye))),
-             readPair(ms, m, here),
-             readPair(ds, end, here),
+             alt(monthName(1, I::january),
+                 monthName(2, I::february),
+                 monthName(3, I::march),
+                 monthName(4, I::april),
+                 monthName(5, I::may),
+                 monthName(6, I::june),
+                 monthName(7, I::july),
+                 monthName(8, I::august),
+                 monthName(9, I::september),
+                 monthName(10, I::october),
+                 monthName(11, I::november),
+                 monthName(12, I::december)),
+             range(m, ds),
+             insert(I::WS),
+             set(day, de),
+             call_ignoring(convert_to_eng_ordinal, ds, e, day),
+             alt(seq(one_token(ds, e, here), call_ignoring(convert_eng_single_digit, ds, e)),
+                 seq(call_ignoring(convert_eng_double, ds, e),
+                     opt(seq(scan_left_from(e, kInp), lit(L::nee), before(day, N::empty))))),
+             // Then the year's words moved after the day and a comma.
+             after(day, I::YS),
+             scan_from(day, kInp),
+             lit(I::YS),
+             scan_position(e),
+             call_ignoring(copy_string, a, ye, ys, e),
+             call_ignoring(delete_inp_from_right, a, ms),
+             set(end, e),
              succeed()),
         test(alt(date(L::DV), date(L::JM)),
              set(end, e),

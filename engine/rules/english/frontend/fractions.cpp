@@ -159,9 +159,11 @@ int convert_eng_degrees(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_
     InOut end(p, b_arg);
     Short scale(p);
     return p.run(
+        // "100 °C": the blank, or the romanizer's gap before the sign's own
+        // group, is read with the sign.
         test(scan_from(a, kInp),
-             opt(is_char(val::inp_name::separator)),
              scan_position(d),
+             opt(blanks()),
              lit(L::DEG),
              scan_position(x),
              opt(alt(seq(lit(L::SCF), put_i(scale, 1)), seq(lit(L::SCC), put_i(scale, 2)))),

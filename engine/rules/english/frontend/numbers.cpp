@@ -78,7 +78,10 @@ int convert_eng_digits_to_words(Rulix_This_Struct *self, VarStruct *a_arg, VarSt
         test(call(trailing_suffix, end, end), succeed()),
         test(call(convert_eng_degrees, end, end), succeed()),
         test(equal(&g.number_format, &g.numf_year), succeed()),
-        test(call(add_eng_point_digits, end, end), succeed()),
+        // "98.6°F": a temperature may have point digits.
+        test(call(add_eng_point_digits, end, end),
+             opt(call(convert_eng_degrees, end, end)),
+             succeed()),
         action(call_ignoring(convert_eng_fraction, end, end), succeed()));
 }
 

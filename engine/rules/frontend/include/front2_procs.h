@@ -40,6 +40,9 @@ int set_letter_name_wordcats(Rulix_This_Struct *self);
 int single_letter(Rulix_This_Struct *self, FV *cur, FV *next);
 int three_letter_extension(Rulix_This_Struct *self, FV *cur);
 
+// E-mail addresses (addresses.cpp).
+int address(Rulix_This_Struct *self, FV *cur);
+
 // Digit strings to number words (number_words.cpp).
 int convert_digits_to_words(Rulix_This_Struct *self, FV *start, FV *end);
 int convert_digits(Rulix_This_Struct *self, FV *start, FV *end);
