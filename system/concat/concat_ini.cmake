@@ -21,8 +21,10 @@ else()
 endif()
 set(voice1 "0 50 69 30 0 0 50 92")
 set(voice2 "1 50 81 30 0 50 50 100")
+# 6.1's voice 2 at half the volume.
+set(quiet2 "1 50 81 30 0 50 50 50")
 string(REPLACE "[6.0]\n"
-       "[6.1]\nConcatenative=1\nVoice1Dataset6.1.11025=${voice1} 31 ${DIR}/voice2.ds\nVoice2Dataset6.1.11025=${voice2} 31 ${DIR}/voice2.ds\n"
+       "[6.1]\nConcatenative=1\nVoice1Dataset6.1.11025=${voice1} 31 ${DIR}/voice2.ds\nVoice2Dataset6.1.11025=${quiet2} 31 ${DIR}/voice2.ds\n"
        dialect "${section}")
 string(REPLACE "[6.0]\n"
        "[6.0]\nConcatenative=1\nVoice2Dataset6.0.11025=${voice2} 31 ${DIR}/voice2.ds\n"

@@ -186,23 +186,29 @@ TEST_F(ConcatenativeSwitch, OutputChangesKeepTheLibrarySpeaking) {
     EXPECT_EQ(switches(s), std::vector<intptr_t>{}) << "no change of voice kind";
 }
 
-// A volume the text sets reaches the library: half the amplitude.
-TEST_F(ConcatenativeSwitch, AVolumeInTheTextReachesTheLibrary) {
-    Speaker s(setup());
+// A voice change in the text to a voice whose dataset speaks at half the
+// volume (6.1's voice 2): the engine reports the voice's volume, and the
+// library hears it, as it hears a volume the text sets itself.
+TEST_F(ConcatenativeSwitch, AVolumeTheEngineReportsReachesTheLibrary) {
+    Speaker s(setup(kDialect1));
     ASSERT_TRUE(s.ok()) << s.error();
-    ASSERT_TRUE(ulxCopyVoice(s.handle(), 2, 0));
     ASSERT_GE(ulxSetParam(s.handle(), ulxAnnotationsInText, 1), 0);
-    Peak full, half;
-    s.blockData = &full;
+    Peak first, quiet, set;
     s.onBlock = &Peak::take;
+    s.blockData = &first;
     ASSERT_TRUE(s.say("你好。"));
-    s.blockData = &half;
+    s.blockData = &quiet;
     lib.get("reset");
-    ASSERT_TRUE(s.say("`vv50 你好。")) << s.error();
-    spokenByTheLibrary(s, "at volume 50");
-    EXPECT_GT(full.peak, kConcatAmplitude * 3 / 4);
-    EXPECT_LE(half.peak, kConcatAmplitude / 2);
-    EXPECT_GT(half.peak, kConcatAmplitude / 4);
+    ASSERT_TRUE(s.say("`v2 你好。")) << s.error();
+    spokenByTheLibrary(s, "voice 2");
+    s.blockData = &set;
+    ASSERT_TRUE(s.say("`vv25 你好。")) << s.error();
+    // Voice 1 at 92, voice 2 at 50, then 25.
+    EXPECT_GT(first.peak, kConcatAmplitude * 3 / 4);
+    EXPECT_LE(quiet.peak, kConcatAmplitude / 2);
+    EXPECT_GT(quiet.peak, kConcatAmplitude / 4);
+    EXPECT_LE(set.peak, kConcatAmplitude / 4);
+    EXPECT_GT(set.peak, kConcatAmplitude / 8);
 }
 
 // Word indices asked for while the library speaks are given to it too.
