@@ -240,6 +240,9 @@ TEST_F(ConcatenativeSwitch, WordIndicesFollowALanguageChange) {
 
     Speaker s(setup(kDialect1));
     ASSERT_TRUE(s.ok()) << s.error();
+    // Spoken once: the wish is sent, in 6.1.
+    ASSERT_TRUE(s.say(kText)) << s.error();
+    EXPECT_EQ(lib.get("phrases"), 2);
     ASSERT_GE(ulxSetParam(s.handle(), ulxLanguageDialect, kCharacters), 0);
     lib.get("reset");
     ASSERT_TRUE(s.say(kText)) << s.error();
