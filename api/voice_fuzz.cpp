@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!parseVoice(again.c_str(), back, &why) || memcmp(back, params, sizeof back) != 0)
         ulxfuzz::fail("voice", "what it took does not read back the same");
     const std::string withRest = again + after;
-    if (!parseVoice(withRest.c_str(), back, &why, &rest) || memcmp(back, params, sizeof back) != 0 ||
-        after != rest)
+    if (!parseVoice(withRest.c_str(), back, &why, &rest) ||
+        memcmp(back, params, sizeof back) != 0 || after != rest)
         ulxfuzz::fail("voice", "what follows the eight numbers changed the voice");
     return 0;
 }

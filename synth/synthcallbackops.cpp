@@ -66,31 +66,15 @@ void SynthCallbacks::enhancedSPRCallback() {
 
 void SynthCallbacks::registerConcat(int kind, bool on) {
     ConcatenationManager *concat = m_thread.getConcatMngr();
-    if (concat == nullptr) return;
-    void *callback = nullptr;
-    switch (kind) {
-    case 0:
-        callback = reinterpret_cast<void *>(SynthThread::staticSynthCallback);
-        break;
-    case 1:
-        callback = reinterpret_cast<void *>(staticWordCallback);
-        break;
-    case 2:
-        callback = reinterpret_cast<void *>(staticWordIndexCallback);
-        break;
-    case 3:
-        callback = reinterpret_cast<void *>(staticZembrelPhonemeCallback);
-        break;
-    case 4:
-        callback = reinterpret_cast<void *>(staticUserIndexCallback);
-        break;
-    case 5:
-        callback = reinterpret_cast<void *>(staticSynthesisBreakCallback);
-        break;
-    default:
-        return;
-    }
-    concat->registerCallback(kind, on ? callback : nullptr, &m_thread);
+    // By kind, in the order of the kinds.
+    void *const callbacks[] = {reinterpret_cast<void *>(SynthThread::staticSynthCallback),
+                               reinterpret_cast<void *>(staticWordCallback),
+                               reinterpret_cast<void *>(staticWordIndexCallback),
+                               reinterpret_cast<void *>(staticZembrelPhonemeCallback),
+                               reinterpret_cast<void *>(staticUserIndexCallback),
+                               reinterpret_cast<void *>(staticSynthesisBreakCallback)};
+    if (concat == nullptr || kind < 0 || kind > 5) return;
+    concat->registerCallback(kind, on ? callbacks[kind] : nullptr, &m_thread);
 }
 
 // The library's callbacks for a concatenative voice: samples, phonemes,

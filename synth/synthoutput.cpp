@@ -141,7 +141,8 @@ int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsample
     m_thread.indexCallbacksOn();
     if (m_thread.callbackFlags() & kCallbackUserIndex)
         m_thread.callbacks().registerConcat(4);
-    else if ((m_thread.callbackFlags() & kCallbackWord) && concatManager->usingConcatenativeEngine())
+    else if ((m_thread.callbackFlags() & kCallbackWord) &&
+             concatManager->usingConcatenativeEngine())
         m_thread.callbacks().registerConcat(1);
     m_thread.callbacks().registerConcat(5);
     ULX_LOG_DEBUG(kOutputLog, "returning: %d", result);

@@ -31,15 +31,6 @@ using system_speaker::Speaker;
 constexpr ULXLanguageDialect kDialect1 = 0x60801;
 const char kText[] = "你好，中国人。";
 
-struct Peak {
-    int peak = 0;
-    static void take(void *data, const short *samples, int count) {
-        auto *self = static_cast<Peak *>(data);
-        for (int i = 0; i < count; ++i)
-            self->peak = std::max(self->peak, std::abs(static_cast<int>(samples[i])));
-    }
-};
-
 // Samples of a linear 16-bit wav file (its data chunk), -1 when unreadable.
 long wavSamples(const std::string &path) {
     FILE *f = fopen(path.c_str(), "rb");
@@ -48,7 +39,8 @@ long wavSamples(const std::string &path) {
     size_t n = fread(b.data(), 1, b.size(), f);
     fclose(f);
     for (size_t i = 12; i + 8 <= n;) {
-        unsigned long size = b[i + 4] | b[i + 5] << 8 | b[i + 6] << 16 | (unsigned long)b[i + 7] << 24;
+        unsigned long size =
+            b[i + 4] | b[i + 5] << 8 | b[i + 6] << 16 | (unsigned long)b[i + 7] << 24;
         if (b[i] == 'd' && b[i + 1] == 'a' && b[i + 2] == 't' && b[i + 3] == 'a')
             return static_cast<long>(std::min<size_t>(size, n - i - 8) / 2);
         i += 8 + size;
@@ -193,8 +185,8 @@ TEST_F(ConcatenativeSwitch, AVolumeTheEngineReportsReachesTheLibrary) {
     Speaker s(setup(kDialect1));
     ASSERT_TRUE(s.ok()) << s.error();
     ASSERT_GE(ulxSetParam(s.handle(), ulxAnnotationsInText, 1), 0);
-    Peak first, quiet, set;
-    s.onBlock = &Peak::take;
+    SamplePeak first, quiet, set;
+    s.onBlock = &SamplePeak::take;
     s.blockData = &first;
     ASSERT_TRUE(s.say("你好。"));
     s.blockData = &quiet;
@@ -293,7 +285,8 @@ TEST_F(ConcatenativeSwitch, PhonemesBeforeALanguageChangeAreKept) {
         return 0;
     };
     ASSERT_EQ(ulxRegisterCallback2(h, take, &data, 0, nullptr), 0);
-    ASSERT_EQ(ulxRegisterPhonemeBuffer2(h, buffer.data(), static_cast<int32_t>(buffer.size()), 7), 0);
+    ASSERT_EQ(ulxRegisterPhonemeBuffer2(h, buffer.data(), static_cast<int32_t>(buffer.size()), 7),
+              0);
     // Without a sentence mark the engine keeps the text until a flush.
     const char first[] = "ni3hao3";
     ASSERT_EQ(ulxAddText2(h, first, static_cast<int32_t>(strlen(first)), 1, 1, 0), 0);
