@@ -239,11 +239,14 @@ int SynthThread::initialize(LangIdentifier *language) {
         engine->registerEnhancedSPRCallback(SynthCallbacks::staticEnhancedSPRCallback, this);
     }
     // The start-up annotations report no characters or indices.
-    if (m_callbackFlag & kCallbackUserIndex)
+    if (m_callbackFlag & kCallbackUserIndex) {
         engine->registerUserIndexCallback(nullptr, this);
-    else if (m_callbackFlag & kCallbackWord)
+        m_callbacks.registerConcat(4, false);
+    } else if (m_callbackFlag & kCallbackWord) {
         engine->registerWordCallback(nullptr, this);
-    m_pConcatManager->registerCallback(5, nullptr, this);
+        m_callbacks.registerConcat(2, false);
+    }
+    m_callbacks.registerConcat(5, false);
 
     m_internalAnnotation = 1;
     if (engine->processRemaining(kStartAnnotation) != 0) result = -15;
