@@ -18,6 +18,19 @@ const char kOutputLog[] = "ulxdesk";
 const char kFormantOutput[] = "`espr0 `esp1";
 const char kConcatOutput[] = "`esp2";
 const char kPhonemeOutput[] = "`espr1 `esp0";
+
+// Index callbacks on after a buffer's set-up, the library's with the
+// engine's: user indices, or characters while a dataset speaks, and the
+// synthesis breaks.
+void bufferCallbacksOn(SynthThread &thread) {
+    thread.indexCallbacksOn();
+    if (thread.callbackFlags() & kCallbackUserIndex)
+        thread.callbacks().registerConcat(4);
+    else if ((thread.callbackFlags() & kCallbackWord) &&
+             thread.getConcatMngr()->usingConcatenativeEngine())
+        thread.callbacks().registerConcat(1);
+    thread.callbacks().registerConcat(5);
+}
 }  // namespace
 
 SynthOutput::SynthOutput(SynthThread &thread)
@@ -138,13 +151,7 @@ int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsample
             m_sampleFormat = *format;
         }
     }
-    m_thread.indexCallbacksOn();
-    if (m_thread.callbackFlags() & kCallbackUserIndex)
-        m_thread.callbacks().registerConcat(4);
-    else if ((m_thread.callbackFlags() & kCallbackWord) &&
-             concatManager->usingConcatenativeEngine())
-        m_thread.callbacks().registerConcat(1);
-    m_thread.callbacks().registerConcat(5);
+    bufferCallbacksOn(m_thread);
     ULX_LOG_DEBUG(kOutputLog, "returning: %d", result);
     return result;
 }
@@ -172,8 +179,15 @@ int32_t SynthOutput::newAudioFormat(ULXaudioFormat *format) {
         result = -15;
     }
     m_thread.indexCallbacksOn();
-    m_thread.getConcatMngr()->registerCallback(
-        5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
+    if (!(m_thread.callbackFlags() & kCallbackUserIndex) &&
+        (m_thread.callbackFlags() & kCallbackWord)) {
+        const uint32_t language = m_thread.packedLanguage();
+        if (m_thread.getConcatMngr()->engineSupportsConcatenative(
+                static_cast<unsigned char>(language >> 16 & 0xff),
+                static_cast<unsigned char>(language & 0xff)))
+            m_thread.callbacks().registerConcat(1);
+    }
+    m_thread.callbacks().registerConcat(5);
     if (m_thread.getConcatMngr()->setParam(17, rate, 0) == -1) result = -15;
     const bool concat = m_thread.getConcatMngr()->usingConcatenativeEngine() != 0;
     if (result != 0 || rate != 22050) {
@@ -262,7 +276,7 @@ int32_t SynthOutput::registerPhonemeBuffer(void *buffer, int32_t size) {
         m_thread.getULXstate()->phonemesOff();
         m_thread.getRomMngr()->setParam(1001, 0);
     }
-    m_thread.indexCallbacksOn();
+    bufferCallbacksOn(m_thread);
     if (result != 0) {
         delete[] staging;
         return result;
