@@ -122,8 +122,11 @@ ADDED = {"read": [("present", "R IY1 D"), ("past", "R EH1 D")],
 # Each with the stress set its readings' stress gives (noun 1 0, verb 0 1).
 # learned, which festlex-cmu does not tag, took the rule list's place for a word the class
 # reads: the participle's l R n d and the adjective's l R n I d (a learned man).
+# minute, which festlex-cmu tags with one reading: the time's m I n x t and the
+# adjective's m Y n y u t (CMU's third reading: the parts are minute, minute details).
 HAND_CLASS_WORDS = [("refuse", "noun_verb", "R EH1 F Y UW2 S | R AH0 F Y UW1 Z"),
-                    ("learned", "verb_adj", "L ER1 N D | L ER1 N IH0 D")]
+                    ("learned", "verb_adj", "L ER1 N D | L ER1 N IH0 D"),
+                    ("minute", "noun_adj", "M IH1 N AH0 T | M AY0 N Y UW1 T")]
 HAND_CLASS_STRESS = {"refuse": "noun_verb_10"}
 # A reading no CMU entry holds as it stands, and the CMU readings it is made from.
 DERIVED = {INVALID_ALT: ("IH2 N V AE1 L AH0 D", "IH1 N V AH0 L IH0 D")}
@@ -557,7 +560,7 @@ def rewrite_words(symbol):
 def add_hand_stress():
     """Each word of HAND_CLASS_STRESS into its stress set, kept sorted."""
     for w, name in sorted(HAND_CLASS_STRESS.items()):
-        path = os.path.join(OUT, name + ".tsv")
+        path = make_dictionaries.dict_path(name)
         with open(path, encoding="utf-8") as f:
             lines = f.read().splitlines()
         head = [l for l in lines if l.startswith("#")]

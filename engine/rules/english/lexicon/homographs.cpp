@@ -284,7 +284,6 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
         return seq(scan_from(wl, kWord), catIn(cats));
     };
     auto next = [&] { return nextWord(wr, nl, nr, true); };
-    auto nextIn = [&](int set) { return seq(next(), member(nl, nr, set)); };
     auto prevIn = [&](int set) { return seq(prevWord(wl, pl, pr, true), member(pl, pr, set)); };
     // The word after, past a definite determiner.
     auto afterDet = [&](int set) {
@@ -430,6 +429,114 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
                        end(t.nounEnd, &g.pos_noun)));
     };
     KeptPtr &x = f.x, &y = f.y, &z = f.z;
+    // The word that begins at l (none when l is null) passes the test;
+    // begins with the letters.
+    auto wordIs = [&](VarStruct *l, auto test) {
+        return seq(not_null(l), scan_from(l, kWord), test);
+    };
+    auto prevBegins = [&](VarStruct *l, auto letters) {
+        return seq(not_null(l), scan_from(l, kInp), letters);
+    };
+    // lead, first rule that holds: the guide's l i d (A) or the metal's
+    // l E d (B). The neighbours first: the words before (pl .. pr, ql .. qr)
+    // and after (nl .. nr), the one after ending before an apostrophe
+    // (singer's: singer).
+    auto leadRules = [&](auto reading) {
+        auto &guide = t.verb;
+        auto &metal = t.noun;
+        auto exact = [&](VarStruct *l, VarStruct *r, const Lit &w) {
+            return seq(not_null(l), exactly(l, r, t1, w));
+        };
+        return seq(
+            opt(prevWord(wl, pl, pr, true)),
+            opt(not_null(pl), prevWord(pl, ql, qr, true)),
+            opt(next()),
+            opt(not_null(nl),
+                scan_from(nl, kInp),
+                greedy(1, english_affix::letter()),
+                scan_position(x),
+                lit(C::lead_mark),
+                greedy(1, english_affix::letter()),
+                scan_position(y),
+                same_place(kInp, y, nr),
+                put(nr, x)),
+            alt(seq(morphAfter(rr, mt::ing), reading(guide)),
+                seq(morphAfter(rr, mt::ed), reading(metal)),
+                seq(not_null(nl), member(nl, nr, st::leading_words), reading(guide)),
+                seq(exact(pl, pr, C::lead_ultimately), reading(guide)),
+                seq(wordIs(pl, sub(wsub::def)),
+                    alt(prevBegins(ql, lit(C::lead_increased)), prevBegins(ql, lit(C::lead_hold))),
+                    reading(guide)),
+                // the race's lead: a definite determiner some words back, the
+                // word after it in 's, the determiner the second word before.
+                seq(toPrev(wl, true),
+                    many(0, 254, pass_token()),
+                    scan_position(x),
+                    sub(wsub::def),
+                    next_token(x, kWord, nullptr, y),
+                    endsWith(y, z, t1, C::lead_poss),
+                    prevBegins(ql,
+                               seq(lit(C::lead_t),
+                                   alt(lit(C::lead_he), lit(C::lead_his), lit(C::lead_hat)))),
+                    reading(guide)),
+                seq(not_null(nl),
+                    scan_from(wl, kInp),
+                    lit(C::lead_on),
+                    scan_position(x),
+                    same_place(kInp, x, nr),
+                    reading(guide)),
+                seq(own({wc::adj}), reading(metal)),
+                seq(not_null(nl), member(nl, nr, st::Pb_words), reading(metal)),
+                seq(alt(no(own({wc::noun})), own({wc::adj})),
+                    not_null(nl),
+                    scan_from(nl, kWord),
+                    alt(cat(wc::det), sub(wsub::poss)),
+                    reading(guide)),
+                seq(alt(exact(pl, pr, C::lead_melts),
+                        exact(pl, pr, C::lead_melting),
+                        exact(pl, pr, C::lead_molten)),
+                    reading(metal)),
+                seq(alt(no(same_place(kInp, rl, wl)), no(same_place(kInp, rr, wr))),
+                    reading(guide)),
+                seq(wordIs(pl, subIn({wsub::def, wsub::poss})),
+                    prevBegins(ql,
+                               alt(lit(C::lead_follow),
+                                   lit(C::lead_took),
+                                   lit(C::lead_tak),
+                                   lit(C::lead_in))),
+                    reading(guide)),
+                seq(wordIs(pl, sub(wsub::of)), reading(metal)),
+                seq(wordIs(pl, sub(wsub::than)),
+                    alt(seq(not_null(ql), call(is_comparative_adj, ql, qr)),
+                        exact(ql, qr, C::lead_heavier),
+                        seq(not_null(ql),
+                            prevWord(ql, x, y, true),
+                            alt(exactly(x, y, t1, C::lead_more), exactly(x, y, t1, C::lead_less)))),
+                    reading(metal)),
+                seq(own({wc::verb}), reading(guide)),
+                seq(own({wc::noun}), reading(metal)),
+                seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_noun), reading(metal)),
+                reading(guide)));
+    };
+    // ally: the verb's x l Y (A) or the noun's A l Y (B). Inside a longer
+    // word the verb's, stressed on its last syllable (allied); after an, or
+    // before a word of ally_words (ally forces), the noun's, an adjective;
+    // else the verb's.
+    auto allyRules = [&](auto reading) {
+        return seq(opt(nextWord(rr, nl, nr, true)),
+                   alt(seq(alt(no(same_place(kInp, rl, wl)), no(same_place(kInp, rr, wr))),
+                           reading(t.verb),
+                           put_i(&g.dict_stress_pattern, 1)),
+                       seq(endsWith(wl, x, t1, C::ally_an),
+                           alt(atBoundary(x, y), position_sync(x, kInp, kWord)),
+                           reading(t.noun),
+                           markOn(wl, wr, fld::word::category, wc::adj)),
+                       seq(not_null(nl),
+                           member(nl, nr, st::ally_words),
+                           reading(t.noun),
+                           markOn(wl, wr, fld::word::category, wc::adj)),
+                       seq(reading(t.verb), markOn(wl, wr, fld::word::category, wc::verb))));
+    };
     const homog_rules_a::Places placesA{g, rl, rr, wl, wr, pl, pr, nl, nr, ql, qr, x, y, z, t1};
     const homograph_rules_b::Place place{g, rl, rr, wl, wr, nl, nr, pl, pr, ql, qr, t1};
     auto named = [&](auto reading) {
@@ -463,34 +570,8 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
                     seq(own({wc::noun, wc::adj}), reading(t.noun)),
                     seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_verb), reading(t.verb)),
                     reading(t.noun))),
-            seq(has_action_literal(t.lead),
-                alt(seq(morphAfter(rr, mt::ing), reading(t.verb)),
-                    seq(morphAfter(rr, mt::ed), reading(t.noun)),
-                    seq(nextIn(st::leading_words), reading(t.verb)),
-                    // Right after a preposition other than the infinitive's
-                    // to, with no determiner: the metal (made of lead).
-                    seq(prevWord(wl, pl, pr, true),
-                        scan_from(pl, kWord),
-                        cat(wc::prep),
-                        no(sub(wsub::inf)),
-                        reading(t.noun)),
-                    seq(own({wc::adj}), reading(t.noun)),
-                    seq(nextIn(st::Pb_words), reading(t.noun)),
-                    seq(own({wc::verb}), reading(t.verb)),
-                    seq(own({wc::noun}), reading(t.noun)),
-                    seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_noun), reading(t.noun)),
-                    reading(t.verb)),
-                leadMarks()),
-            seq(has_action_literal(t.ally),
-                alt(seq(no(same_place(kInp, rl, wl)),
-                        reading(t.verb),
-                        put_i(&g.dict_stress_pattern, 1)),
-                    seq(no(same_place(kInp, rr, wr)),
-                        reading(t.verb),
-                        put_i(&g.dict_stress_pattern, 1)),
-                    seq(nextIn(st::ally_words), reading(t.noun)),
-                    seq(own({wc::noun}), reading(t.noun)),
-                    reading(t.verb))));
+            seq(has_action_literal(t.lead), leadRules(reading), leadMarks()),
+            seq(has_action_literal(t.ally), allyRules(reading)));
     };
     return readingStatements(g, rl, rr, dict_no::action::homog_roots, kRoots, named);
 }
