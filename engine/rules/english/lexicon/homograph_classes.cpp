@@ -154,9 +154,15 @@ int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *roo
     Ptr a(p), b(p), x(p);
     // The verb right after its subject (she lives here, I refuse); so is
     // a word in s after a noun in no s of its own before a preposition or
-    // a determiner (my aunt lives in Ohio).
+    // a determiner (my aunt lives in Ohio), and a word between a plural
+    // noun or who and the infinitive's to (workers refuse to sign).
     auto subject = [&] {
         return alt(h.afterSubject(a, b),
+                   seq(prevWord(h.wl, a, b, true),
+                       scan_from(a, kWord),
+                       alt(seq(cat(wc::noun), num(wn::pl)), cat(wc::wh)),
+                       scan_from(&g.next1_left, kWord),
+                       sub(wsub::inf)),
                    seq(endsWith(h.wr, x, h.t, L::s),
                        prevWord(h.wl, a, b, true),
                        scan_from(a, kWord),

@@ -174,9 +174,19 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
                        seq(lit(C::bass_sea), scan_position(t), same_place(kInp, t, pr)),
                        lit(C::bass_stripe)));
     };
+    // Past an adjective before the word the catch may stand three words
+    // back (caught a large bass).
     auto caughtBefore = [&] {
         return seq(prevWord(l, pl, pr, true),
-                   alt(catchWord(), seq(prevWord(pl, pl, pr, true), catchWord())));
+                   alt(catchWord(),
+                       seq(scan_from(pl, kWord),
+                           catIn({wc::adj, wc::noun_adj}),
+                           prevWord(pl, pl, pr, true),
+                           scan_from(pl, kWord),
+                           cat(wc::det),
+                           prevWord(pl, pl, pr, true),
+                           catchWord()),
+                       seq(prevWord(pl, pl, pr, true), catchWord())));
     };
     // The characters past the blank after the word: the next word's first.
     auto charsAfterNext = [&](const Lit &text) { return nextStarts(false, lit(text)); };

@@ -467,7 +467,7 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
                 seq(wordIs(pl, sub(wsub::def)),
                     alt(prevBegins(ql, lit(C::lead_increased)), prevBegins(ql, lit(C::lead_hold))),
                     reading(guide)),
-                // the race's lead: a definite determiner some words back, the
+                // the team's lead: a definite determiner some words back, the
                 // word after it in 's, the determiner the second word before.
                 seq(toPrev(wl, true),
                     many(0, 254, pass_token()),
@@ -492,8 +492,8 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
                     scan_from(nl, kWord),
                     alt(cat(wc::det), sub(wsub::poss)),
                     reading(guide)),
-                seq(alt(exact(pl, pr, C::lead_melts),
-                        exact(pl, pr, C::lead_melting),
+                seq(alt(exact(pl, pr, C::lead_pours),
+                        exact(pl, pr, C::lead_pouring),
                         exact(pl, pr, C::lead_molten)),
                     reading(metal)),
                 seq(alt(no(same_place(kInp, rl, wl)), no(same_place(kInp, rr, wr))),
