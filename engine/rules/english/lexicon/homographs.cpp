@@ -64,6 +64,7 @@ struct ClassReadings {
     const Lit *piece1[N], *piece2[N], *piece3[N], *nounEnd[N], *verbEnd[N];
     homograph_c::MarkedReadings<N> marked;  // read by capital, dialect, letters, alone
     int32_t pattern[N];                     // readings stressed alike: CMU's pattern (0 none)
+    int32_t adjPattern[N];  // a noun-adjective word's pattern: its adjective's (minute)
 };
 
 #define HOMOG_NV(d, n) t.nounVerb[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
@@ -86,6 +87,9 @@ struct ClassReadings {
     t.piece1[n] = &E::d::A##n##_1, t.piece2[n] = &E::d::A##n##_2, t.piece3[n] = &E::d::A##n##_3, \
     t.nounEnd[n] = &E::d::A##n##_4, t.verbEnd[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
+// The pattern of a noun-adjective word is its adjective's alone: the
+// noun's stress is left to the rules.
+#define HOMOG_ADJ_PATTERN(d, n) t.adjPattern[n] = t.pattern[n], t.pattern[n] = 0;
 #define HOMOG_CAPITAL(d, n) t.marked.capital[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_DIALECT(d, n) HOMOG_NV(d, n) t.marked.dialect[n] = &E::d::A##n;
 // separate undecided keeps the verb's reading, as its class order had it.
@@ -135,6 +139,7 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
     ENG_HOMOG_WORDS_ADJ_VERB(HOMOG_AV)
     ENG_HOMOG_WORDS_NOUN_ADJ(HOMOG_NA)
     ENG_HOMOG_WORDS_PATTERNS(HOMOG_PATTERN)
+    ENG_HOMOG_WORDS_NOUN_ADJ(HOMOG_ADJ_PATTERN)
     return t;
 }
 #undef HOMOG_NV
@@ -143,6 +148,7 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_VN
 #undef HOMOG_AV
 #undef HOMOG_PATTERN
+#undef HOMOG_ADJ_PATTERN
 #undef HOMOG_WIND
 #undef HOMOG_LEAD
 #undef HOMOG_ALLY
@@ -211,7 +217,10 @@ auto readingStatements(RuleGlobals &g, VarStruct *rl, VarStruct *rr, int dict,
                        alt(seq(is(&g.pos_adj), reading(t.adj)), reading(t.verb))),
                    seq(has_action_literal(t.nounAdj),
                        call_ignoring(test_noun_adj, rl, rr),
-                       alt(seq(is(&g.pos_adj), reading(t.adj)), reading(t.noun))),
+                       alt(seq(is(&g.pos_adj),
+                               reading(t.adj),
+                               put_action_number(t.adjPattern, &g.dict_stress_pattern)),
+                           reading(t.noun))),
                    seq(has_action_literal(t.triple),
                        call_ignoring(test_nva, rl, rr),
                        alt(seq(is(&g.pos_verb), reading(t.verb)),
