@@ -579,6 +579,16 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
                     seq(own({wc::noun, wc::adj}), reading(t.noun)),
                     seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_verb), reading(t.verb)),
                     reading(t.noun))),
+            // content after be or before with or to is the adjective,
+            // which sounds as the verb (he was content, content with it).
+            seq(exactly(rl, rr, t1, C::content),
+                same_place(kInp, rl, wl),
+                same_place(kInp, rr, wr),
+                alt(seq(toPrev(wl, true), skipAdvNot(), sub(wsub::be)),
+                    seq(next(),
+                        alt(exactly(nl, nr, t1, C::content_with),
+                            seq(scan_from(nl, kWord), sub(wsub::inf))))),
+                reading(t.verb)),
             seq(has_action_literal(t.lead), leadRules(reading), leadMarks()),
             seq(has_action_literal(t.ally), allyRules(reading)));
     };
