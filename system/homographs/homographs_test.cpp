@@ -69,9 +69,8 @@ std::vector<bool> loweredGroups(const std::string &notation) {
         }
         size_t digits = at + 1;
         while (digits < notation.size() && notation[digits] == '0') ++digits;
-        const bool zeros = digits > at + 1 &&
-                           (digits == notation.size() || notation[digits] == ' ' ||
-                            notation[digits] == '`');
+        const bool zeros = digits > at + 1 && (digits == notation.size() ||
+                                               notation[digits] == ' ' || notation[digits] == '`');
         lowered = lowered || zeros;
     }
     return out;
@@ -225,7 +224,7 @@ TEST(HomographSentences, ReadAsTheSentenceCallsFor) {
     }
     const int count = static_cast<int>(rows.size()) * 2;
     std::printf("homograph_sentences %d/%d\n", hits, count);
-    EXPECT_GE(hits, 180) << "homograph_sentences";
+    EXPECT_GE(hits, 184) << "homograph_sentences";
 }
 
 }  // namespace
