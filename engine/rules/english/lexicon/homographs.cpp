@@ -270,13 +270,19 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f);
 //   after (past a definite determiner) in wind_words makes the verb (wind
 //   the clock, wind up); a noun or adjective the noun; else the class test,
 //   the noun by default;
-// - lead: -ing makes the verb, -ed the metal (leaded); the word after in
-//   leading_words the verb (lead the way), right after a preposition but
-//   to the metal (made of lead), in Pb_words the metal (lead
-//   pipe); else the word's own class, the class test, the verb by default;
+// - lead: its list in order, the guide's l i d (A) against the metal's
+//   l E d (B): -ing A, -ed B; the word after in leading_words A (lead
+//   singer); after ultimately A; after the, behind a word that begins
+//   increased or hold, A; the team's lead A; lead on A; an adjective B; the
+//   word after in Pb_words B (lead pipe); before a determiner or a
+//   possessive A; after pours, pouring, molten B; inside a longer word A;
+//   the lead after follow, took, tak-, in A; after of B; after than behind a
+//   comparative, heavier, more or less B; then the word's own class, the
+//   class test's noun B, else A;
 // - ally: inside a longer word the verb's reading, stress on its last
-//   syllable (allied); the word after in ally_words, or a noun, the
-//   noun's (ally forces, the ally); else the verb's;
+//   syllable (allied); after an, or before a word of ally_words, the
+//   noun's, marked an adjective (an ally, ally forces); else the verb's,
+//   marked a verb (they ally with);
 // - close: the adjective's s before -r, -st, -ly, -ness, -fist (closely),
 //   the verb's z before -d, -s; z before of (the close of day), before
 //   deal(s), and at an ending (came to a close, and); z before a
