@@ -141,12 +141,19 @@ TEST(HomographSentences, ReadingsInTheNotation) {
               loweredGroups(" `vv92`00 `[.0Xt] `[.1twEn.0ti] `0 `[.1plHs] `[+ni3] `2 `[.1wHn]."));
 }
 
-// Words their context reads (context_rows.tsv), in both kinds of text:
-// every row is read right, its phones, its stress and, where the row says,
-// its stress in the phrase.
-TEST(HomographSentences, EveryContextRowReadsRight) {
-    const std::vector<Row> rows = readRows("context_rows.tsv");
-    ASSERT_GE(rows.size(), 70u);
+// One row's sentence as spoken: its notation, its words and where the
+// row's word stands among them, the reading wanted as ARPAbet phones.
+struct Spoken {
+    std::string notation;
+    std::vector<std::string> words, want;
+    size_t at = 0;
+    bool pinyin = false;
+};
+
+// Each row spoken in character text, then in pinyin text, one instance
+// for each kind; check(row, spoken) judges it.
+template <class Check>
+void speakEach(const std::vector<Row> &rows, Check check) {
     const ef::Alphabet &a = alphabet();
     for (ULXLanguageDialect language : {kCharacters, kPinyin}) {
         system_speaker::Setup setup = recordingSetup();
@@ -157,29 +164,42 @@ TEST(HomographSentences, EveryContextRowReadsRight) {
         for (const Row &r : rows) {
             SCOPED_TRACE(r.sentence + (language == kPinyin ? " (pinyin)" : ""));
             ASSERT_FALSE(r.word.empty());
-            const std::vector<std::string> want = arpabetOf(r.reading, a);
-            ASSERT_FALSE(want.empty()) << r.reading;
-            ASSERT_TRUE(r.phrase.empty() || r.phrase == "stressed" || r.phrase == "unstressed")
-                << r.phrase;
-            const std::vector<std::string> words = wordsOf(r.sentence);
-            size_t at = 0;
-            while (at < words.size() && words[at] != r.word) ++at;
-            ASSERT_LT(at, words.size()) << "no " << r.word;
-            const std::string notation = s.phonemes(r.sentence);
+            Spoken sp;
+            sp.pinyin = language == kPinyin;
+            sp.want = arpabetOf(r.reading, a);
+            ASSERT_FALSE(sp.want.empty()) << r.reading;
+            sp.words = wordsOf(r.sentence);
+            while (sp.at < sp.words.size() && sp.words[sp.at] != r.word) ++sp.at;
+            ASSERT_LT(sp.at, sp.words.size()) << "no " << r.word;
+            sp.notation = s.phonemes(r.sentence);
             EXPECT_EQ(0, s.status()) << s.error();
             ulxClearErrors(s.h);
-            const std::vector<std::string> groups = ef::englishGroups(notation);
-            ASSERT_EQ(groups.size(), words.size()) << notation;
-            EXPECT_TRUE(ef::readsAsWhole(want, groups[at], a))
-                << r.word << " is not " << r.reading << ": " << notation;
-            if (!r.phrase.empty()) {
-                const std::vector<bool> lowered = loweredGroups(notation);
-                ASSERT_EQ(lowered.size(), words.size()) << notation;
-                EXPECT_EQ(r.phrase == "unstressed", lowered[at])
-                    << r.word << " is not " << r.phrase << " in the phrase: " << notation;
-            }
+            check(r, sp);
         }
     }
+}
+
+// Words their context reads (context_rows.tsv), in both kinds of text:
+// every row is read right, its phones, its stress and, where the row says,
+// its stress in the phrase.
+TEST(HomographSentences, EveryContextRowReadsRight) {
+    const std::vector<Row> rows = readRows("context_rows.tsv");
+    ASSERT_GE(rows.size(), 70u);
+    const ef::Alphabet &a = alphabet();
+    speakEach(rows, [&](const Row &r, const Spoken &sp) {
+        ASSERT_TRUE(r.phrase.empty() || r.phrase == "stressed" || r.phrase == "unstressed")
+            << r.phrase;
+        const std::vector<std::string> groups = ef::englishGroups(sp.notation);
+        ASSERT_EQ(groups.size(), sp.words.size()) << sp.notation;
+        EXPECT_TRUE(ef::readsAsWhole(sp.want, groups[sp.at], a))
+            << r.word << " is not " << r.reading << ": " << sp.notation;
+        if (!r.phrase.empty()) {
+            const std::vector<bool> lowered = loweredGroups(sp.notation);
+            ASSERT_EQ(lowered.size(), sp.words.size()) << sp.notation;
+            EXPECT_EQ(r.phrase == "unstressed", lowered[sp.at])
+                << r.word << " is not " << r.phrase << " in the phrase: " << sp.notation;
+        }
+    });
 }
 
 // Every row, in both kinds of text; a row read wrong in either is a miss,
@@ -190,38 +210,20 @@ TEST(HomographSentences, ReadAsTheSentenceCallsFor) {
     ASSERT_GE(rows.size(), 60u);
     const ef::Alphabet &a = alphabet();
     int hits = 0;
-    for (ULXLanguageDialect language : {kCharacters, kPinyin}) {
-        system_speaker::Setup setup = recordingSetup();
-        setup.language = language;
-        Speaker s(setup);
-        ASSERT_NE(NULL_ULX_HAND, s.h);
-        ASSERT_TRUE(s.useBuffer());
-        for (const Row &r : rows) {
-            ASSERT_FALSE(r.word.empty()) << r.sentence;
-            const std::vector<std::string> want = arpabetOf(r.reading, a);
-            ASSERT_FALSE(want.empty()) << r.sentence << ": " << r.reading;
-            const std::vector<std::string> words = wordsOf(r.sentence);
-            size_t at = 0;
-            while (at < words.size() && words[at] != r.word) ++at;
-            ASSERT_LT(at, words.size()) << r.sentence << ": no " << r.word;
-            const std::string notation = s.phonemes(r.sentence);
-            EXPECT_EQ(0, s.status()) << r.sentence << ": " << s.error();
-            ulxClearErrors(s.h);
-            EXPECT_EQ(std::vector<std::string>{},
-                      notation_check::syllablesWithoutVowel(notation, a))
-                << r.sentence << ": syllables without a vowel in " << notation;
-            const std::vector<std::string> groups = ef::englishGroups(notation);
-            const bool right =
-                groups.size() == words.size() && ef::readsAsWhole(want, groups[at], a);
-            hits += right;
-            if (!right)
-                std::printf("  miss%s %s %s: %s\n",
-                            language == kPinyin ? " (pinyin)" : "",
-                            r.sentence.c_str(),
-                            r.reading.c_str(),
-                            notation.c_str());
-        }
-    }
+    speakEach(rows, [&](const Row &r, const Spoken &sp) {
+        EXPECT_EQ(std::vector<std::string>{}, notation_check::syllablesWithoutVowel(sp.notation, a))
+            << "syllables without a vowel in " << sp.notation;
+        const std::vector<std::string> groups = ef::englishGroups(sp.notation);
+        const bool right =
+            groups.size() == sp.words.size() && ef::readsAsWhole(sp.want, groups[sp.at], a);
+        hits += right;
+        if (!right)
+            std::printf("  miss%s %s %s: %s\n",
+                        sp.pinyin ? " (pinyin)" : "",
+                        r.sentence.c_str(),
+                        r.reading.c_str(),
+                        sp.notation.c_str());
+    });
     const int count = static_cast<int>(rows.size()) * 2;
     std::printf("homograph_sentences %d/%d\n", hits, count);
     EXPECT_GE(hits, 184) << "homograph_sentences";
