@@ -44,7 +44,7 @@ SETS = [
     ("ter_words", "words after which tear is the verb (tear it up)",
      "up apart off down open away into out"),
     ("wind_words", "words beside wind that make it the verb (wind up the clock)",
-     "up down around round back clock watch"),
+     "up down around round back clock watch rope thread yarn string wire cable hose tape bandage spring"),
     ("record_words", "nouns after which record is the attributive noun (record player)",
      "player players company companies label labels store stores time high low number "
      "book books holder collection"),

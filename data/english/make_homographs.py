@@ -122,8 +122,13 @@ ADDED = {"read": [("present", "R IY1 D"), ("past", "R EH1 D")],
 # Each with the stress set its readings' stress gives (noun 1 0, verb 0 1).
 # learned, which festlex-cmu does not tag, took the rule list's place for a word the class
 # reads: the participle's l R n d and the adjective's l R n I d (a learned man).
+# minute, which festlex-cmu tags with one reading: the time's m I n x t and the
+# adjective's m Y n y u t (CMU's third reading: the parts are minute, minute details),
+# the adjective stressed 0 1 (a noun-adjective word's pattern is its adjective's; the
+# noun's stress is the rules').
 HAND_CLASS_WORDS = [("refuse", "noun_verb", "R EH1 F Y UW2 S | R AH0 F Y UW1 Z"),
-                    ("learned", "verb_adj", "L ER1 N D | L ER1 N IH0 D")]
+                    ("learned", "verb_adj", "L ER1 N D | L ER1 N IH0 D"),
+                    ("minute", "noun_adj", "M IH1 N AH0 T | M AY0 N Y UW1 T", "1")]
 HAND_CLASS_STRESS = {"refuse": "noun_verb_10"}
 # A reading no CMU entry holds as it stands, and the CMU readings it is made from.
 DERIVED = {INVALID_ALT: ("IH2 N V AE1 L AH0 D", "IH1 N V AH0 L IH0 D")}
@@ -513,10 +518,10 @@ def write_dictionary(name, members, keys, symbol, default_of):
 
 def write_hand_class(f, after, symbol):
     """The rows of HAND_CLASS_WORDS, numbered on from action after."""
-    for n, (w, kind, readings) in enumerate(HAND_CLASS_WORDS, after + 1):
+    for n, (w, kind, readings, *pattern) in enumerate(HAND_CLASS_WORDS, after + 1):
         phones = " | ".join(make_dictionaries.reading(r, symbol)[0]
                             for r in readings.split(" | "))
-        f.write("\t".join((w, "-", "-", str(n), phones, kind, "-")) + "\n")
+        f.write("\t".join((w, "-", "-", str(n), phones, kind, (pattern or ["-"])[0])) + "\n")
 
 
 def rewrite_words(symbol):
@@ -543,7 +548,7 @@ def rewrite_words(symbol):
         for w, a, ph, k, pat in shaped_rows:
             f.write("\t".join((w, "-", "-", a, ph, k, pat)) + "\n")
         n = len(shaped_rows)
-        hand = {w for w, _, _ in HAND_CLASS_WORDS}
+        hand = {row[0] for row in HAND_CLASS_WORDS}
         for w in names:
             if w in taken or w in hand:
                 continue
@@ -557,7 +562,7 @@ def rewrite_words(symbol):
 def add_hand_stress():
     """Each word of HAND_CLASS_STRESS into its stress set, kept sorted."""
     for w, name in sorted(HAND_CLASS_STRESS.items()):
-        path = os.path.join(OUT, name + ".tsv")
+        path = make_dictionaries.dict_path(name)
         with open(path, encoding="utf-8") as f:
             lines = f.read().splitlines()
         head = [l for l in lines if l.startswith("#")]

@@ -23,6 +23,7 @@ namespace ef = english_fidelity;
 
 struct Row {
     std::string sentence, word, reading;
+    std::string phrase;  // "stressed", "unstressed" or empty: not checked
 };
 
 std::string readFile(const std::string &path) {
@@ -32,22 +33,47 @@ std::string readFile(const std::string &path) {
     return s.str();
 }
 
-std::vector<Row> readRows() {
+std::vector<Row> readRows(const char *name = "rows.tsv") {
     std::vector<Row> rows;
-    std::stringstream in(readFile(std::string(TEST_SOURCE_DIR) + "/rows.tsv"));
+    std::stringstream in(readFile(std::string(TEST_SOURCE_DIR) + "/" + name));
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#' || line.rfind("sentence\t", 0) == 0) continue;
         std::vector<std::string> f;
         std::stringstream fields(line);
         for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
         Row r;
-        if (f.size() == 3)
-            r = {f[0], f[1], f[2]};
+        if (f.size() == 3 || f.size() == 4)
+            r = {f[0], f[1], f[2], f.size() == 4 ? f[3] : ""};
         else
             r.sentence = "bad row: " + line;  // no word: fails, named
         rows.push_back(r);
     }
     return rows;
+}
+
+// For each English group of the notation, whether a level annotation of 0
+// or below (`0, `00) stands between it and the group before: the phrase
+// has lowered the word.
+std::vector<bool> loweredGroups(const std::string &notation) {
+    std::vector<bool> out;
+    bool lowered = false;
+    for (size_t at = 0; at < notation.size(); ++at) {
+        if (notation[at] != '`') continue;
+        if (notation.compare(at, 2, "`[") == 0) {
+            const size_t end = notation.find(']', at);
+            if (notation.compare(at + 2, 1, "+") != 0) out.push_back(lowered);
+            lowered = false;
+            if (end == std::string::npos) break;
+            at = end;
+            continue;
+        }
+        size_t digits = at + 1;
+        while (digits < notation.size() && notation[digits] == '0') ++digits;
+        const bool zeros = digits > at + 1 && (digits == notation.size() ||
+                                               notation[digits] == ' ' || notation[digits] == '`');
+        lowered = lowered || zeros;
+    }
+    return out;
 }
 
 const ef::Alphabet &alphabet() {
@@ -111,6 +137,69 @@ TEST(HomographSentences, ReadingsInTheNotation) {
     EXPECT_FALSE(ef::readsAsWhole(arpabetOf(".1rE.0kRd", a), ".0rI.1kcrd", a));
     EXPECT_EQ((std::vector<std::string>{"i", "will", "record", "it"}),
               wordsOf("I will record it."));
+    EXPECT_EQ((std::vector<bool>{true, false, true, false}),
+              loweredGroups(" `vv92`00 `[.0Xt] `[.1twEn.0ti] `0 `[.1plHs] `[+ni3] `2 `[.1wHn]."));
+}
+
+// One row's sentence as spoken: its notation, its words and where the
+// row's word stands among them, the reading wanted as ARPAbet phones.
+struct Spoken {
+    std::string notation;
+    std::vector<std::string> words, want;
+    size_t at = 0;
+    bool pinyin = false;
+};
+
+// Each row spoken in character text, then in pinyin text, one instance
+// for each kind; check(row, spoken) judges it.
+template <class Check>
+void speakEach(const std::vector<Row> &rows, Check check) {
+    const ef::Alphabet &a = alphabet();
+    for (ULXLanguageDialect language : {kCharacters, kPinyin}) {
+        system_speaker::Setup setup = recordingSetup();
+        setup.language = language;
+        Speaker s(setup);
+        ASSERT_NE(NULL_ULX_HAND, s.h);
+        ASSERT_TRUE(s.useBuffer());
+        for (const Row &r : rows) {
+            SCOPED_TRACE(r.sentence + (language == kPinyin ? " (pinyin)" : ""));
+            ASSERT_FALSE(r.word.empty());
+            Spoken sp;
+            sp.pinyin = language == kPinyin;
+            sp.want = arpabetOf(r.reading, a);
+            ASSERT_FALSE(sp.want.empty()) << r.reading;
+            sp.words = wordsOf(r.sentence);
+            while (sp.at < sp.words.size() && sp.words[sp.at] != r.word) ++sp.at;
+            ASSERT_LT(sp.at, sp.words.size()) << "no " << r.word;
+            sp.notation = s.phonemes(r.sentence);
+            EXPECT_EQ(0, s.status()) << s.error();
+            ulxClearErrors(s.h);
+            check(r, sp);
+        }
+    }
+}
+
+// Words their context reads (context_rows.tsv), in both kinds of text:
+// every row is read right, its phones, its stress and, where the row says,
+// its stress in the phrase.
+TEST(HomographSentences, EveryContextRowReadsRight) {
+    const std::vector<Row> rows = readRows("context_rows.tsv");
+    ASSERT_GE(rows.size(), 70u);
+    const ef::Alphabet &a = alphabet();
+    speakEach(rows, [&](const Row &r, const Spoken &sp) {
+        ASSERT_TRUE(r.phrase.empty() || r.phrase == "stressed" || r.phrase == "unstressed")
+            << r.phrase;
+        const std::vector<std::string> groups = ef::englishGroups(sp.notation);
+        ASSERT_EQ(groups.size(), sp.words.size()) << sp.notation;
+        EXPECT_TRUE(ef::readsAsWhole(sp.want, groups[sp.at], a))
+            << r.word << " is not " << r.reading << ": " << sp.notation;
+        if (!r.phrase.empty()) {
+            const std::vector<bool> lowered = loweredGroups(sp.notation);
+            ASSERT_EQ(lowered.size(), sp.words.size()) << sp.notation;
+            EXPECT_EQ(r.phrase == "unstressed", lowered[sp.at])
+                << r.word << " is not " << r.phrase << " in the phrase: " << sp.notation;
+        }
+    });
 }
 
 // Every row, in both kinds of text; a row read wrong in either is a miss,
@@ -121,41 +210,23 @@ TEST(HomographSentences, ReadAsTheSentenceCallsFor) {
     ASSERT_GE(rows.size(), 60u);
     const ef::Alphabet &a = alphabet();
     int hits = 0;
-    for (ULXLanguageDialect language : {kCharacters, kPinyin}) {
-        system_speaker::Setup setup = recordingSetup();
-        setup.language = language;
-        Speaker s(setup);
-        ASSERT_NE(NULL_ULX_HAND, s.h);
-        ASSERT_TRUE(s.useBuffer());
-        for (const Row &r : rows) {
-            ASSERT_FALSE(r.word.empty()) << r.sentence;
-            const std::vector<std::string> want = arpabetOf(r.reading, a);
-            ASSERT_FALSE(want.empty()) << r.sentence << ": " << r.reading;
-            const std::vector<std::string> words = wordsOf(r.sentence);
-            size_t at = 0;
-            while (at < words.size() && words[at] != r.word) ++at;
-            ASSERT_LT(at, words.size()) << r.sentence << ": no " << r.word;
-            const std::string notation = s.phonemes(r.sentence);
-            EXPECT_EQ(0, s.status()) << r.sentence << ": " << s.error();
-            ulxClearErrors(s.h);
-            EXPECT_EQ(std::vector<std::string>{},
-                      notation_check::syllablesWithoutVowel(notation, a))
-                << r.sentence << ": syllables without a vowel in " << notation;
-            const std::vector<std::string> groups = ef::englishGroups(notation);
-            const bool right =
-                groups.size() == words.size() && ef::readsAsWhole(want, groups[at], a);
-            hits += right;
-            if (!right)
-                std::printf("  miss%s %s %s: %s\n",
-                            language == kPinyin ? " (pinyin)" : "",
-                            r.sentence.c_str(),
-                            r.reading.c_str(),
-                            notation.c_str());
-        }
-    }
+    speakEach(rows, [&](const Row &r, const Spoken &sp) {
+        EXPECT_EQ(std::vector<std::string>{}, notation_check::syllablesWithoutVowel(sp.notation, a))
+            << "syllables without a vowel in " << sp.notation;
+        const std::vector<std::string> groups = ef::englishGroups(sp.notation);
+        const bool right =
+            groups.size() == sp.words.size() && ef::readsAsWhole(sp.want, groups[sp.at], a);
+        hits += right;
+        if (!right)
+            std::printf("  miss%s %s %s: %s\n",
+                        sp.pinyin ? " (pinyin)" : "",
+                        r.sentence.c_str(),
+                        r.reading.c_str(),
+                        sp.notation.c_str());
+    });
     const int count = static_cast<int>(rows.size()) * 2;
     std::printf("homograph_sentences %d/%d\n", hits, count);
-    EXPECT_GE(hits, 180) << "homograph_sentences";
+    EXPECT_GE(hits, 184) << "homograph_sentences";
 }
 
 }  // namespace

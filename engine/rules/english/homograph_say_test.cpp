@@ -140,7 +140,7 @@ TEST(HomographSay, ByTheWordsStressLevel) {
     sayEach({
         {"I sat amongst them.", "`[.0x.1mHGst]"},
         {"Whereas he left, I stayed.", "`[.0wE.1rAz]"},
-        {"Whereas.", "`[.1wEr.0Az]"},
+        {"Whereas.", "`[.0wE.1rAz]"},
         {"more than this.", "`[.0DXn]"},
         {"we shall see.", "`[.0Sxl]"},
         {"once upon a time.", "`[.2x.1pan]"},

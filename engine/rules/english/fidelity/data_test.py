@@ -493,8 +493,8 @@ class Homographs(unittest.TestCase):
         for name in ("homog_roots", "eng_homog_words"):
             keys |= {r[0] for r in rows(os.path.join(self.DICTS, name + ".tsv"), header=False)}
         # The roots, the whole words read by class and those of a shape of their own,
-        # and the class-read words written by hand (refuse, learned).
-        self.assertEqual(len(keys), 56 + 62 + 62 + 2)
+        # and the class-read words written by hand (refuse, learned, minute).
+        self.assertEqual(len(keys), 56 + 62 + 62 + 3)
         for name in self.PRONUNCIATION:
             other = {r[0].lower() for r in rows(os.path.join(self.DICTS, name + ".tsv"),
                                                header=False)}

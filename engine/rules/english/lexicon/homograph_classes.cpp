@@ -2,8 +2,9 @@
 // verb or adjective) from its affixes, then from its own category and
 // its context, left in homog_pos (0 when nothing decides). The
 // dictionary and the stress rules pick the reading by it. With them the
-// tests they lean on that later folders ask as well: a copula verb, the
-// root before a word's suffix and clitics, a noun phrase's start.
+// tests they lean on that later folders ask as well: a copula verb, a
+// comparative, the root before a word's suffix and clitics, a noun
+// phrase's start.
 #include <mandarin/engine_instance.h>
 #include <rules_english/lexicon.h>
 
@@ -153,9 +154,15 @@ int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *roo
     Ptr a(p), b(p), x(p);
     // The verb right after its subject (she lives here, I refuse); so is
     // a word in s after a noun in no s of its own before a preposition or
-    // a determiner (my aunt lives in Ohio).
+    // a determiner (my aunt lives in Ohio), and a word between a plural
+    // noun or who and the infinitive's to (workers refuse to sign).
     auto subject = [&] {
         return alt(h.afterSubject(a, b),
+                   seq(prevWord(h.wl, a, b, true),
+                       scan_from(a, kWord),
+                       alt(seq(cat(wc::noun), num(wn::pl)), cat(wc::wh)),
+                       scan_from(&g.next1_left, kWord),
+                       sub(wsub::inf)),
                    seq(endsWith(h.wr, x, h.t, L::s),
                        prevWord(h.wl, a, b, true),
                        scan_from(a, kWord),
@@ -176,6 +183,30 @@ int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *roo
              catIn({wc::noun, wc::adj, wc::noun_adj}),
              h.answer(&g.pos_noun)),
         h.none());
+}
+
+int is_comparative_adj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right) {
+    namespace L = english::L::is_comparative_adj;
+    Proc p(self, {kWord});
+    Ptr wl(p, word_left), wr(p, word_right), x(p), t(p);
+    Short level(p);
+    return p.run(test(scan_from(wl, kWord), catIn({wc::noun, wc::verb, wc::adv}), fail()),
+                 test(scan_from(wl, kWord),
+                      read_field(kWord, fld::word::stress_level, level),
+                      is_lt(level, 1),
+                      fail()),
+                 test(alt(exactly(wl, wr, t, L::more),
+                          exactly(wl, wr, t, L::less),
+                          exactly(wl, wr, t, L::worse),
+                          exactly(wl, wr, t, L::better),
+                          exactly(wl, wr, t, L::lesser),
+                          exactly(wl, wr, t, L::further),
+                          exactly(wl, wr, t, L::farther)),
+                      succeed()),
+                 test(endsWith(wr, x, t, L::er),
+                      vowelSomewhereBefore(x),
+                      no(member(wl, wr, st::no_suffix_strip)),
+                      succeed()));
 }
 
 int is_copula_verb(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right) {

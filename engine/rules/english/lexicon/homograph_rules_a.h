@@ -4,7 +4,8 @@
 //   noun's a); the verb before -ed; else the class test. The verb stressed
 //   on its last syllable, the noun first with a secondary;
 // - live: the adjective's l Y v in alive, lively, livestock, their lives,
-//   live wire, live from New York, is live, live animals; the verb's l I v
+//   live wire, live from New York, is live, live animals, played live
+//   music, a live show; the verb's l I v
 //   inside a longer word (outlive, lived, living, liver), after who at an
 //   ending (people who live.); then the word's class and the class tests.
 //   Its word is marked by the reading chosen.
@@ -152,6 +153,23 @@ auto named(const Places &s, Reading reading) {
                     adj()),
                 seq(toPrev(s.wl, true), skipAdvNot(), sub(wsub::be), adj()),
                 seq(rootEnds(), nextAnimal(), adj()),
+                // Between a verb or a determiner and a noun it says how the
+                // noun is (played live music, a live show), whatever class it
+                // was given.
+                // (After a determiner the word after is the noun whatever
+                // class it was given.)
+                seq(rootEnds(),
+                    prevWord(s.wl, s.pl, s.pr, true),
+                    next(),
+                    alt(seq(scan_from(s.pl, kWord),
+                            cat(wc::verb),
+                            scan_from(s.nl, kWord),
+                            catIn({wc::noun, wc::noun_verb})),
+                        seq(scan_from(s.pl, kWord),
+                            cat(wc::det),
+                            scan_from(s.nl, kWord),
+                            catIn({wc::noun, wc::noun_verb, wc::verb}))),
+                    adj()),
                 seq(own({wc::verb}), verb()),
                 seq(own({wc::noun, wc::adj}), adj()),
                 seq(rootAndS(),

@@ -34,7 +34,8 @@ inline auto auxNotPast(VarStruct *first, VarStruct *second, VarStruct *l, VarStr
 // object (let me read, let you read), a capital (Read it.); the past after
 // has, was and their contractions (has read, was read) but for had better;
 // opening its phrase after a past form, or beside and where the verb on
-// the other side is past (sat and read). Otherwise the past (I read it).
+// the other side is past (sat and read), or before a habit (I read every
+// day). Otherwise the past (I read it).
 // An undecided word becomes a verb.
 template <class Reading, class Readings>
 auto readRules(const Place &c, Reading reading, const Readings &present, const Readings &past) {
@@ -126,6 +127,17 @@ auto readRules(const Place &c, Reading reading, const Readings &present, const R
             seq(noVerbTo(toNext(c.wr, true)),
                 alt(seq(alt(presentVerb, auxNotPast(c.ql, c.qr, c.ql, c.qr)), reading(present)),
                     reading(past))),
+            // A habit after it: every or each and a time (I read every
+            // day), or a word of frequency (they read daily).
+            seq(c.next(),
+                alt(seq(alt(exactly(c.nl, c.nr, c.t, C::read_every),
+                            exactly(c.nl, c.nr, c.t, C::read_each)),
+                        nextWord(c.nr, c.ql, c.qr, true),
+                        member(c.ql, c.qr, st::time_words)),
+                    exactly(c.nl, c.nr, c.t, C::read_daily),
+                    exactly(c.nl, c.nr, c.t, C::read_weekly),
+                    exactly(c.nl, c.nr, c.t, C::read_nightly)),
+                reading(present)),
             reading(past)),
         opt(own(cat(wc::undef)), markOn(c.wl, c.wr, fld::word::category, wc::verb)));
 }

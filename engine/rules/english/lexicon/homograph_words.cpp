@@ -174,9 +174,19 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
                        seq(lit(C::bass_sea), scan_position(t), same_place(kInp, t, pr)),
                        lit(C::bass_stripe)));
     };
+    // Past an adjective before the word the catch may stand three words
+    // back (caught a large bass).
     auto caughtBefore = [&] {
         return seq(prevWord(l, pl, pr, true),
-                   alt(catchWord(), seq(prevWord(pl, pl, pr, true), catchWord())));
+                   alt(catchWord(),
+                       seq(scan_from(pl, kWord),
+                           catIn({wc::adj, wc::noun_adj}),
+                           prevWord(pl, pl, pr, true),
+                           scan_from(pl, kWord),
+                           cat(wc::det),
+                           prevWord(pl, pl, pr, true),
+                           catchWord()),
+                       seq(prevWord(pl, pl, pr, true), catchWord())));
     };
     // The characters past the blank after the word: the next word's first.
     auto charsAfterNext = [&](const Lit &text) { return nextStarts(false, lit(text)); };
@@ -218,8 +228,9 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
             seq(has(k.gaStress), say(k.gaStress), opt(seq(ga(), pattern()))),
             seq(has(k.gaPhones), opt(seq(ga(), say(k.gaPhones))), pattern()),
             // The reading whatever the level; the last syllable's stress
-            // only when reduced.
-            seq(has(k.stressOne), say(k.stressOne), opt(seq(reduced(), store(1)))),
+            // when reduced, else the word's pattern where it has one (a
+            // stressed whereas keeps its second syllable's).
+            seq(has(k.stressOne), say(k.stressOne), alt(seq(reduced(), store(1)), pattern())),
             seq(has(k.stressA), alt(seq(reduced(), say(k.stressA), store(1)), say(k.stressB))),
             seq(has(k.stressGa),
                 opt(seq(ga(), say(k.stressGa))),
@@ -264,7 +275,9 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
                         insert_before(C::flap),
                         mark(stm::phone, fld::phone::diaph_ghost, val::phone_diaph_ghost::plus_t),
                         insert_before_action_literal(k.flap2),
-                        insert_before_action_literal(k.flap3)))),
+                        insert_before_action_literal(k.flap3),
+                        // The letters would stress its second syllable.
+                        pattern()))),
             seq(has(k.ruleA), ruleList()),
             call(eng_homog_class_words, l, r));
     };

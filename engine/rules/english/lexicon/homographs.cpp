@@ -64,6 +64,7 @@ struct ClassReadings {
     const Lit *piece1[N], *piece2[N], *piece3[N], *nounEnd[N], *verbEnd[N];
     homograph_c::MarkedReadings<N> marked;  // read by capital, dialect, letters, alone
     int32_t pattern[N];                     // readings stressed alike: CMU's pattern (0 none)
+    int32_t adjPattern[N];  // a noun-adjective word's pattern: its adjective's (minute)
 };
 
 #define HOMOG_NV(d, n) t.nounVerb[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
@@ -86,6 +87,9 @@ struct ClassReadings {
     t.piece1[n] = &E::d::A##n##_1, t.piece2[n] = &E::d::A##n##_2, t.piece3[n] = &E::d::A##n##_3, \
     t.nounEnd[n] = &E::d::A##n##_4, t.verbEnd[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
+// The pattern of a noun-adjective word is its adjective's alone: the
+// noun's stress is left to the rules.
+#define HOMOG_ADJ_PATTERN(d, n) t.adjPattern[n] = t.pattern[n], t.pattern[n] = 0;
 #define HOMOG_CAPITAL(d, n) t.marked.capital[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_DIALECT(d, n) HOMOG_NV(d, n) t.marked.dialect[n] = &E::d::A##n;
 // separate undecided keeps the verb's reading, as its class order had it.
@@ -135,6 +139,7 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
     ENG_HOMOG_WORDS_ADJ_VERB(HOMOG_AV)
     ENG_HOMOG_WORDS_NOUN_ADJ(HOMOG_NA)
     ENG_HOMOG_WORDS_PATTERNS(HOMOG_PATTERN)
+    ENG_HOMOG_WORDS_NOUN_ADJ(HOMOG_ADJ_PATTERN)
     return t;
 }
 #undef HOMOG_NV
@@ -143,6 +148,7 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_VN
 #undef HOMOG_AV
 #undef HOMOG_PATTERN
+#undef HOMOG_ADJ_PATTERN
 #undef HOMOG_WIND
 #undef HOMOG_LEAD
 #undef HOMOG_ALLY
@@ -211,7 +217,17 @@ auto readingStatements(RuleGlobals &g, VarStruct *rl, VarStruct *rr, int dict,
                        alt(seq(is(&g.pos_adj), reading(t.adj)), reading(t.verb))),
                    seq(has_action_literal(t.nounAdj),
                        call_ignoring(test_noun_adj, rl, rr),
-                       alt(seq(is(&g.pos_adj), reading(t.adj)), reading(t.noun))),
+                       // Not before a noun in the singular: that is a
+                       // compound of the noun's (the minute hand).
+                       alt(seq(is(&g.pos_adj),
+                               no(seq(english_word_classes::toNext(rr, true),
+                                      english_word_classes::cat(val::word_category::noun),
+                                      field_in(stm::word,
+                                               fld::word::number,
+                                               {val::word_number::sg, val::word_number::nonapp}))),
+                               reading(t.adj),
+                               put_action_number(t.adjPattern, &g.dict_stress_pattern)),
+                           reading(t.noun))),
                    seq(has_action_literal(t.triple),
                        call_ignoring(test_nva, rl, rr),
                        alt(seq(is(&g.pos_verb), reading(t.verb)),
@@ -254,13 +270,19 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f);
 //   after (past a definite determiner) in wind_words makes the verb (wind
 //   the clock, wind up); a noun or adjective the noun; else the class test,
 //   the noun by default;
-// - lead: -ing makes the verb, -ed the metal (leaded); the word after in
-//   leading_words the verb (lead the way), right after a preposition but
-//   to the metal (made of lead), in Pb_words the metal (lead
-//   pipe); else the word's own class, the class test, the verb by default;
+// - lead: its list in order, the guide's l i d (A) against the metal's
+//   l E d (B): -ing A, -ed B; the word after in leading_words A (lead
+//   singer); after ultimately A; after the, behind a word that begins
+//   increased or hold, A; the team's lead A; lead on A; an adjective B; the
+//   word after in Pb_words B (lead pipe); before a determiner or a
+//   possessive A; after pours, pouring, molten B; inside a longer word A;
+//   the lead after follow, took, tak-, in A; after of B; after than behind a
+//   comparative, heavier, more or less B; then the word's own class, the
+//   class test's noun B, else A;
 // - ally: inside a longer word the verb's reading, stress on its last
-//   syllable (allied); the word after in ally_words, or a noun, the
-//   noun's (ally forces, the ally); else the verb's;
+//   syllable (allied); after an, or before a word of ally_words, the
+//   noun's, marked an adjective (an ally, ally forces); else the verb's,
+//   marked a verb (they ally with);
 // - close: the adjective's s before -r, -st, -ly, -ness, -fist (closely),
 //   the verb's z before -d, -s; z before of (the close of day), before
 //   deal(s), and at an ending (came to a close, and); z before a
@@ -284,7 +306,6 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
         return seq(scan_from(wl, kWord), catIn(cats));
     };
     auto next = [&] { return nextWord(wr, nl, nr, true); };
-    auto nextIn = [&](int set) { return seq(next(), member(nl, nr, set)); };
     auto prevIn = [&](int set) { return seq(prevWord(wl, pl, pr, true), member(pl, pr, set)); };
     // The word after, past a definite determiner.
     auto afterDet = [&](int set) {
@@ -430,6 +451,114 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
                        end(t.nounEnd, &g.pos_noun)));
     };
     KeptPtr &x = f.x, &y = f.y, &z = f.z;
+    // The word that begins at l (none when l is null) passes the test;
+    // begins with the letters.
+    auto wordIs = [&](VarStruct *l, auto test) {
+        return seq(not_null(l), scan_from(l, kWord), test);
+    };
+    auto prevBegins = [&](VarStruct *l, auto letters) {
+        return seq(not_null(l), scan_from(l, kInp), letters);
+    };
+    // lead, first rule that holds: the guide's l i d (A) or the metal's
+    // l E d (B). The neighbours first: the words before (pl .. pr, ql .. qr)
+    // and after (nl .. nr), the one after ending before an apostrophe
+    // (singer's: singer).
+    auto leadRules = [&](auto reading) {
+        auto &guide = t.verb;
+        auto &metal = t.noun;
+        auto exact = [&](VarStruct *l, VarStruct *r, const Lit &w) {
+            return seq(not_null(l), exactly(l, r, t1, w));
+        };
+        return seq(
+            opt(prevWord(wl, pl, pr, true)),
+            opt(not_null(pl), prevWord(pl, ql, qr, true)),
+            opt(next()),
+            opt(not_null(nl),
+                scan_from(nl, kInp),
+                greedy(1, english_affix::letter()),
+                scan_position(x),
+                lit(C::lead_mark),
+                greedy(1, english_affix::letter()),
+                scan_position(y),
+                same_place(kInp, y, nr),
+                put(nr, x)),
+            alt(seq(morphAfter(rr, mt::ing), reading(guide)),
+                seq(morphAfter(rr, mt::ed), reading(metal)),
+                seq(not_null(nl), member(nl, nr, st::leading_words), reading(guide)),
+                seq(exact(pl, pr, C::lead_ultimately), reading(guide)),
+                seq(wordIs(pl, sub(wsub::def)),
+                    alt(prevBegins(ql, lit(C::lead_increased)), prevBegins(ql, lit(C::lead_hold))),
+                    reading(guide)),
+                // the team's lead: a definite determiner some words back, the
+                // word after it in 's, the determiner the second word before.
+                seq(toPrev(wl, true),
+                    many(0, 254, pass_token()),
+                    scan_position(x),
+                    sub(wsub::def),
+                    next_token(x, kWord, nullptr, y),
+                    endsWith(y, z, t1, C::lead_poss),
+                    prevBegins(ql,
+                               seq(lit(C::lead_t),
+                                   alt(lit(C::lead_he), lit(C::lead_his), lit(C::lead_hat)))),
+                    reading(guide)),
+                seq(not_null(nl),
+                    scan_from(wl, kInp),
+                    lit(C::lead_on),
+                    scan_position(x),
+                    same_place(kInp, x, nr),
+                    reading(guide)),
+                seq(own({wc::adj}), reading(metal)),
+                seq(not_null(nl), member(nl, nr, st::Pb_words), reading(metal)),
+                seq(alt(no(own({wc::noun})), own({wc::adj})),
+                    not_null(nl),
+                    scan_from(nl, kWord),
+                    alt(cat(wc::det), sub(wsub::poss)),
+                    reading(guide)),
+                seq(alt(exact(pl, pr, C::lead_pours),
+                        exact(pl, pr, C::lead_pouring),
+                        exact(pl, pr, C::lead_molten)),
+                    reading(metal)),
+                seq(alt(no(same_place(kInp, rl, wl)), no(same_place(kInp, rr, wr))),
+                    reading(guide)),
+                seq(wordIs(pl, subIn({wsub::def, wsub::poss})),
+                    prevBegins(ql,
+                               alt(lit(C::lead_follow),
+                                   lit(C::lead_took),
+                                   lit(C::lead_tak),
+                                   lit(C::lead_in))),
+                    reading(guide)),
+                seq(wordIs(pl, sub(wsub::of)), reading(metal)),
+                seq(wordIs(pl, sub(wsub::than)),
+                    alt(seq(not_null(ql), call(is_comparative_adj, ql, qr)),
+                        exact(ql, qr, C::lead_heavier),
+                        seq(not_null(ql),
+                            prevWord(ql, x, y, true),
+                            alt(exactly(x, y, t1, C::lead_more), exactly(x, y, t1, C::lead_less)))),
+                    reading(metal)),
+                seq(own({wc::verb}), reading(guide)),
+                seq(own({wc::noun}), reading(metal)),
+                seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_noun), reading(metal)),
+                reading(guide)));
+    };
+    // ally: the verb's x l Y (A) or the noun's A l Y (B). Inside a longer
+    // word the verb's, stressed on its last syllable (allied); after an, or
+    // before a word of ally_words (ally forces), the noun's, an adjective;
+    // else the verb's.
+    auto allyRules = [&](auto reading) {
+        return seq(opt(nextWord(rr, nl, nr, true)),
+                   alt(seq(alt(no(same_place(kInp, rl, wl)), no(same_place(kInp, rr, wr))),
+                           reading(t.verb),
+                           put_i(&g.dict_stress_pattern, 1)),
+                       seq(endsWith(wl, x, t1, C::ally_an),
+                           alt(atBoundary(x, y), position_sync(x, kInp, kWord)),
+                           reading(t.noun),
+                           markOn(wl, wr, fld::word::category, wc::adj)),
+                       seq(not_null(nl),
+                           member(nl, nr, st::ally_words),
+                           reading(t.noun),
+                           markOn(wl, wr, fld::word::category, wc::adj)),
+                       seq(reading(t.verb), markOn(wl, wr, fld::word::category, wc::verb))));
+    };
     const homog_rules_a::Places placesA{g, rl, rr, wl, wr, pl, pr, nl, nr, ql, qr, x, y, z, t1};
     const homograph_rules_b::Place place{g, rl, rr, wl, wr, nl, nr, pl, pr, ql, qr, t1};
     auto named = [&](auto reading) {
@@ -463,34 +592,18 @@ auto rootsStatements(RuleGlobals &g, RootsLocals &f) {
                     seq(own({wc::noun, wc::adj}), reading(t.noun)),
                     seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_verb), reading(t.verb)),
                     reading(t.noun))),
-            seq(has_action_literal(t.lead),
-                alt(seq(morphAfter(rr, mt::ing), reading(t.verb)),
-                    seq(morphAfter(rr, mt::ed), reading(t.noun)),
-                    seq(nextIn(st::leading_words), reading(t.verb)),
-                    // Right after a preposition other than the infinitive's
-                    // to, with no determiner: the metal (made of lead).
-                    seq(prevWord(wl, pl, pr, true),
-                        scan_from(pl, kWord),
-                        cat(wc::prep),
-                        no(sub(wsub::inf)),
-                        reading(t.noun)),
-                    seq(own({wc::adj}), reading(t.noun)),
-                    seq(nextIn(st::Pb_words), reading(t.noun)),
-                    seq(own({wc::verb}), reading(t.verb)),
-                    seq(own({wc::noun}), reading(t.noun)),
-                    seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_noun), reading(t.noun)),
-                    reading(t.verb)),
-                leadMarks()),
-            seq(has_action_literal(t.ally),
-                alt(seq(no(same_place(kInp, rl, wl)),
-                        reading(t.verb),
-                        put_i(&g.dict_stress_pattern, 1)),
-                    seq(no(same_place(kInp, rr, wr)),
-                        reading(t.verb),
-                        put_i(&g.dict_stress_pattern, 1)),
-                    seq(nextIn(st::ally_words), reading(t.noun)),
-                    seq(own({wc::noun}), reading(t.noun)),
-                    reading(t.verb))));
+            // content after be or before with or to is the adjective,
+            // which sounds as the verb (he was content, content with it).
+            seq(exactly(rl, rr, t1, C::content),
+                same_place(kInp, rl, wl),
+                same_place(kInp, rr, wr),
+                alt(seq(toPrev(wl, true), skipAdvNot(), sub(wsub::be)),
+                    seq(next(),
+                        alt(exactly(nl, nr, t1, C::content_with),
+                            seq(scan_from(nl, kWord), sub(wsub::inf))))),
+                reading(t.verb)),
+            seq(has_action_literal(t.lead), leadRules(reading), leadMarks()),
+            seq(has_action_literal(t.ally), allyRules(reading)));
     };
     return readingStatements(g, rl, rr, dict_no::action::homog_roots, kRoots, named);
 }

@@ -193,7 +193,9 @@ TEST(HomographDictionaries, LeadMarksByItsReading) {
         const char *member = "";
     } cases[] = {
         {"lead pipe", 0, {}, 4, "l E d", "noun", "sg", st::Pb_words, "pipe"},
-        {"the leads", 1, {{1, "noun"}}, 8, "l E d", "noun", "pl"},
+        // A root inside a longer word is the guide's, and a noun keeps its
+        // fields (follow the leads).
+        {"the leads", 1, {{1, "noun"}}, 8, "l i d", "noun", "nonapp"},
         {"he leads", 1, {{1, "verb"}}, 7, "l i d", "verb", "sg"},
         {"they lead", 1, {{1, "verb"}}, 9, "l i d", "verb", "ambig"},
         // Untouched: the number the rig starts every word with.

@@ -87,7 +87,8 @@ TEST(HomographWords, ByStressLevel) {
         {"amongst them", 0, "x m H G s t", 1, {}, -1},
         {"amongst them", 0, "x m H G s t", kHomogUnset, {}, 0},
         {"whereas it", 0, "w E r A z", 1, {}, -2},
-        {"whereas it", 0, "w E r A z", kHomogUnset, {}, 0},
+        // whereas keeps its second syllable's stress unreduced too.
+        {"whereas it", 0, "w E r A z", 1, {}, 0},
         {"until now", 0, "x n t I l", 21, {}, 0},
         {"until now", 0, "", 1, {}, -1, false},
         {"upon it", 0, "x p a n", 21, {}, 0},
@@ -142,14 +143,14 @@ TEST(HomographWords, ByNeighbouringText) {
 }
 
 // In pieces: the shared first phones, one phone, the rest; the pattern the
-// action has, or none. The flap of waterproof stands for its t, under GA
-// only.
+// action has, or none. The flap of waterproof stands for its t, and its
+// pattern is stored, under GA only.
 TEST(HomographWords, InPieces) {
     runHomogWords({
         {"intend", 0, "I n t E n d", 1},
         {"inland", 0, "I n l A n d"},
         {"intervene", 0, "I n t R v i n", 201},
-        {"waterproof", 0, "w c F+t R p r u f"},
+        {"waterproof", 0, "w c F+t R p r u f", 102},
         {"waterproof", 0, "", kHomogUnset, {}, 0, false},
     });
 }

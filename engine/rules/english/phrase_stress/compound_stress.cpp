@@ -257,8 +257,11 @@ auto specialCompounds(RuleGlobals &g, KeptLocals<13, 4> &f) {
              is_ge(v, 0),
              member(sl, stem, st::capital2),
              set(found, fl),
-             // but High Street keeps the stress on Street.
-             alt(exactly(fl, fr, t, S::high), firstWordStress()),
+             // but High Street, Upper Street and Lower Street keep the
+             // stress on Street: they say where, as a description does.
+             alt(exactly(fl, fr, t, S::high),
+                 seq(scan_from(fl, kInp), alt(lit(S::upp), lit(S::low)), lit(S::er)),
+                 firstWordStress()),
              succeed()),
         // An ordinal before Street (Fifth Street).
         test(capitalised(sl),

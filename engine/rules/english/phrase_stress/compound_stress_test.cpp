@@ -342,9 +342,11 @@ TEST(SpecialCompounds, NamesAndFixedPhrases) {
             {"the empire state building", 2, 94, {0, 1, 1, 1}, -1},
             // A building after a stressed capitalised name.
             {"the Chrysler Building", 1, 0, {0, 1, 0}, 1},
-            // A name before Street, but not High Street.
+            // A name before Street, but not High, Lower or Upper Street.
             {"on Main Street", 1, 0, {1, 1, 0}, 1},
             {"on High Street", 1, 0, {1, 1, 1}, 1},
+            {"on Lower Street", 1, 0, {1, 1, 1}, 1},
+            {"on Upper Street", 1, 0, {1, 1, 1}, 1},
             // A river after its name and an article, not after a state's.
             {"the Hudson River", 1, 0, {0, 1, 0}, -1},
             {"the Red River Valley", 1, 0, {0, 0, 1, 1}, 1},

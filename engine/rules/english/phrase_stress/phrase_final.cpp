@@ -6,6 +6,7 @@
 // to, of course you can, how nice it has been). Each handler succeeds
 // when W is dealt with and may move found_word_ptr left over the words
 // it settled.
+#include <rules_english/lexicon.h>
 #include <rules_english/phrase_stress.h>
 #include <rules_english/word_classes.h>
 

@@ -445,9 +445,8 @@ int misc_phrase(Rulix_This_Struct *self) {
                       alt(seq(at(w.n1l(), cat(wc::aux)), priority(g, 3)),
                           seq(at(w.n1l(), alt(cat(wc::wh), sub(wsub::subord))), priority(g, 2)),
                           seq(next(L::those), priority(g, 2)),
-                          seq(at(w.n1l(), sub(wsub::def)),
-                              spelled(w.n2l(), w.n2r(), t, L::one),
-                              priority(g, 3)),
+                          // the one, the ones, the one who
+                          seq(at(w.n1l(), sub(wsub::def)), begins(w.n2l(), L::one), priority(g, 3)),
                           noBreak())),
                  // rather than, as though: the two words go together.
                  test(alt(seq(spelled(w.wl(), w.wr(), t, L::rather), next(L::than)),

@@ -128,6 +128,17 @@ TEST(EnglishBreakRules, PriorityAndMovedEndByCase) {
          5,
          0,
          5},
+        // than before the and a word that begins one: 3 (the one, the ones).
+        {"it is better than the ones we had",
+         {"pro/subj", "aux/be", "adj", "conj/than", "det/def", "noun", "pro/subj", "verb"},
+         3,
+         3,
+         3},
+        {"it is better than the one we had",
+         {"pro/subj", "aux/be", "adj", "conj/than", "det/def", "pro", "pro/subj", "verb"},
+         3,
+         3,
+         3},
         // No break before a noun, whatever the rules would say.
         {"we saw because houses fell",
          {"pro/subj", "verb", "conj/subord", "noun", "verb"},

@@ -137,6 +137,9 @@ int noun_vs_verb(Rulix_This_Struct *self) {
                 seq(call(is_substantive_from_context), put_i(decision, kNoun)),
                 seq(before({wn::pl, wn::ambig}), detAfter(), no(sMorph()), put_i(decision, kVerb)),
                 seq(before({wn::sg, wn::ambig}), detAfter(), sMorph(), put_i(decision, kVerb)),
+                // Right after the relative who its verb, whatever follows
+                // (soldiers who desert are punished).
+                seq(toPrev(w.l, true), cat(wc::wh), sub(wsub::subj_obj), put_i(decision, kVerb)),
                 seq(toNext(w.r, true), catIn({wc::verb, wc::aux}), put_i(decision, kNoun)),
                 fail())),
         test(is_eq(decision, kNoun),

@@ -207,6 +207,11 @@ TEST(Disambiguation, ThatAndOneInSentences) {
         {"ten raised to one", 3, "noun/num/no/sg/1"},
         {"ten divided by one", 3, "noun/num/no/sg/1"},
         {"ten plus one", 2, "noun/num/no/sg/1"},
+        {"all in one", 2, "noun/num/no/sg/1"},
+        {"two in one", 2, "noun/num/no/sg/1"},
+        // plus in a run of numbers after a word that is none: one is
+        // counted, and stressed, not plus.
+        {"it was twenty plus one of the boys.", 4, "noun/num/no/sg/1"},
         {"one to ten", 0, "noun/num/no/sg/1"},
         // Not counted: the prop word after an adjective; alone; before a
         // comma; the possessive; no one's (the s clitic: one is).

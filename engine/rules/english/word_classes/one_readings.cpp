@@ -180,7 +180,7 @@ int handle_sg_one(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word
         test(not_null(p2l),
              no(is(n1l, n1r, L::of)),
              alt(seq(scan_from(p2l, kInp),
-                     lit(L::all),
+                     alt(lit(L::all), lit(L::two)),
                      no(alt(lit(L::ow), lit(L::ey), lit(L::ure))),
                      alt(is(p1l, p1r, L::in), is(p1l, p1r, L::at), is(p1l, p1r, L::by))),
                  seq(scan_from(p2l, kInp),

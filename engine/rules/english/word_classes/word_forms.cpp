@@ -1,5 +1,6 @@
 // Word-form tests: an adjective before the word, the contracted noun, the
-// superlative and comparative forms, the past participle, the number of a
+// superlative form (the comparative is the lexicon's, which the homographs
+// ask too), the past participle, the number of a
 // verb or a noun, and the noun sets. The plural tests always write the
 // word's number; is_noun_contraction and all_nouns_lookup_sets mark what
 // they find.
@@ -56,30 +57,6 @@ int is_superlative_adj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct 
                       alt(vowel(),
                           seq(greedy(1, consonant()), vowel()),
                           seq(lit(L::y), greedy(1, consonant()), vowel())),
-                      no(member(wl, wr, st::no_suffix_strip)),
-                      succeed()));
-}
-
-int is_comparative_adj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right) {
-    namespace L = et_gcat::L::is_comparative_adj;
-    Proc p(self, {kWord});
-    Ptr wl(p, word_left), wr(p, word_right), x(p), t(p);
-    Short level(p);
-    return p.run(test(scan_from(wl, kWord), catIn({wc::noun, wc::verb, wc::adv}), fail()),
-                 test(scan_from(wl, kWord),
-                      read_field(kWord, fld::word::stress_level, level),
-                      is_lt(level, 1),
-                      fail()),
-                 test(alt(exactly(wl, wr, t, L::more),
-                          exactly(wl, wr, t, L::less),
-                          exactly(wl, wr, t, L::worse),
-                          exactly(wl, wr, t, L::better),
-                          exactly(wl, wr, t, L::lesser),
-                          exactly(wl, wr, t, L::further),
-                          exactly(wl, wr, t, L::farther)),
-                      succeed()),
-                 test(endsWith(wr, x, t, L::er),
-                      vowelSomewhereBefore(x),
                       no(member(wl, wr, st::no_suffix_strip)),
                       succeed()));
 }

@@ -49,6 +49,9 @@ int get_root_POS_from_morph(Rulix_This_Struct *self, VarStruct *word_left, VarSt
 int is_copula_verb(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
 int find_root(Rulix_This_Struct *self, VarStruct *result, VarStruct *from);
 int begins_noun_phrase(Rulix_This_Struct *self, VarStruct *word_left);
+// The word is a comparative adjective (taller, better, more), not a noun,
+// verb or adverb nor unstressed.
+int is_comparative_adj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
 
 // The lexical stress of an entry of the closed-class dictionary of two
 // syllables or more (lexicon/word_class_patterns.cpp; left .. right its

@@ -73,7 +73,6 @@ int is_preceded_by_adj(Rulix_This_Struct *self, VarStruct *word_left);
 int is_noun_contraction(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right,
                         VarStruct *next_left, VarStruct *next_right);
 int is_superlative_adj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
-int is_comparative_adj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
 int is_verb_past_participle(Rulix_This_Struct *self);
 int is_plural_verb(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
 int is_plural_noun(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
