@@ -285,14 +285,47 @@ int Romanizer::sentenceSpan(const char *p, int n) const {
     return n;
 }
 
-// Whether the sentence that starts at p is English (the normaliser's
-// test: no Chinese, an English word). A sentence without an end is judged
-// by its first few kilobytes, more than one conversion takes: a megabyte
-// without one is not read over again for every part of it.
-bool Romanizer::englishSentence(const char *p, int n) {
-    constexpr int kLook = 4096;
-    return m_normaliser && n > 0 &&
-           m_normaliser->isPureEnglish(p, sentenceSpan(p, n < kLook ? n : kLook));
+// The language of each sentence of the n bytes at text, as (start,
+// English) in order, consecutive sentences of one language as one. A
+// sentence is English by its own words (the normaliser's test: no Chinese,
+// a word of letters), Chinese when it holds a Chinese character or sign;
+// one with neither (a number, signs, a lone letter: "1.", "-- 1886", ";)")
+// says nothing of its own and is read as the sentence before it, or, at
+// the text's start, as the first one after it that says which; with none,
+// Chinese. No other sentence counts: a character far off in the same text
+// changes nothing.
+std::vector<std::pair<int, bool>> Romanizer::sentenceLanguages(const char *text, int n) {
+    std::vector<std::pair<int, int>> sentences;  // start, language: 1, 0, -1 neither
+    for (int at = 0; at < n;) {
+        const int len = sentenceSpan(text + at, n - at);
+        int language = m_normaliser && m_normaliser->isPureEnglish(text + at, len) ? 1 : -1;
+        for (int i = at; language < 0 && i < at + len;) {
+            int signLen = 0;
+            if (u8(text + i) < 0x80) {
+                ++i;
+            } else if (romanizer::latinSign(text + i, at + len - i, &signLen)) {
+                i += signLen;
+            } else {
+                language = 0;
+            }
+        }
+        sentences.emplace_back(at, language);
+        at += len > 0 ? len : 1;
+    }
+    int known = 0;  // Chinese when no sentence says
+    for (const auto &sentence : sentences)
+        if (sentence.second >= 0) {
+            known = sentence.second;
+            break;
+        }
+    std::vector<std::pair<int, bool>> spans;
+    for (const auto &sentence : sentences) {
+        if (sentence.second >= 0) known = sentence.second;
+        if (spans.empty() || spans.back().second != (known == 1))
+            spans.emplace_back(sentence.first, known == 1);
+    }
+    if (spans.empty()) spans.emplace_back(0, false);
+    return spans;
 }
 
 // A word of an English sentence as it stands, up to white space, an
@@ -301,6 +334,28 @@ bool Romanizer::englishSentence(const char *p, int n) {
 // well-known, 72°F, It's and Mr. reach the engine's English whole. The
 // engine's bytes of the signs in it are its reading.
 int Romanizer::pickupLatinWord(const char *p, int n) {
+    // A face drawn of marks as a word of its own (":-)", ";)") is silent: a
+    // blank, which leaves the sentence's own mark after it.
+    const bool inPiece = p > m_piece && p <= m_piece + m_pieceLength;
+    const bool wordStart =
+        p == m_piece || p == m_replacement.data() || (inPiece && isSpace(u8(p - 1)));
+    if (const int face = wordStart ? romanizer::emoticonAt(p, n) : 0) {
+        WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
+        const bool joins = cur && cur->m_eType == CT_SPACE && cur->m_pSrc + cur->m_nBytes == p;
+        WordProperty *node = joins ? cur : m_words.newNode();
+        if (!node) {
+            m_listFull = 1;
+            return 0;
+        }
+        if (!joins) {
+            node->m_eType = CT_SPACE;
+            node->m_nChars = 1;
+            node->m_pSrc = p;
+        }
+        node->m_nBytes += face;
+        node->m_nUnits += face;
+        return face;
+    }
     std::string engine;
     bool signs = false;
     int i = 0, units = 0;
@@ -308,6 +363,22 @@ int Romanizer::pickupLatinWord(const char *p, int n) {
     while (i < n) {
         unsigned char c = u8(p + i);
         int signLen = 0;
+        // A currency sign whose name follows the amount: ¥800 is "800 yen".
+        if (c >= 0x80 && romanizer::currencyAfterAmount(p + i, n - i, &signLen, false)) {
+            int d = i + signLen;
+            while (d < n && (isDigit(u8(p + d)) ||
+                             ((p[d] == '.' || p[d] == ',') && d + 1 < n && isDigit(u8(p + d + 1)))))
+                ++d;
+            if (d > i + signLen) {
+                const std::string amount(p + i + signLen, static_cast<size_t>(d - i - signLen));
+                engine += amount + " " +
+                          romanizer::currencyAfterAmount(p + i, n - i, &signLen, amount == "1");
+                signs = true;
+                units += 1 + static_cast<int>(amount.size());
+                i = d;
+                continue;
+            }
+        }
         if (const char *sign = c >= 0x80 ? romanizer::latinSign(p + i, n - i, &signLen) : nullptr) {
             engine += sign;
             signs = true;
@@ -316,6 +387,15 @@ int Romanizer::pickupLatinWord(const char *p, int n) {
             continue;
         }
         if (c >= 0x80 || !c || isSpace(c) || strchr("`\\|^", c)) break;
+        // A slash that ends a word (w/ Intel, */) is a word of its own: the
+        // engine's English names it so, the one after a word it takes for
+        // Chinese.
+        if (c == '/' && !(i + 1 < n && isAlnum(u8(p + i + 1)))) {
+            if (i > 0) break;
+            engine += '/';
+            i = units = 1;
+            break;
+        }
         // A point or comma between letters or digits is inside the word.
         bool inside = i > 0 && isAlnum(u8(p + i - 1)) && i + 1 < n && isAlnum(u8(p + i + 1));
         if (!inside && isSentSeptor(p + i, n - i) && isChiSentence(p + i, n - i)) {
