@@ -156,6 +156,14 @@ const char *latinSign(const char *p, int n, int *len) {
     return nullptr;
 }
 
+bool latinLetter(const char *p, int n, int *len) {
+    const char *engine = latinSign(p, n, len);
+    if (!engine || strlen(engine) != 1) return false;
+    const unsigned char b = static_cast<unsigned char>(engine[0]);
+    return (b >= 0xC0 && b != 0xD7 && b != 0xF7) || b == 0x8A || b == 0x8C || b == 0x9A ||
+           b == 0x9C || b == 0x9F;
+}
+
 const char *currencyAfterAmount(const char *p, int n, int *len, bool one) {
     if (!p || n <= 0) return nullptr;
     for (const auto &c : kAfterAmount) {

@@ -11,6 +11,10 @@ namespace romanizer {
 // its GB18030 length in *len; null when p starts no such sign.
 const char *latinSign(const char *p, int n, int *len);
 
+// Whether the n bytes at p start a letter of latinSign (é, ü, ß, œ), its
+// length in *len.
+bool latinLetter(const char *p, int n, int *len);
+
 // The name of the currency sign at p (¥, ₩, ₹) as said after its amount,
 // singular when one is set; its length in *len; null when p holds none.
 const char *currencyAfterAmount(const char *p, int n, int *len, bool one);

@@ -85,6 +85,7 @@ private:
     static void addAnsiCharToProp(WordProperty *node, int type);
     int pickupInternet(const char *p, int n);
     int pickupLatinWord(const char *p, int n);
+    int pickupLatinLetters(const char *p, int n);
     bool startsLatinWord(const char *p, int n) const;
     bool isTitleBefore(const char *p) const;
     int sentenceSpan(const char *p, int n) const;

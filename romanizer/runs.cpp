@@ -356,6 +356,7 @@ int Romanizer::pickupLatinWord(const char *p, int n) {
         node->m_nUnits += face;
         return face;
     }
+    if (!m_latinPiece) return pickupLatinLetters(p, n);
     std::string engine;
     bool signs = false;
     int i = 0, units = 0;
@@ -423,6 +424,44 @@ int Romanizer::pickupLatinWord(const char *p, int n) {
         sep->m_cGCat = 'B';
         ++i;
     }
+    return i;
+}
+
+// In Chinese text, the letters of a word from one outside ASCII on (é in
+// café, ü in Müller), joined to the letters before it: their reading is the
+// engine's bytes.
+int Romanizer::pickupLatinLetters(const char *p, int n) {
+    std::string engine;
+    int i = 0, units = 0, letterLen = 0;
+    while (i < n) {
+        if (u8(p + i) < 0x80 && isAlpha(u8(p + i))) {
+            engine += p[i++];
+        } else if (romanizer::latinLetter(p + i, n - i, &letterLen)) {
+            int signLen = 0;
+            engine += romanizer::latinSign(p + i, n - i, &signLen);
+            i += letterLen;
+        } else {
+            break;
+        }
+        ++units;
+    }
+    if (i == 0) return 0;
+    WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
+    const bool joins = cur && cur->m_eType == CT_LETTER && cur->m_pSrc &&
+                       cur->m_pSrc + cur->m_nBytes == p && cur->m_pinyin < 0;
+    WordProperty *node = joins ? cur : getNewProp(p, n);
+    if (!node) return 0;
+    if (joins) {
+        engine.insert(0, cur->m_pSrc, static_cast<size_t>(cur->m_nBytes));
+        node->m_nBytes += i;
+        node->m_nUnits += units;
+    } else {
+        node->m_eType = CT_LETTER;
+        node->m_cGCat = 0;
+        node->m_nBytes = i;
+        node->m_nUnits = units;
+    }
+    if (!m_words.setPinyin(node, engine.c_str())) m_param->setError(RomErrMemory);
     return i;
 }
 
@@ -973,9 +1012,12 @@ int Romanizer::processAsciiText(const char *p, int n) {
 // In an English sentence, what starts a word of pickupLatinWord: a letter,
 // a digit, a sign of latinSign or punctuation other than an annotation.
 bool Romanizer::startsLatinWord(const char *p, int n) const {
-    if (!m_latinPiece || n <= 0) return false;
+    if (n <= 0) return false;
     unsigned char c = u8(p);
     int signLen = 0;
+    // In Chinese text a letter of the engine's code outside ASCII (é, ü)
+    // goes with the letters of its word: the engine reads and spells it.
+    if (!m_latinPiece) return c >= 0x80 && romanizer::latinLetter(p, n, &signLen);
     if (c >= 0x80) return romanizer::latinSign(p, n, &signLen) != nullptr;
     return isAlnum(c) || (isPunct(c) && c != '`' && c != '\\');
 }
@@ -1059,6 +1101,12 @@ int Romanizer::checkRemainingText(const char *p, int n) {
             if (!e || (e[2] != 'B' && e[2] != 'R' && e[2] != 'E')) break;
             char replacement[16] = {0};
             memcpy(replacement, e + 3, 14);
+            // A mark of the text without a reading of its own ("Really?”")
+            // keeps its text before the closing mark's.
+            if (e[2] != 'E' && replacement[0] && cur->m_pinyin < 0 && cur->m_eType != CT_CHICHAR &&
+                cur->m_eType != CT_SPACE && cur->m_pSrc && cur->m_nBytes > 0 &&
+                !m_words.setPinyin(cur, std::string(cur->m_pSrc, cur->m_nBytes).c_str()))
+                m_param->setError(RomErrMemory);
             if (e[2] != 'E' && replacement[0] && !m_words.addPinyin(cur, replacement))
                 m_param->setError(RomErrMemory);
             cur->m_nBytes += 2;
