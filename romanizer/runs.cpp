@@ -388,10 +388,10 @@ int Romanizer::pickupLatinWord(const char *p, int n) {
             continue;
         }
         if (c >= 0x80 || !c || isSpace(c) || strchr("`\\|^", c)) break;
-        // A slash that ends a word (w/ Intel, */) is a word of its own: the
+        // A slash before a blank or the end (w/ Intel, */) is a word of its own: the
         // engine's English names it so, the one after a word it takes for
         // Chinese.
-        if (c == '/' && !(i + 1 < n && isAlnum(u8(p + i + 1)))) {
+        if (c == '/' && (i + 1 >= n || !p[i + 1] || isSpace(u8(p + i + 1)))) {
             if (i > 0) break;
             engine += '/';
             i = units = 1;

@@ -498,13 +498,15 @@ TEST(EnglishTextFortunes, OneRequestReadsEachTextAsAlone) {
     for (size_t i = 0; i < chosen.size(); ++i) {
         size_t end = at + alone[i].size();
         if (!standsAt(whole, at, alone[i])) {
-            // Where the next text with a reading begins, not far on.
-            size_t next = i + 1;
-            while (next < alone.size() && alone[next].empty()) ++next;
-            const size_t limit = std::min(whole.size(), at + 3 * alone[i].size() + 64);
-            end = next < alone.size() ? limit : whole.size();
-            for (size_t k = at; next < alone.size() && k < limit; ++k)
-                if (standsAt(whole, k, alone[next])) {
+            // Where the texts after it begin (their readings together, a
+            // dozen groups at least, so that a short one is no false
+            // anchor), not far on; else as long as it reads alone.
+            std::vector<std::string> anchor;
+            for (size_t next = i + 1; next < alone.size() && anchor.size() < 12; ++next)
+                anchor.insert(anchor.end(), alone[next].begin(), alone[next].end());
+            const size_t limit = std::min(whole.size(), at + 4 * alone[i].size() + 4096);
+            for (size_t k = at; !anchor.empty() && k < limit; ++k)
+                if (standsAt(whole, k, anchor)) {
                     end = k;
                     break;
                 }
