@@ -207,6 +207,39 @@ TEST(EnglishTextNucleus, ShortAnswersAndTags) {
     }
 }
 
+// Sentence marks a listener hears as intonation, not as names: the mark
+// before a closing quote kept (a question), and no mark named after a
+// sentence that already ended, also where a blank line follows (in both
+// modes of annotations in text).
+TEST(EnglishTextMarks, KeptAndNeverNamed) {
+    const struct {
+        const char *text;
+        const char *holds;  // in the notation; null: nothing to hold
+    } rows[] = {
+        {"她问我：“Do you like coffee?”我说喜欢。", "]?\""},
+        {"他问：“Really?”然后走了。", "]?\""},
+        {"他问：“Really!”然后走了。", "]!\""},
+        {"他说：“我走了。”\n\n然后离开了。\n", nullptr},
+        {"他说：“好。”\n\n", nullptr},
+        {"He said: \"Fine.\"\n\nThen he left.\n", nullptr},
+        {"Please demonstrate intellect.\n\n;)\n", nullptr},
+    };
+    Speaker s(recordingSetup());
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    ASSERT_TRUE(s.useBuffer());
+    for (int annotations = 0; annotations < 2; ++annotations) {
+        ASSERT_GE(ulxSetParam(s.h, ulxAnnotationsInText, annotations), 0);
+        for (const auto &r : rows) {
+            const std::string n = notationOf(s, r.text);
+            if (r.holds) {
+                EXPECT_NE(n.find(r.holds), std::string::npos) << r.text << ": " << n;
+            }
+            const nc::SpokenFaults heard = nc::spokenFaults(r.text, n, signNames());
+            EXPECT_FALSE(heard.any()) << r.text << ": " << nc::describe(heard) << ": " << n;
+        }
+    }
+}
+
 // The readings and the vowel check on notation written here.
 TEST(EnglishTextCheck, ReadingAndVowels) {
     EXPECT_EQ("[.wEl] san1 ge4 [.Xv.Ri]",
