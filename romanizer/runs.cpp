@@ -291,9 +291,9 @@ int Romanizer::sentenceSpan(const char *p, int n) const {
 // a word of letters), Chinese when it holds a Chinese character or sign;
 // one with neither (a number, signs, a lone letter: "1.", "-- 1886", ";)")
 // says nothing of its own and is read as the sentence before it, or, at
-// the text's start, as the first one after it that says which; with none,
-// Chinese. No other sentence counts: a character far off in the same text
-// changes nothing.
+// the text's start, as the first one after it that says which (with none,
+// ASCII signs alone are English, anything else Chinese). No other sentence
+// counts: a character far off in the same text changes nothing.
 std::vector<std::pair<int, bool>> Romanizer::sentenceLanguages(const char *text, int n) {
     std::vector<std::pair<int, int>> sentences;  // start, language: 1, 0, -1 neither
     for (int at = 0; at < n;) {
@@ -312,12 +312,26 @@ std::vector<std::pair<int, bool>> Romanizer::sentenceLanguages(const char *text,
         sentences.emplace_back(at, language);
         at += len > 0 ? len : 1;
     }
-    int known = 0;  // Chinese when no sentence says
+    int known = -1;
     for (const auto &sentence : sentences)
         if (sentence.second >= 0) {
             known = sentence.second;
             break;
         }
+    // No sentence says: one of ASCII signs alone (a line of # or /, a face)
+    // is English, as an English text's drawing is; one with a letter, a
+    // digit or a byte beyond ASCII Chinese, the instance's own.
+    if (known < 0) {
+        for (size_t k = 0; k < sentences.size(); ++k) {
+            const int from = sentences[k].first;
+            const int to = k + 1 < sentences.size() ? sentences[k + 1].first : n;
+            bool signs = true;
+            for (int i = from; i < to && signs; ++i)
+                signs = u8(text + i) < 0x80 && !isAlnum(u8(text + i));
+            sentences[k].second = signs ? 1 : 0;
+        }
+        known = sentences.empty() ? 0 : sentences[0].second;
+    }
     std::vector<std::pair<int, bool>> spans;
     for (const auto &sentence : sentences) {
         if (sentence.second >= 0) known = sentence.second;
