@@ -290,54 +290,77 @@ int Romanizer::sentenceSpan(const char *p, int n) const {
 // sentence is English by its own words (the normaliser's test: no Chinese,
 // a word of letters), Chinese when it holds a Chinese character or sign;
 // one with neither (a number, signs, a lone letter: "1.", "-- 1886", ";)")
-// says nothing of its own and is read as the sentence before it, or, at
-// the text's start, as the first one after it that says which (with none,
-// ASCII signs alone are English, anything else Chinese). No other sentence
-// counts: a character far off in the same text changes nothing.
+// says nothing of its own and is read as the sentence before it in its
+// paragraph, or as the first one after it there that says which (with
+// none, ASCII signs alone are English, anything else Chinese). No other
+// sentence counts: a character in another paragraph changes nothing.
 std::vector<std::pair<int, bool>> Romanizer::sentenceLanguages(const char *text, int n) {
-    std::vector<std::pair<int, int>> sentences;  // start, language: 1, 0, -1 neither
+    struct Sentence {
+        int start, language, paragraph;  // language: 1, 0, -1 neither
+    };
+    std::vector<Sentence> sentences;
+    int paragraph = 0;
+    int lineEnd = -1;  // the last line end, while only blanks came after it
     for (int at = 0; at < n;) {
         const int len = sentenceSpan(text + at, n - at);
         int language = m_normaliser && m_normaliser->isPureEnglish(text + at, len) ? 1 : -1;
-        for (int i = at; language < 0 && i < at + len;) {
+        bool signs = true, blank = true;  // ASCII signs alone; blanks alone
+        for (int i = at; i < at + len;) {
             int signLen = 0;
-            if (u8(text + i) < 0x80) {
+            const unsigned char c = u8(text + i);
+            if (c < 0x80) {
+                // An empty line ends the paragraph before the next text.
+                if (c == '\n') {
+                    if (lineEnd >= 0) ++paragraph;
+                    lineEnd = i;
+                } else if (!isSpace(c)) {
+                    blank = false;
+                    lineEnd = -1;
+                }
+                signs = signs && !isAlnum(c);
                 ++i;
             } else if (romanizer::latinSign(text + i, at + len - i, &signLen)) {
+                signs = blank = false;
+                lineEnd = -1;
                 i += signLen;
             } else {
-                language = 0;
+                if (language < 0) language = 0;
+                signs = blank = false;
+                lineEnd = -1;
+                i += 1;
             }
         }
-        sentences.emplace_back(at, language);
+        if (language < 0) language = blank ? -3 : signs ? -2 : -1;
+        sentences.push_back({at, language, paragraph});
         at += len > 0 ? len : 1;
     }
-    int known = -1;
-    for (const auto &sentence : sentences)
-        if (sentence.second >= 0) {
-            known = sentence.second;
-            break;
+    // Neither: the sentence before it in its paragraph, else the first one
+    // after it there that says; with none, ASCII signs alone are English
+    // (a line of # or /, a face), anything else Chinese.
+    // Blanks alone go with what stands before them.
+    std::vector<int> language(sentences.size(), -1);
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        if (sentences[k].language >= 0) {
+            language[k] = sentences[k].language;
+        } else if (k > 0 && language[k - 1] >= 0 &&
+                   (sentences[k].language == -3 ||
+                    (sentences[k - 1].paragraph == sentences[k].paragraph &&
+                     sentences[k - 1].language != -2))) {
+            language[k] = language[k - 1];
         }
-    // No sentence says: one of ASCII signs alone (a line of # or /, a face)
-    // is English, as an English text's drawing is; one with a letter, a
-    // digit or a byte beyond ASCII Chinese, the instance's own.
-    if (known < 0) {
-        for (size_t k = 0; k < sentences.size(); ++k) {
-            const int from = sentences[k].first;
-            const int to = k + 1 < sentences.size() ? sentences[k + 1].first : n;
-            bool signs = true;
-            for (int i = from; i < to && signs; ++i)
-                signs = u8(text + i) < 0x80 && !isAlnum(u8(text + i));
-            sentences[k].second = signs ? 1 : 0;
-        }
-        known = sentences.empty() ? 0 : sentences[0].second;
+    }
+    for (size_t k = sentences.size(); k-- > 0;) {
+        if (language[k] >= 0) continue;
+        if (k + 1 < sentences.size() && language[k + 1] >= 0 &&
+            (sentences[k].language == -3 || sentences[k + 1].paragraph == sentences[k].paragraph))
+            language[k] = language[k + 1];
+        else
+            language[k] = sentences[k].language == -2 ? 1 : 0;
     }
     std::vector<std::pair<int, bool>> spans;
-    for (const auto &sentence : sentences) {
-        if (sentence.second >= 0) known = sentence.second;
-        if (spans.empty() || spans.back().second != (known == 1))
-            spans.emplace_back(sentence.first, known == 1);
-    }
+    for (size_t k = 0; k < sentences.size(); ++k)
+        if (spans.empty() || spans.back().second != (language[k] == 1))
+            spans.emplace_back(sentences[k].start, language[k] == 1);
     if (spans.empty()) spans.emplace_back(0, false);
     return spans;
 }

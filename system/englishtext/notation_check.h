@@ -218,19 +218,21 @@ inline SpokenFaults spokenFaults(const std::string &text, const std::string &not
     std::string lower = text;
     for (char &c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     // A mark standing as a word of its own (a blank or the line's start
-    // before it, a blank or the end after it: "以 . 开头", "' is a quote")
-    // is a literal the listener is told.
-    auto standsAlone = [&](char mark) {
+    // before it, a blank or the end after it: "以 . 开头", "' is a quote"),
+    // and a point that starts a word (.lock files), is a literal the
+    // listener is told.
+    auto literal = [&](char mark, bool starting) {
         for (size_t i = text.find(mark); i != std::string::npos; i = text.find(mark, i + 1))
             if ((i == 0 || isspace(static_cast<unsigned char>(text[i - 1]))) &&
-                (i + 1 == text.size() || isspace(static_cast<unsigned char>(text[i + 1]))))
+                (starting || i + 1 == text.size() ||
+                 isspace(static_cast<unsigned char>(text[i + 1]))))
                 return true;
         return false;
     };
     const bool saysApostrophe =
-        text.find("\xe6\x92\x87\xe5\x8f\xb7") != std::string::npos || standsAlone('\'');
+        text.find("\xe6\x92\x87\xe5\x8f\xb7") != std::string::npos || literal('\'', false);
     const bool saysFullStop =
-        text.find("\xe5\x8f\xa5\xe5\x8f\xb7") != std::string::npos || standsAlone('.');
+        text.find("\xe5\x8f\xa5\xe5\x8f\xb7") != std::string::npos || literal('.', true);
     for (size_t i = 0; i < r.size(); ++i) {
         const bool named = i + 1 < r.size() && r[i + 1] == "hao4";
         if (named && r[i] == "pie3" && !saysApostrophe) f.marksNamed.push_back("pie3hao4");
