@@ -158,7 +158,8 @@ bool Romanizer::appendAnnotation(const WordProperty &group, int first, int count
         text += buf;
         break;
     case CT_CHISYMB:
-        snprintf(buf, sizeof buf, "`g%c.%d", group.m_cGCat == 'C' ? 117 : 120, n);
+        // In an English sentence its signs are English to read too.
+        snprintf(buf, sizeof buf, "`g%c.%d", group.m_cGCat == 'C' || m_latinPiece ? 117 : 120, n);
         text += buf;
         break;
     default:
@@ -176,7 +177,7 @@ bool Romanizer::appendAnnotation(const WordProperty &group, int first, int count
     if (!pending) {
         text += "_";
     } else if (first + count >= m_words.count()) {
-        snprintf(buf, sizeof buf, "`g%c.%d_", 120, n);
+        snprintf(buf, sizeof buf, "`g%c.%d_", m_latinPiece ? 117 : 120, n);
         text += buf;
     } else {
         m_pending = n;

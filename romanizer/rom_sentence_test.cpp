@@ -520,6 +520,9 @@ TEST(RomCandidates, RowChoice) {
         {{{0, 1}, {1, 2}, {2, 3}, {0, 3}, {1, 2}, {2, 1}}, 1},
         // A greater total always wins; an empty first entry is the row's above.
         {{{0, 2}, {1, 1}, {1, 4}, {0, 3}, {1, 1}}, 2},
+        // A new first word without a second word of its own borrows none
+        // of the row above: 1 + 5 beats a 4 followed by no word.
+        {{{0, 1}, {1, 5}, {0, 4}}, 1},
     };
     for (const auto &c : cases) {
         ThreeWordPropertyList list;

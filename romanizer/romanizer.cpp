@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include <vukdev/skiplist.h>
@@ -59,7 +61,6 @@ Romanizer::Romanizer(RomInstParam *param)
       m_normalisedDone(false),
       m_latinChecked(false),
       m_latinPiece(false),
-      m_pieceEnglish(false),
       m_openSentence(false),
       m_runBytes(0),
       m_nextAt(nullptr),
@@ -166,16 +167,9 @@ bool Romanizer::takePiece(const char *text, unsigned long length) {
     // Traditional characters become simplified ones in the converter's own
     // copy (every NUL-separated stretch of it).
     for (char *s = m_piece; s < m_piece + length; s += strlen(s) + 1) CHDict::FanJianConvert(s);
-    // The yen and yuan sign ¥ (four bytes in GB18030) is the full-width ￥
-    // the readers know, after two blanks so that no byte moves.
-    for (char *s = m_piece;
-         (s = static_cast<char *>(memmem(s, m_piece + length - s, "\x81\x30\x84\x36", 4)));
-         s += 4)
-        memcpy(s, "  \xA3\xA4", 4);
     m_normalisedDone = false;
     m_latinChecked = false;
     m_latinPiece = false;
-    m_pieceEnglish = false;
     m_englishSpans.clear();
     m_nextAt = nullptr;
     ++m_pieceId;
@@ -216,6 +210,10 @@ int Romanizer::processCHText(char **out, int flush) {
     }
     if (isStopped()) return 3;
     if (m_pieceCodeSet == RomCodeSetPinyin) return passThrough(out);
+    if (!m_latinChecked) {
+        m_latinChecked = true;
+        decideLanguages();
+    }
     if (m_param->isAnnotationsInText() && !m_normalisedDone) {
         m_normalisedDone = true;
         if (!normaliseBySentence()) {
@@ -223,55 +221,60 @@ int Romanizer::processCHText(char **out, int flush) {
             return -1;
         }
     }
-    if (!m_latinChecked) {
-        // Annotations off (or the piece kept as it was): the normaliser's
-        // test tells an all-Latin piece all the same.
-        m_latinChecked = true;
-        m_pieceEnglish = m_normaliser && m_normaliser->isPureEnglish(m_inputPos, m_remaining);
-    }
-    // English is decided per sentence: an English sentence beside a
-    // Chinese one is read as English; one of digits and signs only takes
-    // the piece's reading.
-    if (!m_englishSpans.empty()) {
-        const int at = static_cast<int>(m_inputPos - m_piece);
-        m_latinPiece = false;
-        for (const auto &span : m_englishSpans)
-            if (span.first <= at) m_latinPiece = span.second;
-    } else {
-        m_latinPiece = m_pieceEnglish || englishSentence(m_inputPos, m_remaining);
-    }
+    // Each sentence is read in its own language: the run of sentences that
+    // holds the input position says which.
+    const int at = static_cast<int>(m_inputPos - m_piece);
+    auto span = std::upper_bound(
+        m_englishSpans.begin(), m_englishSpans.end(), at, [](int a, const std::pair<int, bool> &s) {
+            return a < s.first;
+        });
+    m_latinPiece = span != m_englishSpans.begin() && std::prev(span)->second;
     return convertSentence(out, flush);
 }
 
-// The piece through the normaliser. An English piece, or one without an
-// English sentence, goes whole; a piece that mixes them goes sentence by
-// sentence, so that the pure-English pass takes each English sentence.
+// The languages of the current piece's sentences. The yen and yuan sign ¥
+// (four bytes in GB18030) of a Chinese sentence is the full-width ￥ the
+// readers know, after two blanks so that no byte moves; an English one
+// keeps it (¥800 is eight hundred yen).
+void Romanizer::decideLanguages() {
+    m_englishSpans = sentenceLanguages(m_inputPos, m_remaining);
+    const char *end = m_inputPos + m_remaining;
+    for (size_t k = 0; k < m_englishSpans.size(); ++k) {
+        if (m_englishSpans[k].second) continue;
+        char *from = m_piece + (m_inputPos - m_piece) + m_englishSpans[k].first;
+        char *to = k + 1 < m_englishSpans.size()
+                       ? m_piece + (m_inputPos - m_piece) + m_englishSpans[k + 1].first
+                       : m_piece + (end - m_piece);
+        for (char *s = from;
+             s < to && (s = static_cast<char *>(memmem(s, to - s, "\x81\x30\x84\x36", 4)));
+             s += 4)
+            memcpy(s, "  \xA3\xA4", 4);
+    }
+}
+
+// The piece through the normaliser, run by run of sentences of one
+// language, so that the pure-English pass takes each English run and the
+// Chinese readers the rest; the runs' places move to the normalised text.
 // False only when out of memory; a piece the normaliser declines stays.
 bool Romanizer::normaliseBySentence() {
-    std::vector<std::pair<int, int>> sentences;  // start, length in the piece
-    bool english = false, chinese = false;
-    if (m_normaliser && !m_normaliser->isPureEnglish(m_inputPos, m_remaining)) {
-        for (int at = 0; at < m_remaining;) {
-            const int n = sentenceSpan(m_inputPos + at, m_remaining - at);
-            sentences.emplace_back(at, n);
-            (englishSentence(m_inputPos + at, n) ? english : chinese) = true;
-            at += n;
-        }
+    std::vector<std::pair<int, int>> runs;  // start, length in the piece
+    for (size_t k = 0; k < m_englishSpans.size(); ++k) {
+        const int from = m_englishSpans[k].first;
+        const int to = k + 1 < m_englishSpans.size() ? m_englishSpans[k + 1].first : m_remaining;
+        runs.emplace_back(from, to - from);
     }
-    if (!english || !chinese) sentences.assign(1, {0, m_remaining});
     std::string made;
     std::vector<std::pair<int, bool>> spans;
-    for (const auto &sentence : sentences) {
+    for (const auto &run : runs) {
         char *text = nullptr;
         int length = 0;
-        if (!romNormalise(
-                m_normaliser, m_inputPos + sentence.first, sentence.second, 1, &text, &length) ||
+        if (!romNormalise(m_normaliser, m_inputPos + run.first, run.second, 1, &text, &length) ||
             !text || length < 0) {
             free(text);
-            return sentences.size() > 1 ? false : true;
+            return runs.size() > 1 ? false : true;
         }
-        // Words of two sentences stay apart (the normaliser drops the blanks
-        // at either end): a blank between ASCII that is no blank.
+        // Words of two runs stay apart (the normaliser drops the blanks at
+        // either end): a blank between ASCII that is no blank.
         auto ascii = [](char c) {
             const unsigned char u = static_cast<unsigned char>(c);
             return u > ' ' && u < 0x80;
@@ -294,9 +297,7 @@ bool Romanizer::normaliseBySentence() {
     m_remaining = m_pieceLength;
     m_nextAt = nullptr;
     ++m_pieceId;
-    m_pieceEnglish = spans.size() == 1 && spans[0].second;
-    if (spans.size() > 1) m_englishSpans = spans;
-    m_latinChecked = true;
+    m_englishSpans = spans;
     return true;
 }
 
@@ -567,12 +568,20 @@ bool Romanizer::endsWithSentenceMark(const char *text, size_t n) {
 }
 
 bool Romanizer::endsWithQuietMark(const char *text, size_t n) {
-    return n > 0 && strchr("\"')]}>,:", text[n - 1]) && (n < 2 || text[n - 2] != '\\');
+    return n > 0 && strchr("\"')]}>,:-", text[n - 1]) && (n < 2 || text[n - 2] != '\\');
 }
 
 int Romanizer::finishSentence(char **out, int flush, int consumed, int segmentLeft) {
     if (m_sentenceEnd && segmentLeft > 0)
         consumed += checkRemainingText(m_inputPos + consumed, segmentLeft);
+    // Blanks and annotations alone (what a face drawn of marks or the text
+    // after a sentence's end leaves) say nothing: no end is added, as the
+    // engine names a period that ends nothing.
+    bool says = false;
+    for (int k = 0; k < m_words.count() && !says; ++k) {
+        const WordProperty *node = m_words.at(k);
+        says = node && node->m_eType != CT_SPACE && node->m_eType != CT_ANNOTATION;
+    }
     int dropped = SentenceToPinyin();
     if (dropped < 0) {
         resetMemory();
@@ -592,7 +601,7 @@ int Romanizer::finishSentence(char **out, int flush, int consumed, int segmentLe
     while (n > 0 && m_output.text()[n - 1] == ' ') --n;
     const bool quiet = endsWithQuietMark(m_output.text(), n);
     bool ended = m_caption || m_sentenceEnd || (flush && atEnd);
-    if ((m_caption || (!m_sentenceEnd && atEnd && (flush || (quiet && m_latinPiece)))) &&
+    if (says && (m_caption || (!m_sentenceEnd && atEnd && (flush || (quiet && m_latinPiece)))) &&
         !endsWithSentenceMark(m_output.text(), m_output.length())) {
         if (quiet) m_output.truncate(n);
         if (!m_output.append(quiet ? "." : " `##.")) {
@@ -605,7 +614,7 @@ int Romanizer::finishSentence(char **out, int flush, int consumed, int segmentLe
     // An English sentence the text's end left open is ended when the input
     // is flushed (an amount such as $13.99 as the last word of the input
     // otherwise leaves the engine's English unable to go on).
-    m_openSentence = m_latinPiece && !ended;
+    if (says) m_openSentence = m_latinPiece && !ended;
     m_caption = 0;
     resetMemory();
     m_inputPos += advance;

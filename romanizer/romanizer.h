@@ -85,10 +85,12 @@ private:
     static void addAnsiCharToProp(WordProperty *node, int type);
     int pickupInternet(const char *p, int n);
     int pickupLatinWord(const char *p, int n);
+    int pickupLatinLetters(const char *p, int n);
     bool startsLatinWord(const char *p, int n) const;
     bool isTitleBefore(const char *p) const;
     int sentenceSpan(const char *p, int n) const;
-    bool englishSentence(const char *p, int n);
+    std::vector<std::pair<int, bool>> sentenceLanguages(const char *text, int n);
+    void decideLanguages();
     bool normaliseBySentence();
     int pickupULXAnnotation(const char *p, int n);
     int pickupAnsiDigit(const char *p, int max);
@@ -148,16 +150,16 @@ private:
     int m_sentenceBytes;    // used of m_sentenceText
     int m_pending;          // input characters of groups without annotation
     bool m_normalisedDone;  // the current piece went through the normaliser
-    bool m_latinChecked;    // m_latinPiece holds for the current piece
+    bool m_latinChecked;    // the current piece's sentences have their languages
     // The current piece is an all-Latin sentence (the normaliser's
     // pure-English pass): its numbers are the engine's English to read, so
     // digit groups are foreign words and a currency sign stays before its
     // amount.
     bool m_latinPiece;
-    bool m_pieceEnglish;  // the whole piece is English
     bool m_openSentence;  // the last English sentence handed over has no end yet
-    // Where each sentence of a normalised mixed piece starts in it and
-    // whether the pure-English pass read it.
+    // Where each run of sentences of one language starts in the current
+    // piece (normalised, with annotations in text on) and whether it is
+    // English.
     std::vector<std::pair<int, bool>> m_englishSpans;
     int m_runBytes;        // bytes read in the current ASCII run
     const char *m_nextAt;  // next "@" of the text being read

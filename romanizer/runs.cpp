@@ -285,14 +285,84 @@ int Romanizer::sentenceSpan(const char *p, int n) const {
     return n;
 }
 
-// Whether the sentence that starts at p is English (the normaliser's
-// test: no Chinese, an English word). A sentence without an end is judged
-// by its first few kilobytes, more than one conversion takes: a megabyte
-// without one is not read over again for every part of it.
-bool Romanizer::englishSentence(const char *p, int n) {
-    constexpr int kLook = 4096;
-    return m_normaliser && n > 0 &&
-           m_normaliser->isPureEnglish(p, sentenceSpan(p, n < kLook ? n : kLook));
+// The language of each sentence of the n bytes at text, as (start,
+// English) in order, consecutive sentences of one language as one. A
+// sentence is English by its own words (the normaliser's test: no Chinese,
+// a word of letters), Chinese when it holds a Chinese character or sign;
+// one with neither (a number, signs, a lone letter: "1.", "-- 1886", ";)")
+// says nothing of its own and is read as the sentence before it in its
+// paragraph, or as the first one after it there that says which (with
+// none, ASCII signs alone are English, anything else Chinese). No other
+// sentence counts: a character in another paragraph changes nothing.
+std::vector<std::pair<int, bool>> Romanizer::sentenceLanguages(const char *text, int n) {
+    struct Sentence {
+        int start, language, paragraph;  // language: 1, 0, -1 neither
+    };
+    std::vector<Sentence> sentences;
+    int paragraph = 0;
+    int lineEnd = -1;  // the last line end, while only blanks came after it
+    for (int at = 0; at < n;) {
+        const int len = sentenceSpan(text + at, n - at);
+        int language = m_normaliser && m_normaliser->isPureEnglish(text + at, len) ? 1 : -1;
+        bool signs = true, blank = true;  // ASCII signs alone; blanks alone
+        for (int i = at; i < at + len;) {
+            int signLen = 0;
+            const unsigned char c = u8(text + i);
+            if (c < 0x80) {
+                // An empty line ends the paragraph before the next text.
+                if (c == '\n') {
+                    if (lineEnd >= 0) ++paragraph;
+                    lineEnd = i;
+                } else if (!isSpace(c)) {
+                    blank = false;
+                    lineEnd = -1;
+                }
+                signs = signs && !isAlnum(c);
+                ++i;
+            } else if (romanizer::latinSign(text + i, at + len - i, &signLen)) {
+                signs = blank = false;
+                lineEnd = -1;
+                i += signLen;
+            } else {
+                if (language < 0) language = 0;
+                signs = blank = false;
+                lineEnd = -1;
+                i += 1;
+            }
+        }
+        if (language < 0) language = blank ? -3 : signs ? -2 : -1;
+        sentences.push_back({at, language, paragraph});
+        at += len > 0 ? len : 1;
+    }
+    // Neither: the sentence before it in its paragraph, else the first one
+    // after it there that says; with none, ASCII signs alone are English
+    // (a line of # or /, a face), anything else Chinese.
+    // Blanks alone go with what stands before them.
+    std::vector<int> language(sentences.size(), -1);
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        if (sentences[k].language >= 0) {
+            language[k] = sentences[k].language;
+        } else if (k > 0 && language[k - 1] >= 0 &&
+                   (sentences[k].language == -3 ||
+                    (sentences[k - 1].paragraph == sentences[k].paragraph &&
+                     sentences[k - 1].language != -2))) {
+            language[k] = language[k - 1];
+        }
+    }
+    for (size_t k = sentences.size(); k-- > 0;) {
+        if (language[k] >= 0) continue;
+        if (k + 1 < sentences.size() && language[k + 1] >= 0 &&
+            (sentences[k].language == -3 || sentences[k + 1].paragraph == sentences[k].paragraph))
+            language[k] = language[k + 1];
+        else
+            language[k] = sentences[k].language == -2 ? 1 : 0;
+    }
+    std::vector<std::pair<int, bool>> spans;
+    for (size_t k = 0; k < sentences.size(); ++k)
+        if (spans.empty() || spans.back().second != (language[k] == 1))
+            spans.emplace_back(sentences[k].start, language[k] == 1);
+    if (spans.empty()) spans.emplace_back(0, false);
+    return spans;
 }
 
 // A word of an English sentence as it stands, up to white space, an
@@ -301,6 +371,29 @@ bool Romanizer::englishSentence(const char *p, int n) {
 // well-known, 72°F, It's and Mr. reach the engine's English whole. The
 // engine's bytes of the signs in it are its reading.
 int Romanizer::pickupLatinWord(const char *p, int n) {
+    // A face drawn of marks as a word of its own (":-)", ";)") is silent: a
+    // blank, which leaves the sentence's own mark after it.
+    const bool inPiece = p > m_piece && p <= m_piece + m_pieceLength;
+    const bool wordStart =
+        p == m_piece || p == m_replacement.data() || (inPiece && isSpace(u8(p - 1)));
+    if (const int face = wordStart ? romanizer::emoticonAt(p, n) : 0) {
+        WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
+        const bool joins = cur && cur->m_eType == CT_SPACE && cur->m_pSrc + cur->m_nBytes == p;
+        WordProperty *node = joins ? cur : m_words.newNode();
+        if (!node) {
+            m_listFull = 1;
+            return 0;
+        }
+        if (!joins) {
+            node->m_eType = CT_SPACE;
+            node->m_nChars = 1;
+            node->m_pSrc = p;
+        }
+        node->m_nBytes += face;
+        node->m_nUnits += face;
+        return face;
+    }
+    if (!m_latinPiece) return pickupLatinLetters(p, n);
     std::string engine;
     bool signs = false;
     int i = 0, units = 0;
@@ -308,6 +401,22 @@ int Romanizer::pickupLatinWord(const char *p, int n) {
     while (i < n) {
         unsigned char c = u8(p + i);
         int signLen = 0;
+        // A currency sign whose name follows the amount: ¥800 is "800 yen".
+        if (c >= 0x80 && romanizer::currencyAfterAmount(p + i, n - i, &signLen, false)) {
+            int d = i + signLen;
+            while (d < n && (isDigit(u8(p + d)) ||
+                             ((p[d] == '.' || p[d] == ',') && d + 1 < n && isDigit(u8(p + d + 1)))))
+                ++d;
+            if (d > i + signLen) {
+                const std::string amount(p + i + signLen, static_cast<size_t>(d - i - signLen));
+                engine += amount + " " +
+                          romanizer::currencyAfterAmount(p + i, n - i, &signLen, amount == "1");
+                signs = true;
+                units += 1 + static_cast<int>(amount.size());
+                i = d;
+                continue;
+            }
+        }
         if (const char *sign = c >= 0x80 ? romanizer::latinSign(p + i, n - i, &signLen) : nullptr) {
             engine += sign;
             signs = true;
@@ -316,6 +425,15 @@ int Romanizer::pickupLatinWord(const char *p, int n) {
             continue;
         }
         if (c >= 0x80 || !c || isSpace(c) || strchr("`\\|^", c)) break;
+        // A slash before a blank or the end (w/ Intel, */) is a word of its own: the
+        // engine's English names it so, the one after a word it takes for
+        // Chinese.
+        if (c == '/' && (i + 1 >= n || !p[i + 1] || isSpace(u8(p + i + 1)))) {
+            if (i > 0) break;
+            engine += '/';
+            i = units = 1;
+            break;
+        }
         // A point or comma between letters or digits is inside the word.
         bool inside = i > 0 && isAlnum(u8(p + i - 1)) && i + 1 < n && isAlnum(u8(p + i + 1));
         if (!inside && isSentSeptor(p + i, n - i) && isChiSentence(p + i, n - i)) {
@@ -343,6 +461,44 @@ int Romanizer::pickupLatinWord(const char *p, int n) {
         sep->m_cGCat = 'B';
         ++i;
     }
+    return i;
+}
+
+// In Chinese text, the letters of a word from one outside ASCII on (é in
+// café, ü in Müller), joined to the letters before it: their reading is the
+// engine's bytes.
+int Romanizer::pickupLatinLetters(const char *p, int n) {
+    std::string engine;
+    int i = 0, units = 0, letterLen = 0;
+    while (i < n) {
+        if (u8(p + i) < 0x80 && isAlpha(u8(p + i))) {
+            engine += p[i++];
+        } else if (romanizer::latinLetter(p + i, n - i, &letterLen)) {
+            int signLen = 0;
+            engine += romanizer::latinSign(p + i, n - i, &signLen);
+            i += letterLen;
+        } else {
+            break;
+        }
+        ++units;
+    }
+    if (i == 0) return 0;
+    WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
+    const bool joins = cur && cur->m_eType == CT_LETTER && cur->m_pSrc &&
+                       cur->m_pSrc + cur->m_nBytes == p && cur->m_pinyin < 0;
+    WordProperty *node = joins ? cur : getNewProp(p, n);
+    if (!node) return 0;
+    if (joins) {
+        engine.insert(0, cur->m_pSrc, static_cast<size_t>(cur->m_nBytes));
+        node->m_nBytes += i;
+        node->m_nUnits += units;
+    } else {
+        node->m_eType = CT_LETTER;
+        node->m_cGCat = 0;
+        node->m_nBytes = i;
+        node->m_nUnits = units;
+    }
+    if (!m_words.setPinyin(node, engine.c_str())) m_param->setError(RomErrMemory);
     return i;
 }
 
@@ -893,9 +1049,12 @@ int Romanizer::processAsciiText(const char *p, int n) {
 // In an English sentence, what starts a word of pickupLatinWord: a letter,
 // a digit, a sign of latinSign or punctuation other than an annotation.
 bool Romanizer::startsLatinWord(const char *p, int n) const {
-    if (!m_latinPiece || n <= 0) return false;
+    if (n <= 0) return false;
     unsigned char c = u8(p);
     int signLen = 0;
+    // In Chinese text a letter of the engine's code outside ASCII (é, ü)
+    // goes with the letters of its word: the engine reads and spells it.
+    if (!m_latinPiece) return c >= 0x80 && romanizer::latinLetter(p, n, &signLen);
     if (c >= 0x80) return romanizer::latinSign(p, n, &signLen) != nullptr;
     return isAlnum(c) || (isPunct(c) && c != '`' && c != '\\');
 }
@@ -979,6 +1138,12 @@ int Romanizer::checkRemainingText(const char *p, int n) {
             if (!e || (e[2] != 'B' && e[2] != 'R' && e[2] != 'E')) break;
             char replacement[16] = {0};
             memcpy(replacement, e + 3, 14);
+            // A mark of the text without a reading of its own ("Really?”")
+            // keeps its text before the closing mark's.
+            if (e[2] != 'E' && replacement[0] && cur->m_pinyin < 0 && cur->m_eType != CT_CHICHAR &&
+                cur->m_eType != CT_SPACE && cur->m_pSrc && cur->m_nBytes > 0 &&
+                !m_words.setPinyin(cur, std::string(cur->m_pSrc, cur->m_nBytes).c_str()))
+                m_param->setError(RomErrMemory);
             if (e[2] != 'E' && replacement[0] && !m_words.addPinyin(cur, replacement))
                 m_param->setError(RomErrMemory);
             cur->m_nBytes += 2;

@@ -146,6 +146,11 @@ bool ThreeWordPropertyList::getWord(OneWordProperty *out) {
     int bestRow = -1, bestTotal = -1, bestWords = 0, bestSpread = 0;
     OneWordProperty bestFirst = {0, 0, 0};
     for (int r = 0; r <= m_row; ++r) {
+        // A row that starts a new first word takes no second word of an
+        // earlier row: that word follows another first word and starts
+        // elsewhere in the text, so it would add characters this cut does
+        // not have (a first word at the text's end, or before a character
+        // that starts no word, has no second word).
         if (m_rows[r][0].length) {
             first = m_rows[r][0];
             second = {0, 0, 0};

@@ -256,7 +256,7 @@ TEST(SdUlx, CharKeyAndSoundIcon) {
                 {"KEY", "control_alt_delete", true},
                 {"KEY", "underscore", true},
                 {"KEY", "kp-enter", true},
-                {"KEY", "ú", false},
+                {"KEY", "ú", true},  // a letter outside ASCII is read
                 {"KEY", "_", true},
                 {"KEY", "shift_中", true},
                 // Every key and character message ends (the server

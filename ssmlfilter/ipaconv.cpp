@@ -77,9 +77,13 @@ typedef int (*Converter)(int, int, char *, int *);
 
 Converter converterFor(int language) {
     switch (language) {
+    // English in UCS-2 (every UTF-8 application's code set) reads as in its
+    // own: the code set says how the text is written, not how it sounds.
     case 0x10000:
+    case 0x10800:
         return UsEnIPAToSPRConverter;
     case 0x10001:
+    case 0x10801:
         return UkEnIPAToSPRConverter;
     case 0x30000:
         return FrFrIPAToSPRConverter;

@@ -48,6 +48,11 @@ TEST(IpaConv, WordsInEachLanguage) {
         {"kʰaŋ", 0xa0000, "khang"},
         {"tsɯnami", 0x80000, "'ts'unami"},
         {"😀a", 0x10000, "a"},  // a supplementary character: two units no table knows
+        // The code set of an instance does not change the table.
+        {"tʃeɪs", 0x10800, "Ces"},
+        {"e", 0x10800, "e"},
+        {"e", 0x10801, "E"},
+        {"l̩m̩n̩", 0x10801, "Lxmxn"},
     };
     for (const Case &c : cases) {
         Notation n = convert(c.ipa, c.language);

@@ -120,6 +120,11 @@ TEST_F(SSMLHandlersTest, PhonemeAndEmphasis) {
         {en, "<phoneme alphabet=\"ipa\" ph=\"tʃeɪs\">chase</phoneme>", " `[Ces]", 0, 0},
         {en, "<phoneme ph=\"tʃeɪs  tʃeɪs\">x</phoneme>", " `[Ces] `[Ces]", 0, 0},
         {zh, "<phoneme alphabet=\"ipa\" ph=\"tʃeɪs\">chase</phoneme>", "", 3, 0},
+        // English in UCS-2 (every UTF-8 application's code set) reads IPA by
+        // its own dialect's table.
+        {0x10800, "<phoneme alphabet=\"ipa\" ph=\"tʃeɪs\">chase</phoneme>", " `[Ces]", 0, 0},
+        {0x10800, "<phoneme ph=\"ˈhɛloʊ\">hello</phoneme>", " `[1hElo]", 0, 0},
+        {0x10801, "<phoneme alphabet=\"ipa\" ph=\"i\">e</phoneme>", " `[X]", 0, 0},
         // Content dropped without notation in its place answers 3.
         {en, "a<phoneme alphabet=\"x\" ph=\"y\">b</phoneme>c", "ac", 3, 0},
         {en, "a<phoneme alphabet=\"nuv\">b</phoneme>c", "ac", 3, 0},

@@ -207,6 +207,39 @@ TEST(EnglishTextNucleus, ShortAnswersAndTags) {
     }
 }
 
+// Sentence marks a listener hears as intonation, not as names: the mark
+// before a closing quote kept (a question), and no mark named after a
+// sentence that already ended, also where a blank line follows (in both
+// modes of annotations in text).
+TEST(EnglishTextMarks, KeptAndNeverNamed) {
+    const struct {
+        const char *text;
+        const char *holds;  // in the notation; null: nothing to hold
+    } rows[] = {
+        {"她问我：“Do you like coffee?”我说喜欢。", "]?\""},
+        {"他问：“Really?”然后走了。", "]?\""},
+        {"他问：“Really!”然后走了。", "]!\""},
+        {"他说：“我走了。”\n\n然后离开了。\n", nullptr},
+        {"他说：“好。”\n\n", nullptr},
+        {"He said: \"Fine.\"\n\nThen he left.\n", nullptr},
+        {"Please demonstrate intellect.\n\n;)\n", nullptr},
+    };
+    Speaker s(recordingSetup());
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    ASSERT_TRUE(s.useBuffer());
+    for (int annotations = 0; annotations < 2; ++annotations) {
+        ASSERT_GE(ulxSetParam(s.h, ulxAnnotationsInText, annotations), 0);
+        for (const auto &r : rows) {
+            const std::string n = notationOf(s, r.text);
+            if (r.holds) {
+                EXPECT_NE(n.find(r.holds), std::string::npos) << r.text << ": " << n;
+            }
+            const nc::SpokenFaults heard = nc::spokenFaults(r.text, n, signNames());
+            EXPECT_FALSE(heard.any()) << r.text << ": " << nc::describe(heard) << ": " << n;
+        }
+    }
+}
+
 // The readings and the vowel check on notation written here.
 TEST(EnglishTextCheck, ReadingAndVowels) {
     EXPECT_EQ("[.wEl] san1 ge4 [.Xv.Ri]",
@@ -335,36 +368,77 @@ TEST(EnglishTextCheck, NothingToSayAndMarkup) {
     EXPECT_FALSE(holdsMarkup("< Keybuk> 1 < 2 & so on"));
 }
 
-// Every fortune through one instance (ULX_FORTUNES=all), else a fixed
-// sample of 300: nothing a listener must never hear (notation_check.h's
-// spokenFaults: the counts are printed, English texts and Chinese ones
-// apart), no engine error, no silent text but one with nothing to
+// The texts the fortunes runs take: every fortune (ULX_FORTUNES=all), else
+// a fixed sample of 300; valid UTF-8 only.
+std::vector<std::string> chosenFortunes() {
+    std::vector<std::string> texts = fortunes();
+    const char *all = getenv("ULX_FORTUNES");
+    const bool every = all && std::string(all) == "all";
+    std::vector<std::string> chosen;
+    const size_t step = every ? 1 : std::max<size_t>(1, texts.size() / 300);
+    for (size_t i = 0; i < texts.size(); i += step)
+        if (validUtf8(texts[i])) chosen.push_back(texts[i]);
+    return chosen;
+}
+
+// Texts with each fault a listener hears, English texts and Chinese ones
+// (fortunes-zh) apart.
+struct FaultCounts {
+    int cross[2] = {}, titles[2] = {}, spelled[2] = {}, pauses[2] = {}, marks[2] = {};
+    int heard = 0;
+    void add(const std::string &text, const nc::SpokenFaults &f) {
+        const int zh = nc::holdsChinese(text) ? 1 : 0;
+        cross[zh] += !f.crossNames.empty();
+        titles[zh] += !f.titleMarks.empty();
+        spelled[zh] += !f.annotations.empty();
+        pauses[zh] += !f.pauses.empty();
+        marks[zh] += !f.marksNamed.empty();
+        heard += f.any();
+    }
+    void print(const char *how) const {
+        std::printf(
+            "fortunes heard %s (English texts / Chinese texts): a sign named in the other "
+            "language %d / %d, book-title marks as less or greater %d / %d, annotations spelled "
+            "%d / %d, pauses not asked for %d / %d, a silent mark named %d / %d\n",
+            how,
+            cross[0],
+            cross[1],
+            titles[0],
+            titles[1],
+            spelled[0],
+            spelled[1],
+            pauses[0],
+            pauses[1],
+            marks[0],
+            marks[1]);
+    }
+};
+
+// ULX_FORTUNES_SHOW=N names the first N texts with a fault heard (10).
+int shownFaults() {
+    const char *shown = getenv("ULX_FORTUNES_SHOW");
+    return shown ? atoi(shown) : 10;
+}
+
+// Every chosen fortune through one instance, text by text: nothing a
+// listener must never hear (notation_check.h's spokenFaults: the counts
+// are printed), no engine error, no silent text but one with nothing to
 // say, and as many English groups in the notation as the text has English
 // words (a word of the text lost shows as a group fewer; letters spelled
 // and numbers read give more). A text that holds markup may only have its
 // markup reported, and leaves the instance as it was: the texts after it
 // are checked like any other.
 TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
-    std::vector<std::string> texts = fortunes();
-    ASSERT_FALSE(texts.empty()) << "no fortunes installed (scripts/setup-deps.sh)";
-    const char *all = getenv("ULX_FORTUNES");
-    const bool every = all && std::string(all) == "all";
-    std::vector<std::string> chosen;
-    const size_t step = every ? 1 : std::max<size_t>(1, texts.size() / 300);
-    for (size_t i = 0; i < texts.size(); i += step) chosen.push_back(texts[i]);
+    const std::vector<std::string> chosen = chosenFortunes();
+    ASSERT_FALSE(chosen.empty()) << "no fortunes installed (scripts/setup-deps.sh)";
     Speaker s(recordingSetup());
     ASSERT_NE(NULL_ULX_HAND, s.h);
     ASSERT_TRUE(s.useBuffer());
     int errors = 0, silent = 0, missing = 0, spoken = 0, markup = 0, nothing = 0;
-    // Texts with each fault a listener hears, English texts and Chinese
-    // ones (fortunes-zh) apart.
-    int cross[2] = {}, titles[2] = {}, spelled[2] = {}, pauses[2] = {}, heardFaults = 0;
-    // ULX_FORTUNES_SHOW=N names the first N texts with such a fault (10).
-    const char *shown = getenv("ULX_FORTUNES_SHOW");
-    const int show = shown ? atoi(shown) : 10;
+    FaultCounts counts;
+    const int show = shownFaults();
     const int annotations = ulxGetParam(s.h, ulxAnnotationsInText);
     for (const std::string &text : chosen) {
-        if (!validUtf8(text)) continue;
         const std::string notation = s.phonemes(text, 1 << 20);
         int status = s.status();
         ulxClearErrors(s.h);
@@ -379,12 +453,8 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
             continue;
         }
         const nc::SpokenFaults heard = nc::spokenFaults(text, notation, signNames());
-        const int zh = nc::holdsChinese(text) ? 1 : 0;
-        cross[zh] += !heard.crossNames.empty();
-        titles[zh] += !heard.titleMarks.empty();
-        spelled[zh] += !heard.annotations.empty();
-        pauses[zh] += !heard.pauses.empty();
-        if (heard.any() && ++heardFaults <= show)
+        counts.add(text, heard);
+        if (heard.any() && counts.heard <= show)
             ADD_FAILURE() << nc::describe(heard) << ": " << text << "\n  " << notation;
         const std::vector<std::string> reading = nc::readingOf(notation);
         if (reading.empty() && !speakable(text)) {
@@ -411,19 +481,104 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
         errors,
         silent,
         missing);
-    std::printf(
-        "fortunes heard (English texts / Chinese texts): a sign named in the other language "
-        "%d / %d, book-title marks as less or greater %d / %d, annotations spelled %d / %d, "
-        "pauses not asked for %d / %d\n",
-        cross[0],
-        cross[1],
-        titles[0],
-        titles[1],
-        spelled[0],
-        spelled[1],
-        pauses[0],
-        pauses[1]);
+    counts.print("text by text");
     EXPECT_EQ(0, errors + silent + missing);
+}
+
+// The notation of groups, as readingOf gives them, written back.
+std::string notationOfGroups(const std::vector<std::string> &groups, size_t from, size_t to) {
+    std::string n;
+    for (size_t i = from; i < to && i < groups.size(); ++i)
+        n += groups[i][0] == '[' ? " `" + groups[i] : " `[+." + groups[i] + "]";
+    return n;
+}
+
+// Whether want stands in got at at.
+bool standsAt(const std::vector<std::string> &got, size_t at,
+              const std::vector<std::string> &want) {
+    if (at + want.size() > got.size()) return false;
+    return std::equal(want.begin(), want.end(), got.begin() + static_cast<long>(at));
+}
+
+// The same fortunes as one request, each after a blank line (the texts of
+// markup left out, which the filter would take as one document): each text
+// must be read in the languages it is read in alone, whatever the others
+// hold (the count of texts read otherwise at all is printed), and its part of
+// the notation must hold nothing a listener must never hear. The parts are
+// found by the readings alone, in order: a text that reads otherwise ends
+// where the next one's reading begins.
+TEST(EnglishTextFortunes, OneRequestReadsEachTextAsAlone) {
+    std::vector<std::string> chosen;
+    for (const std::string &t : chosenFortunes())
+        if (!holdsMarkup(t)) chosen.push_back(t);
+    ASSERT_FALSE(chosen.empty()) << "no fortunes installed (scripts/setup-deps.sh)";
+    Speaker s(recordingSetup());
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    ASSERT_TRUE(s.useBuffer());
+    std::vector<std::vector<std::string>> alone;
+    std::string request;
+    for (const std::string &text : chosen) {
+        alone.push_back(nc::readingOf(s.phonemes(text, 1 << 20)));
+        ulxClearErrors(s.h);
+        request += text + "\n";
+    }
+    const std::vector<std::string> whole = nc::readingOf(s.phonemes(request, 1 << 22));
+    EXPECT_EQ(0, s.status()) << s.error();
+    ulxClearErrors(s.h);
+    FaultCounts counts;
+    const int show = shownFaults();
+    int otherwise = 0, otherLanguage = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        size_t end = at + alone[i].size();
+        if (!standsAt(whole, at, alone[i])) {
+            // Where the texts after it begin (their readings together, a
+            // dozen groups at least, so that a short one is no false
+            // anchor), not far on; else as long as it reads alone.
+            std::vector<std::string> anchor;
+            for (size_t next = i + 1; next < alone.size() && anchor.size() < 12; ++next)
+                anchor.insert(anchor.end(), alone[next].begin(), alone[next].end());
+            const size_t limit = std::min(whole.size(), at + 4 * alone[i].size() + 4096);
+            for (size_t k = at; !anchor.empty() && k < limit; ++k)
+                if (standsAt(whole, k, anchor)) {
+                    end = k;
+                    break;
+                }
+            ++otherwise;
+            // Which languages the text is read in: pinyin and English groups.
+            auto languages = [](const std::vector<std::string> &g, size_t from, size_t to) {
+                int pinyin = 0, english = 0;
+                for (size_t k = from; k < to && k < g.size(); ++k)
+                    (g[k][0] == '[' ? english : pinyin) = 1;
+                return pinyin * 2 + english;
+            };
+            const bool language =
+                languages(alone[i], 0, alone[i].size()) != languages(whole, at, end);
+            if (language && ++otherLanguage <= show)
+                ADD_FAILURE() << "read in another language in one request: " << chosen[i]
+                              << "\n  alone: " << nc::joined(alone[i]) << "\n  in one request: "
+                              << nc::joined(std::vector<std::string>(
+                                     whole.begin() + static_cast<long>(std::min(at, whole.size())),
+                                     whole.begin() +
+                                         static_cast<long>(std::min(end, whole.size()))));
+        }
+        const nc::SpokenFaults heard =
+            nc::spokenFaults(chosen[i], notationOfGroups(whole, at, end), signNames());
+        counts.add(chosen[i], heard);
+        if (heard.any() && counts.heard <= show)
+            ADD_FAILURE() << nc::describe(heard) << " (one request): " << chosen[i];
+        at = std::min(end, whole.size());
+    }
+    // A word read otherwise in another's context (a letter's name before
+    // the next text) is the engine's phrasing; the language must not change.
+    std::printf(
+        "fortunes as one request: %zu texts, %d read otherwise than alone, %d of them in "
+        "another language\n",
+        chosen.size(),
+        otherwise,
+        otherLanguage);
+    counts.print("as one request");
+    EXPECT_EQ(0, otherLanguage);
 }
 
 }  // namespace english_text

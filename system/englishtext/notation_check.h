@@ -89,12 +89,15 @@ inline std::vector<std::string> syllablesWithoutVowel(const std::string &notatio
 // Chinese character, an English word in Chinese text without Latin
 // letters), the book-title marks read as less-than and greater-than, the
 // romanizer's own annotations spelled out, and a pause over 2 s that the
-// text did not ask for (no "`p" annotation, no SSML break).
+// text did not ask for (no "`p" annotation, no SSML break), and the name
+// of a mark that the text reads silently (撇号 for a quote, 句号 or
+// "period" for a sentence's end) where the text neither says the name nor
+// holds the mark standing alone.
 struct SpokenFaults {
-    std::vector<std::string> crossNames, titleMarks, annotations, pauses;
+    std::vector<std::string> crossNames, titleMarks, annotations, pauses, marksNamed;
     bool any() const {
         return !crossNames.empty() || !titleMarks.empty() || !annotations.empty() ||
-               !pauses.empty();
+               !pauses.empty() || !marksNamed.empty();
     }
 };
 
@@ -212,6 +215,31 @@ inline SpokenFaults spokenFaults(const std::string &text, const std::string &not
         if (chinese && !pinyin && !holdsLatinLetter(text)) f.crossNames.push_back(r[i]);
     }
     if (annotationSpelled(text, r)) f.annotations.push_back("G, two letters, point");
+    std::string lower = text;
+    for (char &c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    // A mark standing as a word of its own (a blank or the line's start
+    // before it, a blank or the end after it: "以 . 开头", "' is a quote"),
+    // and a point that starts a word (.lock files), is a literal the
+    // listener is told.
+    auto literal = [&](char mark, bool starting) {
+        for (size_t i = text.find(mark); i != std::string::npos; i = text.find(mark, i + 1))
+            if ((i == 0 || isspace(static_cast<unsigned char>(text[i - 1]))) &&
+                (starting || i + 1 == text.size() ||
+                 isspace(static_cast<unsigned char>(text[i + 1]))))
+                return true;
+        return false;
+    };
+    const bool saysApostrophe =
+        text.find("\xe6\x92\x87\xe5\x8f\xb7") != std::string::npos || literal('\'', false);
+    const bool saysFullStop =
+        text.find("\xe5\x8f\xa5\xe5\x8f\xb7") != std::string::npos || literal('.', true);
+    for (size_t i = 0; i < r.size(); ++i) {
+        const bool named = i + 1 < r.size() && r[i + 1] == "hao4";
+        if (named && r[i] == "pie3" && !saysApostrophe) f.marksNamed.push_back("pie3hao4");
+        if (named && r[i] == "ju4" && !saysFullStop) f.marksNamed.push_back("ju4hao4");
+        if (r[i] == "[.pIr.i.xd]" && lower.find("period") == std::string::npos && !saysFullStop)
+            f.marksNamed.push_back("period");
+    }
     auto holds = [&](std::initializer_list<const char *> signs) {
         for (const char *s : signs)
             if (text.find(s) != std::string::npos) return true;
@@ -248,6 +276,7 @@ inline std::string describe(const SpokenFaults &f) {
     list("book-title marks as less or greater", f.titleMarks);
     list("annotation spelled", f.annotations);
     list("a pause not asked for", f.pauses);
+    list("a silent mark named", f.marksNamed);
     return s;
 }
 
