@@ -850,10 +850,18 @@ int32_t answerToResult(int32_t answer) {
     return answer == 0 ? -1 : answer == 2 ? -18 : 0;
 }
 
-int32_t ulxCallbackFn(void *, int32_t code, intptr_t param, void *data) {
+int32_t ulxCallbackFn(void *handle, int32_t code, intptr_t param, void *data) {
     InstanceRecord *rec = static_cast<InstanceRecord *>(data);
-    ULX_LOG_DEBUG(kComponent, "executing: ulxMsg=%d, iParam=%ld", code, static_cast<long>(param));
-    if (!rec) return 0;
+    ULX_LOG_DEBUG(kComponent,
+                  "executing: hULX=%p, ulxMsg=%d, iParam=%d, pInstanceData=%p",
+                  handle,
+                  code,
+                  static_cast<int>(param),
+                  data);
+    if (!rec) {
+        ULX_LOG_DEBUG(kComponent, "returning: %d", 0);
+        return 0;
+    }
     ULXCallback callback;
     void *cbData;
     {
@@ -1177,7 +1185,11 @@ ULX_API Boolean ulxReset(ULXHand h) {
 namespace body {
 
 int ulxGetParam(InstanceRecord *rec, int p) {
-    if (p < 0 || p > 16 || p == 11) {
+    if (p == 11) {
+        WARN("returning: -1");
+        return -1;
+    }
+    if (p < 0 || p > 16) {
         WARN("Invalid parameter.  Returning -1");
         return -1;
     }
