@@ -32,6 +32,7 @@ bool readNumber(Self *self, const FirstMatch &digits, VarStruct *value, VarStruc
 // field's kind. set_*: backtrackable; put_*: direct.
 template <bool Backtrackable>
 struct SetField : Elem {
+    static constexpr bool kSure = true;
     VarStruct *tok;
     int field;
     VarStruct *source;
@@ -43,6 +44,7 @@ struct SetField : Elem {
 };
 template <bool Backtrackable>
 struct SetFieldTo : Elem {
+    static constexpr bool kSure = true;
     VarStruct *tok;
     int field;
     double value;
