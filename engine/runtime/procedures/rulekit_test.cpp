@@ -2,7 +2,6 @@
 // end of a statement, arguments, rule errors and refused entries.
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
-#include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 #include <rulix/rulix_scan.h>
@@ -880,118 +879,6 @@ TEST_F(Kit, PlacesAreFoundInTheCallAndTheInstance) {
         EXPECT_EQ(rk::at(t.rx, static_cast<VarStruct *>(nullptr)), nullptr);
     }
     EXPECT_EQ(rk::at(t.rx, proto.copy.v()), proto.copy.v());
-}
-
-// ---- sure tails ------------------------------------------------------------------
-
-// A sure element made unsure: the same element on the general path.
-template <class E>
-struct Unsure : Elem {
-    E e;
-    template <class K>
-    Res run(Proc &p, K &k) const {
-        return e.run(p, k);
-    }
-};
-template <bool Sure, class E>
-auto sure(const E &e) {
-    if constexpr (Sure)
-        return e;
-    else
-        return Unsure<E>{{}, e};
-}
-
-struct SureRun {
-    int code = -1;
-    std::vector<int> values;
-    std::vector<long> depths;  // below the first statement's start
-    long tail = -1;            // at the end of the first statement's tail
-    bool operator==(const SureRun &o) const {
-        return code == o.code && values == o.values && depths == o.depths;
-    }
-};
-
-// One procedure of each shape; Sure false puts every sure element behind
-// Unsure, so that the statement takes the general path.
-template <bool Sure>
-SureRun sureShape(RtInstance &t, int shape) {
-    SureRun out;
-    Proc p(t.rx, {});
-    Short n(p), m(p);
-    Ptr q(p);
-    unsigned char *base = nullptr;
-    auto start = action(run([&] { base = rulixStackTop(t.rx); }));
-    auto note = [&] {
-        out.values.insert(out.values.end(),
-                          {n.value(),
-                           m.value(),
-                           q.sync() == t.R() ? 1
-                           : q.sync()        ? 2
-                                             : 0});
-        out.depths.push_back(static_cast<long>(base - rulixStackTop(t.rx)));
-    };
-    auto record = action(run(note));
-    auto tail = run([&] { out.tail = static_cast<long>(base - rulixStackTop(t.rx)); });
-    auto setN = sure<Sure>(set_i(n, 5));
-    auto addN = sure<Sure>(add_i(n, 2));
-    auto addM = sure<Sure>(add_i(m, 1));
-    auto setQ = sure<Sure>(set_ptr(q, [&t] { return t.R(); }));
-    auto tailS = sure<Sure>(tail);
-    switch (shape) {
-    case 0:  // a flat head that holds, then assignments
-        out.code = p.run(start,
-                         test(is_eq(n, 0), setN, addN, setQ, addM, tailS),
-                         record,
-                         test(is_eq(n, 7), sure<Sure>(succeed())));
-        break;
-    case 1:  // a flat head that fails: nothing of the tail runs
-        out.code = p.run(start, test(is_eq(n, 1), setN, setQ, tailS), record, action(succeed()));
-        break;
-    case 2:  // no head: the whole statement is sure and ends the procedure
-        out.code = p.run(start, record, test(setN, addM, tailS, sure<Sure>(succeed())));
-        break;
-    case 3:  // a loop's body statement
-        out.code = p.run(start,
-                         while_(is_lt(n, 9), test(is_ge(n, 0), addN, addM, tailS)),
-                         record,
-                         action(succeed()));
-        break;
-    case 4:  // a tail that can still fail keeps its saves: all undone
-        out.code = p.run(start,
-                         test(is_eq(n, 0), setN, addM, tailS, when([] { return false; })),
-                         record,
-                         action(succeed()));
-        break;
-    case 5:  // the statement falls off a run: the procedure fails
-        out.code = p.run(start, record, test(setN, setQ, tailS));
-        break;
-    }
-    note();
-    return out;
-}
-
-// A test statement whose elements after its flat head cannot fail runs
-// them without saves for backtracking; every shape ends as on the general
-// path (answer, values, the stack after each statement), and the sure
-// tail leaves the stack lower while it runs.
-TEST_F(Kit, SureTailsEndAsTheGeneralPath) {
-    for (int shape = 0; shape < 6; shape++) {
-        SCOPED_TRACE(shape);
-        SureRun fast = sureShape<true>(t, shape), general = sureShape<false>(t, shape);
-        EXPECT_TRUE(fast == general);
-        EXPECT_EQ(fast.code, general.code);
-        EXPECT_EQ(fast.values, general.values);
-        EXPECT_EQ(fast.depths, general.depths);
-        if (shape == 4) {
-            EXPECT_EQ(fast.tail, general.tail);
-        } else if (shape != 1) {
-            EXPECT_LT(fast.tail, general.tail) << "the sure tail saved nothing";
-        }
-        EXPECT_TRUE(emptyRulixStack(t.rx));
-    }
-    EXPECT_EQ(sureShape<true>(t, 0).values, (std::vector<int>{7, 1, 1, 7, 1, 1}));
-    EXPECT_EQ(sureShape<true>(t, 4).values, (std::vector<int>{0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(sureShape<true>(t, 5).code, RULIX_FAILED);
 }
 
 // ---- literals -------------------------------------------------------------------

@@ -254,18 +254,10 @@ private:
 // starts with flat elements asks them without a continuation: when one
 // fails, the statement's own choice point is taken in line, and an
 // alternative's records are never pushed; most fail there.
-//
-// An element whose kSure is true always holds and never backtracks: it
-// runs its continuation or ends the procedure (an assignment, a C++
-// action, succeed()). Its own saves for backtracking are never read
-// when nothing after it in a test statement can fail, since the
-// statement's end cuts them: such a statement runs its sure tail
-// without them (detail::runStatement).
 struct Elem {
     static constexpr bool kQuick = false;
     static constexpr bool kExact = false;
     static constexpr bool kFlat = false;
-    static constexpr bool kSure = false;
 };
 template <class E>
 constexpr bool kIsElem = std::is_base_of_v<Elem, std::decay_t<E>>;
@@ -402,11 +394,6 @@ template <class B>
 constexpr size_t kFlatPrefixOf = 0;
 template <class... Es>
 constexpr size_t kFlatPrefixOf<Seq<Es...>> = FlatHead<Seq<Es...>>::n;
-// Whether everything after the flat head is sure.
-template <class B>
-constexpr bool kSureTailOf = false;
-template <class... Es>
-constexpr bool kSureTailOf<Seq<Es...>> = Seq<Es...>::template kSureFrom<FlatHead<Seq<Es...>>::n>;
 // Runs a statement with a continuation that ends it (after Proc; in line in
 // the entry points: a call of its own would cost every statement).
 template <class S>
@@ -825,7 +812,6 @@ When<F> when(F f) {
 // An action in C++ that always holds.
 template <class F>
 struct Run : Elem {
-    static constexpr bool kSure = true;
     F f;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
@@ -847,7 +833,6 @@ Run<F> run(F f) {
 template <bool Cond, class F, class... V>
 struct OnVars : Elem {
     static constexpr bool kFlat = Cond;
-    static constexpr bool kSure = !Cond;
     F f;
     detail::Tuple<V *...> vars;
     template <size_t... I>
@@ -882,15 +867,6 @@ struct Seq : Elem {
     static constexpr bool kQuick = detail::kFirstQuick<Es...>;
     static constexpr bool kExact = sizeof...(Es) == 1 && detail::kFirstExact<Es...>;
     static constexpr bool kFlat = (Es::kFlat && ...);
-    static constexpr bool kSure = (Es::kSure && ...);
-    // Whether every element from the N-th on is sure.
-    template <size_t N>
-    static constexpr bool kSureFrom = [] {
-        constexpr bool sure[] = {Es::kSure..., true};
-        for (size_t i = N; i < sizeof...(Es); i++)
-            if (!sure[i]) return false;
-        return true;
-    }();
     // How many elements from the first are flat.
     static constexpr size_t kFlatPrefix = [] {
         size_t n = 0;
@@ -931,40 +907,19 @@ Seq<Es...> seq(Es... es) {
 }
 
 namespace detail {
-// A test statement's sure tail (kSure) runs with nothing saved for
-// backtracking: nothing in it can backtrack, and the statement's end cuts
-// what it would save. The flag goes back as it was (a rule error leaves
-// it to the frame's return, which puts back the caller's).
-template <class F>
-RK_GLUE __attribute__((always_inline)) inline Res runUnsaved(Self *self, F &&f) {
-    RulixCcodeState *cc = self->ccode;
-    const uint8_t was = cc->backtrackable;
-    cc->backtrackable = 0;
-    const Res r = f();
-    cc->backtrackable = was;
-    return r;
-}
 template <class S>
 RK_GLUE __attribute__((always_inline)) inline Res runStatement(Proc &p, const S &st) {
     auto done = []() RK_GLUE -> Res { return kDone; };
-    using Body = typename S::BodyType;
-    using Head = FlatHead<Body>;
-    constexpr size_t flat = kFlatPrefixOf<Body>;
-    constexpr bool sureTail = kSureTailOf<Body> || Body::kSure;
+    using Head = FlatHead<typename S::BodyType>;
+    constexpr size_t flat = kFlatPrefixOf<typename S::BodyType>;
     if constexpr (flat > 0) {
         // The flat elements first (each runs as holds() ? k() : p.back()).
         // When one fails in a test, the statement's own choice point, which
         // its start pushed, is on top: it answers, as backtracking would.
         Self *self = p.self();
         if (!Head::holds(st.body, self)) return st.test ? rulixBackToTop(self) : p.back();
-        if constexpr (sureTail)
-            if (st.test)
-                return runUnsaved(self, [&]() RK_GLUE { return Head::rest(st.body, p, done); });
         return Head::rest(st.body, p, done);
     } else {
-        if constexpr (sureTail)
-            if (st.test)
-                return runUnsaved(p.self(), [&]() RK_GLUE { return st.body.run(p, done); });
         return st.body.run(p, done);
     }
 }
@@ -1182,7 +1137,6 @@ No<E> no(E e) {
 
 // Ends the procedure at once.
 struct Succeed : Elem {
-    static constexpr bool kSure = true;
     template <class K>
     RK_GLUE Res run(Proc &, K &) const {
         return kSucceed;
@@ -1217,7 +1171,6 @@ void storePointer(Self *self, VarStruct *target, RObj sync, bool backtrackable);
 
 template <bool Backtrackable>
 struct Assign : Elem {
-    static constexpr bool kSure = true;
     VarStruct *target, *source;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
@@ -1227,7 +1180,6 @@ struct Assign : Elem {
 };
 template <bool Backtrackable>
 struct AssignShort : Elem {
-    static constexpr bool kSure = true;
     VarStruct *target;
     int16_t value;
     template <class K>
@@ -1239,7 +1191,6 @@ struct AssignShort : Elem {
 // A short variable += delta.
 template <bool Backtrackable>
 struct AddShort : Elem {
-    static constexpr bool kSure = true;
     VarStruct *target;
     int16_t delta;
     template <class K>
@@ -1252,7 +1203,6 @@ struct AddShort : Elem {
 // A pointer variable := a sync computed when the element runs.
 template <bool Backtrackable, class F>
 struct AssignPtr : Elem {
-    static constexpr bool kSure = true;
     VarStruct *target;
     F sync;
     template <class K>

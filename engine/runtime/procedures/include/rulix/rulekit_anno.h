@@ -32,7 +32,6 @@ bool readNumber(Self *self, const FirstMatch &digits, VarStruct *value, VarStruc
 // field's kind. set_*: backtrackable; put_*: direct.
 template <bool Backtrackable>
 struct SetField : Elem {
-    static constexpr bool kSure = true;
     VarStruct *tok;
     int field;
     VarStruct *source;
@@ -44,7 +43,6 @@ struct SetField : Elem {
 };
 template <bool Backtrackable>
 struct SetFieldTo : Elem {
-    static constexpr bool kSure = true;
     VarStruct *tok;
     int field;
     double value;

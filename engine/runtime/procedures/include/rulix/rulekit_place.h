@@ -223,7 +223,6 @@ inline Ask<VarStruct *, int, int, VarStruct *> last_nonzero_field(VarStruct *p, 
 // tok := a number; tok := empty (all fields 0).
 template <class F>
 struct Act : Elem {
-    static constexpr bool kSure = true;
     F f;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {

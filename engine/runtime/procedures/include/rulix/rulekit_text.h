@@ -107,7 +107,6 @@ inline auto char_or_end(int c, VarStruct *p) {
 
 // v := the scan's sync (backtrackable); no choice point.
 struct ScanPosition : Elem {
-    static constexpr bool kSure = true;
     VarStruct *v;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {

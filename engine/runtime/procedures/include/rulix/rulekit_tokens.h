@@ -222,7 +222,6 @@ inline SamePlace same_place(int s, VarStruct *a, VarStruct *b) {
 
 // Field `field` of the token variable (of stream s) := value; not undone.
 struct SetStreamField : Elem {
-    static constexpr bool kSure = true;
     VarStruct *token;
     int s, field;
     int32_t value;
