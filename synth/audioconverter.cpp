@@ -365,6 +365,18 @@ void capOvershoot(Sample *out, uint32_t pairs, int32_t before) {
     }
 }
 
+// Whether any of the n samples lies past kOvershootCap: one branch-free
+// pass the compiler vectorises, so that the cap's per-pair compare runs
+// only for the few blocks that reach it (most speech stays below).
+template <typename Sample>
+bool pastCap(const Sample *out, uint32_t n) {
+    uint32_t past = 0;
+    for (uint32_t i = 0; i < n; i++)
+        past |= static_cast<uint32_t>(static_cast<int32_t>(out[i]) + kOvershootCap) >
+                static_cast<uint32_t>(2 * kOvershootCap);
+    return past != 0;
+}
+
 // Head (stream positions 0..7, reading history) from a contiguous copy,
 // then the rest straight from the block; the next history is the stream's
 // last 8 samples.
@@ -378,7 +390,7 @@ void doubleStream(const Sample *x, uint32_t n, Sample *out, const int16_t *histo
     kernel(head, out, h);
     if (n > 8) kernel(x, out + 16, n - 8);
     // Pair 0 lies between stream positions 3 and 4 of its window.
-    capOvershoot(out, n, history[3]);
+    if (pastCap(out, 2 * n)) capOvershoot(out, n, history[3]);
     const Sample *last = n >= 8 ? x + n - 8 : head + n;
     for (int j = 0; j < 8; j++) nextHistory[j] = (int16_t)last[j];
 }

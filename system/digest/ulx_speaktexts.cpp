@@ -61,6 +61,12 @@ void addBlock(void *data, const short *samples, int count) {
     }
     d->samples += static_cast<size_t>(count);
 }
+// Without --digest the samples are only counted, as the peer benchmark's
+// pipe counts the peer's: the hash's two multiplies a sample are no part
+// of speaking.
+void countBlock(void *data, const short *, int count) {
+    static_cast<Digest *>(data)->samples += static_cast<size_t>(count);
+}
 
 bool readTexts(const std::string &arg, bool eachLine, std::vector<Text> *texts) {
     ULXLanguageDialect language = system_speaker::kCharacters;
@@ -139,7 +145,7 @@ int main(int argc, char **argv) {
             s = std::make_unique<Speaker>(t.language, kRate);
         }
         Digest d;
-        s->onBlock = addBlock;
+        s->onBlock = digest ? addBlock : countBlock;
         s->blockData = &d;
         if (!s->ok() || !s->say(t.text)) {
             fprintf(stderr,

@@ -1,5 +1,6 @@
 // Chart access interface for native code and the display.
 #include <rulix/chart_access.h>
+#include <rulix/rulix_proc.h>
 #include <rulix/unaligned.h>
 
 #include <cerrno>
@@ -556,7 +557,7 @@ int pvlist_size(const unsigned char *list) {
     return ((list[0] << 8) | list[1]) / 2;
 }
 
-VarStruct *varloc(Rulix_This_Struct *self, unsigned char b0, unsigned char b1, void *) {
+VarStruct *varloc(Rulix_This_Struct *self, unsigned char b0, unsigned char b1, void *frame) {
     int index = ((b0 & 0x3F) << 8) | b1;
     if (b0 & 0x80) {
         if (!self->pointer_vars || index >= self->n_pointer_vars) return nullptr;
@@ -564,9 +565,26 @@ VarStruct *varloc(Rulix_This_Struct *self, unsigned char b0, unsigned char b1, v
     }
     RulixCcodeState *cc = self->ccode;
     if (!cc) return nullptr;
-    int32_t at = cc->active_record + index;
-    if (at < cc->active_record || at >= cc->ptr_count) return nullptr;
-    return reinterpret_cast<VarStruct *>(cc->ptr_stack[at]);
+    // Every entered frame has one run of the pointer stack, entered with
+    // it: walk the frames' chain and the runs' chain together, from the
+    // current one out to the frame asked for.
+    int32_t first = cc->active_record, end = cc->ptr_count;
+    auto *at = cc->current_frame;
+    if (frame) {
+        while (at != frame) {
+            if (!at || *at != RSK_FRAME || first <= 0) return nullptr;
+            auto *proc = static_cast<const ProcFrameStruct *>(
+                reinterpret_cast<const RulixFrameRec *>(at)->frame);
+            at = static_cast<unsigned char *>(proc->prev_frame);
+            end = first - 1;
+            first = static_cast<int32_t>(cc->ptr_stack[end]);
+            if (first < 0 || first > end) return nullptr;
+        }
+        if (*at != RSK_FRAME) return nullptr;
+    }
+    const int32_t i = first + index;
+    if (i < first || i >= end) return nullptr;
+    return reinterpret_cast<VarStruct *>(cc->ptr_stack[i]);
 }
 
 // No rule variable carries a name or description yet.

@@ -6,7 +6,9 @@
 
 #include <rulix/chart_access.h>
 #include <rulix/chart_text.h>
+#include <rulix/rulix_proc.h>
 #include "chart_test_util.h"
+#include "rulix_rt_test_util.h"
 
 TEST(ChartAccess, FieldValueTexts) {
     TestChart c;
@@ -141,4 +143,56 @@ TEST(ChartAccess, StringsInSingleLetterStreams) {
     EXPECT_EQ(can_del_sync(c.rx, stm::inp, c.L()), 0);
     RObj mid = VRSYNC(c.rx, c.L(), stm::inp);
     EXPECT_EQ(can_del_sync(c.rx, stm::inp, mid), 0);  // a and b are no gaps
+}
+
+// A local named by its reference is the current procedure's, or that of
+// the frame given, wherever on the run-time stack it lies; a frame that
+// is not entered has none.
+TEST(ChartAccess, LocalsOfAnyEnteredFrame) {
+    RtInstance t;
+    ASSERT_NE(t.rx, nullptr);
+    struct Entered {
+        Rulix_This_Struct *rx;
+        ProcFrameStruct f{};
+        uint8_t idx[stm::kCount] = {}, list[stm::kCount] = {}, pass[stm::kCount + 1] = {};
+        unsigned char *rec = nullptr;
+        explicit Entered(Rulix_This_Struct *r) : rx(r) {
+            if (ventproc(r, &f, idx, list, pass) == 0) rec = r->ccode->current_frame;
+        }
+        ~Entered() {
+            if (rec) vretproc(rx, 94);
+        }
+    };
+    VarStruct a0{}, a1{}, b0{};
+    Entered outer(t.rx);
+    ASSERT_NE(outer.rec, nullptr);
+    ASSERT_EQ(push_ptr_init(t.rx, &a0), 1);
+    ASSERT_EQ(push_ptr_init(t.rx, &a1), 1);
+    unsigned char *inner_rec;
+    {
+        Entered inner(t.rx);
+        ASSERT_NE(inner.rec, nullptr);
+        inner_rec = inner.rec;
+        ASSERT_EQ(push_ptr_init(t.rx, &b0), 1);
+        struct Case {
+            unsigned char b0, b1;
+            void *frame;
+            VarStruct *want;
+        } cases[] = {
+            {0, 0, nullptr, &b0},
+            {0, 1, nullptr, nullptr},
+            {0, 0, inner.rec, &b0},
+            {0, 0, outer.rec, &a0},
+            {0, 1, outer.rec, &a1},
+            {0, 2, outer.rec, nullptr},
+            {0x80, 1, outer.rec, &t.p2},
+            {0, 0, &a0, nullptr},
+            {0xBF, 0xFF, nullptr, nullptr},
+        };
+        for (const Case &c : cases)
+            EXPECT_EQ(varloc(t.rx, c.b0, c.b1, c.frame), c.want)
+                << int(c.b0) << " " << int(c.b1) << " " << c.frame;
+    }
+    EXPECT_EQ(varloc(t.rx, 0, 1, nullptr), &a1);
+    EXPECT_EQ(varloc(t.rx, 0, 0, inner_rec), nullptr);  // returned from
 }

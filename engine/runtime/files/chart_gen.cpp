@@ -100,6 +100,12 @@ int vgen(Rulix_This_Struct *self, const PointerRegister *a, const PointerRegiste
     int32_t remaining = durcalc(self, &A, &B, t, &rec, 1);
     if (remaining == RULIX_UNDEF_LONG) return 0;
     if (remaining < 1) return 1;
+    // Each frame asks every column's value afresh at its own position
+    // (val_expr2 interpolates between the tokens around it) and takes its
+    // step off the one duration worked out above. Arrays of interpolation
+    // state, a per-column cache and durations summed frame by frame would
+    // give the same numbers for less work per frame; nothing on the
+    // speaking path lists frames, so the plain form stays.
     std::string line;
     bool first = true;
     while (remaining > 0) {

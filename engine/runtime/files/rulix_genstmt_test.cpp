@@ -6,6 +6,7 @@
 #include <rulix/chart_gen.h>
 #include <rulix/rulix_io.h>
 #include <rulix/rulix_scan.h>
+#include <rulix/rulix_start.h>
 #include "rulix_io_test_util.h"
 
 namespace {
@@ -42,6 +43,29 @@ TEST(RulixStmt, GenerationSettingsAndListing) {
     std::string text = IoChart::str(out);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
     EXPECT_EQ(test_eof(c.rx, lf), 1);  // open for output
+    rulixGenSettingsDelete(c.rx);
+}
+
+// The reset before a run leaves neither record set, whatever the run
+// before set: the copy answers as on a fresh instance.
+TEST(RulixStmt, ResetBeforeARunClearsWhatWasSet) {
+    IoChart c;
+    VarStruct step{};
+    step.kind = VK_LONG;
+    step.value.l = 5;
+    const unsigned char list[] = {1, stm::F0, 1, 0};
+    for (int run = 0; run < 2; run++) {
+        gendef_framedur(c.rx, &step);
+        gendef_timestm(c.rx, stm::Ms);
+        gendef_params(c.rx, 0, 4, list);
+        ASSERT_EQ(gen_copy(c.rx), 0) << run;
+        ASSERT_EQ(vinitrun(c.rx), 1);
+        EXPECT_EQ(c.rx->ccode->gen_settings[0].flags, 0) << run;
+        EXPECT_EQ(c.rx->ccode->gen_settings[1].flags, 0) << run;
+        EXPECT_EQ(gen_copy(c.rx), 245) << run;
+        gencur_timestm(c.rx, stm::Ms);
+        EXPECT_EQ(c.rx->ccode->gen_settings[1].flags, GEN_STREAM_SET) << run;
+    }
     rulixGenSettingsDelete(c.rx);
 }
 

@@ -132,6 +132,10 @@ int vinitrun(Rulix_This_Struct *self) {
     self->pass_flags[n] = 0;
     vscaninit(self);
     setBoundaryVars(self);
+    // A run begins with neither generation record set: what an earlier run
+    // set is not taken as this one's.
+    if (cc->gen_settings)
+        for (int i = 0; i < 2; i++) cc->gen_settings[i].flags = 0;
     if (cc->return_code == -1 || cc->return_code == -7) {
         if (!vrlxinit(self, 1)) return 0;
         setBoundaryVars(self);

@@ -236,9 +236,15 @@ namespace detail {
 // instead of finding them (at()) faults in the tests rather than reading
 // zeros. Not under AddressSanitizer: its leak check reads every global
 // and would fault on the block itself (the plain and ThreadSanitizer
-// builds keep the guard).
+// builds keep the guard). g++ says so by __SANITIZE_ADDRESS__, clang by
+// __has_feature (its fuzz builds).
 alignas(4096) char protoBlock[kProtoBlockBytes];
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RK_UNDER_ASAN 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(RK_UNDER_ASAN)
 namespace {
 [[maybe_unused]] const int kProtoGuarded = mprotect(protoBlock, sizeof protoBlock, PROT_NONE);
 }  // namespace

@@ -208,6 +208,36 @@ TEST(RuleKitLoops, EveryConditionStartsClearedBack) {
     }
 }
 
+// A while_moves step that holds keeps its bindings but none of its choice
+// points: the body runs on the stack as the step began it, pass after
+// pass, however many alternatives the step left open.
+TEST(RuleKitLoops, TheStepLeavesNoChoicePointToTheBody) {
+    Kit k;
+    Proc p(k.rx, {});
+    Short i(p), x(p);
+    std::vector<unsigned char *> stepStarts, stepEnds, bodies;
+    auto at = [&](std::vector<unsigned char *> &v) {
+        return run([&v, &k] { v.push_back(rulixStackTop(k.rx)); });
+    };
+    EXPECT_EQ(p.run(while_moves(is_lt(i, 3),
+                                seq(at(stepStarts),
+                                    set_i(x, 2),
+                                    alt(seq(), seq()),
+                                    alt(seq(), seq(), seq()),
+                                    at(stepEnds)),
+                                action(at(bodies), add_i(i, 1))),
+                    action(succeed())),
+              0);
+    EXPECT_EQ(x.value(), 2);
+    ASSERT_EQ(bodies.size(), 3u);
+    ASSERT_EQ(stepStarts.size(), 3u);
+    for (size_t n = 0; n < bodies.size(); n++) {
+        EXPECT_LT(stepEnds[n], stepStarts[n]) << "the step's alternatives are on the stack";
+        EXPECT_EQ(bodies[n], stepStarts[n]) << "pass " << n;
+        EXPECT_EQ(bodies[n], bodies[0]) << "pass " << n;
+    }
+}
+
 // break_loop leaves only the innermost loop, of every kind, as holding: the
 // statement after it runs; until_ runs until its condition holds.
 TEST(RuleKitLoops, BreakLeavesTheInnermostLoop) {

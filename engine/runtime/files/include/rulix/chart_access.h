@@ -108,6 +108,10 @@ int fields_listed(const unsigned char *spec, int pos);
 int pvlist_size(const unsigned char *list);
 const char *pvlist_name(Rulix_This_Struct *self, const unsigned char *list, int i);
 SyncMark pvlist_val(Rulix_This_Struct *self, const unsigned char *list, int i);
+// A variable by its two reference bytes: a global, or a local of the
+// frame given (a frame-boundary record of the run-time stack, what the
+// instance's current frame names while that procedure runs; null the
+// current one). Null when there is no such variable or frame.
 VarStruct *varloc(Rulix_This_Struct *self, unsigned char b0, unsigned char b1, void *frame);
 const char *vardesc(Rulix_This_Struct *self, unsigned char b0, unsigned char b1, void *frame);
 int can_del_sync(Rulix_This_Struct *self, int s, SyncMark x);

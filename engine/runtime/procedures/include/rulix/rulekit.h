@@ -1236,6 +1236,23 @@ AssignPtr<false, F> put_ptr(VarStruct *target, F sync) {
 }
 
 // ---- statements kept between calls ------------------------------------------------
+//
+// Three ways to run a procedure's statements:
+// - p.run(stmts...): built on the stack by every call. The way for most
+//   procedures: short lists cost a few hundred instructions to build, and
+//   elements may name anything of the call (its locals, a capturing
+//   lambda).
+// - run_shared(p, enter, build): built once in the process against the
+//   prototypes and read by every instance and thread; each call's locals
+//   and the running instance are found by place (at()). The way for a
+//   long list, whose building would cost more than its run; it holds no
+//   memory per instance.
+// - run_kept(p, enter, build): built once per instance, with that
+//   instance's own variables (their addresses, or lambdas capturing the
+//   instance's globals), and kept with it. For a long list whose build
+//   names one instance's variables rather than the prototypes', so that
+//   no other instance may run it: it costs its size in every instance,
+//   and building it against protoSelf() instead makes it a shared one.
 
 // A procedure's statements built once per instance: a large rule list whose
 // elements only name its locals, the instance's variables and constants
