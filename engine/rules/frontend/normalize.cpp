@@ -27,6 +27,7 @@ const ProcRow kClasses[] = {
     {"space", space, nullptr},
     {"process_annotation", process_annotation_entry, nullptr},
     {"ellipsis", ellipsis, nullptr},
+    // Not among the rule program's classes: e-mail addresses (addresses.cpp).
     {"address", nullptr, address},
     {"three_letter_extension", nullptr, three_letter_extension},
     {"interpret_single_char_modes", interpret_single_char_modes, nullptr},
