@@ -101,7 +101,7 @@ struct Counts {
 
 class Slot {
 public:
-    Slot(bool device, unsigned seed) : device_(device), random_(seed), controlRandom_(seed + 7) {}
+    Slot(bool device, unsigned seed) : device_(device), random_(seed), controlSeed_(seed + 7) {}
 
     bool create() {
         ULXHand made = ulxNewEx(system_speaker::kCharacters);
@@ -138,6 +138,7 @@ private:
         // Read before the handle: a control that ends after this read
         // changes the epoch, one that ended before it left its new handle.
         const int before = epoch_.load();
+        const bool underWay = underWay_.load() != 0;
         const ULXHand h = h_.load();
         Listener *l = listener_.load();
         // After a reset the output is the device again: a reader registers
@@ -198,7 +199,7 @@ private:
         }
         // A stop, reset or delete under way or done meanwhile (odd: under
         // way) may cut it anywhere.
-        if (epoch_.load() != before || before % 2 != 0) {
+        if (epoch_.load() != before || underWay) {
             ++counts_.interrupted;
             return;
         }
@@ -231,7 +232,10 @@ public:
         finished_ = true;
     }
 
-    void controlThread(const std::atomic<bool> &done, const std::string &controls) {
+    // One of the slot's controlling threads (a screen reader may pause from
+    // one and reset or stop from another).
+    void controlThread(const std::atomic<bool> &done, const std::string &controls, unsigned which) {
+        std::mt19937 controlRandom_(controlSeed_ + which * 1000);
         while (!done.load()) {
             // Controls come while the speech runs, a tenth to a second in.
             std::this_thread::sleep_for(std::chrono::milliseconds(20 + controlRandom_() % 600));
@@ -240,11 +244,11 @@ public:
             case 'n':
                 break;
             case 's': {
-                ++epoch_;
+                cutBegins();
                 const auto start = Clock::now();
                 const bool stopped = ulxStop(h);
                 const double took = secondsSince(start);
-                ++epoch_;
+                cutEnds();
                 std::lock_guard<std::mutex> hold(lock_);
                 note(stopped, "stop refused");
                 stopLatencies_.push_back(took);
@@ -263,9 +267,9 @@ public:
                     resumed = ulxPause(h, 0);
                 }
                 if (!resumed) {
-                    ++epoch_;
+                    cutBegins();
                     ulxStop(h);
-                    ++epoch_;
+                    cutEnds();
                 }
                 std::lock_guard<std::mutex> hold(lock_);
                 note(paused, "pause refused");
@@ -273,20 +277,26 @@ public:
                 break;
             }
             case 'r': {
-                ++epoch_;
+                cutBegins();
                 const bool reset = ulxReset(h);
                 wasReset_ = true;
-                ++epoch_;
+                cutEnds();
                 std::lock_guard<std::mutex> hold(lock_);
                 note(reset, "reset refused");
                 ++counts_.resets;
                 break;
             }
             default: {  // 'd'
-                ++epoch_;
-                const bool made = create();
-                const bool deleted = ulxDelete(h) == NULL_ULX_HAND;
-                ++epoch_;
+                cutBegins();
+                bool made, deleted;
+                {
+                    // One instance made anew at a time, for the one it replaces.
+                    std::lock_guard<std::mutex> one(renewLock_);
+                    const ULXHand old = h_.load();
+                    made = create();
+                    deleted = ulxDelete(old) == NULL_ULX_HAND;
+                }
+                cutEnds();
                 std::lock_guard<std::mutex> hold(lock_);
                 note(made, "create again");
                 note(deleted, "delete");
@@ -298,6 +308,18 @@ public:
     }
 
     bool finished() const { return finished_.load(); }
+
+private:
+    void cutBegins() {
+        ++underWay_;
+        ++epoch_;
+    }
+    void cutEnds() {
+        ++epoch_;
+        --underWay_;
+    }
+
+public:
     Counts counts() {
         std::lock_guard<std::mutex> hold(lock_);
         return counts_;
@@ -331,11 +353,14 @@ private:
 
     const bool device_;
     std::mt19937 random_;
-    std::mt19937 controlRandom_;
+    const unsigned controlSeed_;
     std::atomic<ULXHand> h_{NULL_ULX_HAND};
     std::atomic<Listener *> listener_{nullptr};
-    std::vector<std::unique_ptr<Listener>> listeners_;  // the control thread's
+    std::mutex renewLock_;
+    std::vector<std::unique_ptr<Listener>> listeners_;  // under renewLock_ once running
+    // Stops, resets and deletes: begun and ended (epoch_), and under way.
     std::atomic<int> epoch_{0};
+    std::atomic<int> underWay_{0};
     std::atomic<bool> wasReset_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> refused_{false};
@@ -567,6 +592,7 @@ TEST_F(ScreenReader, SpeakersAndControllersOnMoreInstancesThanDevices) {
     const std::string controls = chosen && *chosen ? chosen : "ssprrd";
     ASSERT_EQ(std::string::npos, controls.find_first_not_of("sprdn")) << controls;
     const unsigned seed = static_cast<unsigned>(envNumber("ULX_STRESS_SEED", 300));
+    const unsigned controllers = static_cast<unsigned>(envNumber("ULX_STRESS_CONTROLLERS", 1));
     std::vector<std::unique_ptr<Slot>> slots;
     for (int i = 0; i < instances; ++i) {
         slots.emplace_back(new Slot(i % 2 == 0, seed + static_cast<unsigned>(i)));
@@ -576,8 +602,9 @@ TEST_F(ScreenReader, SpeakersAndControllersOnMoreInstancesThanDevices) {
     std::vector<std::thread> threads;
     for (auto &slot : slots) {
         threads.emplace_back([&done, p = slot.get()] { p->speakingThread(done); });
-        threads.emplace_back(
-            [&done, &controls, p = slot.get()] { p->controlThread(done, controls); });
+        for (unsigned k = 0; k < controllers; ++k)
+            threads.emplace_back(
+                [&done, &controls, k, p = slot.get()] { p->controlThread(done, controls, k); });
     }
     // A synthesis that outlasts its bound is named as it happens (the
     // process can then be looked at while it hangs).
