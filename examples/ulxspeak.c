@@ -401,6 +401,22 @@ static int badSection(const char *section) {
     int line;
     if (!ini || !readIni(ini, &b, why, sizeof why)) return 0; /* the library read it */
     line = iniBadLine(b.data, b.size, section, why, sizeof why);
+    if (line == 0) {
+        /* Not an error, but not what a user who left them out expects. */
+        char value[64], key[8];
+        int k, voices = 0;
+        for (k = 1; k <= 8 && !voices; ++k) {
+            snprintf(key, sizeof key, "Voice%d", k);
+            voices = iniKeyLine(b.data, b.size, section, key, value, sizeof value) != 0;
+        }
+        if (!voices)
+            fprintf(stderr,
+                    "ulxspeak: warning: %s: section [%s] has no Voice1 to Voice8 lines: its "
+                    "voices are the library's built-in ones, not the standard voices (they speak "
+                    "more slowly)\n",
+                    ini,
+                    section);
+    }
     free(b.data);
     if (line == 0) return 0;
     fprintf(stderr, "ulxspeak: starting: %s: %s\n", ini, why);

@@ -94,6 +94,15 @@ run -o x.mp3 你好
 expect "x.mp3" 2 "wav, au, snd, ral or rau"
 [ -e x.mp3 ] && bad "x.mp3 was written"
 
+# A section without voice lines speaks (the built-in voices), with a
+# warning that says so.
+grep -v '^Voice[1-8]=' "$ULXINI" >novoices.ini
+ULXINI="$work/novoices.ini" "$program" -o nv.wav 你好 >"$work/out" 2>"$work/err"
+rc=$?
+err="$(cat "$work/err")"
+expect "no voice lines" 0 "warning: $work/novoices.ini: section \[6.0\] has no Voice1 to Voice8 lines"
+[ "$(samples nv.wav)" -gt 0 ] || bad "no voice lines: no sound"
+
 # A module path that names a FIFO is refused at once (opening it would
 # wait for a writer for ever), on standard error: standard output is the
 # phonetic text's.
