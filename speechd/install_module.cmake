@@ -89,7 +89,9 @@ endif()
 if(CMAKE_INSTALL_DO_STRIP)
   list(APPEND args --strip)
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" ${args} RESULT_VARIABLE rc)
+# The takeover is done and said: the component's own warning is not for it.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env ULX_SPEECHD_TAKEOVER=1 "${CMAKE_COMMAND}" ${args}
+                RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "installing sd_ulx failed (${rc})")
 endif()
