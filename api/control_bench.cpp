@@ -53,16 +53,17 @@ std::string longText() {
 
 // The same for Chinese, as UCS-2 for an instance of code set 8.
 std::vector<UInt16> longChineseText() {
-    const char *const sentence = u8"读屏软件在一个线程上朗读，每按一个键就从另一个线程打断它，"
-                                 u8"多半是在声音设备播放的时候。";
+    const char *const sentence =
+        u8"读屏软件在一个线程上朗读，每按一个键就从另一个线程打断它，"
+        u8"多半是在声音设备播放的时候。";
     std::vector<UInt16> text;
     for (int i = 0; i < 8; ++i) {
         for (const unsigned char *p = reinterpret_cast<const unsigned char *>(sentence); *p;) {
             if (*p < 0x80) {
                 text.push_back(*p++);
             } else {  // three-byte forms only
-                text.push_back(static_cast<UInt16>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 |
-                                                   (p[2] & 0x3F)));
+                text.push_back(
+                    static_cast<UInt16>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F)));
                 p += 3;
             }
         }
