@@ -15,6 +15,7 @@
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <ulx.h>
@@ -400,6 +401,22 @@ static int badSection(const char *section) {
     int line;
     if (!ini || !readIni(ini, &b, why, sizeof why)) return 0; /* the library read it */
     line = iniBadLine(b.data, b.size, section, why, sizeof why);
+    if (line == 0) {
+        /* Not an error, but not what a user who left them out expects. */
+        char value[64], key[8];
+        int k, voices = 0;
+        for (k = 1; k <= 8 && !voices; ++k) {
+            snprintf(key, sizeof key, "Voice%d", k);
+            voices = iniKeyLine(b.data, b.size, section, key, value, sizeof value) != 0;
+        }
+        if (!voices)
+            fprintf(stderr,
+                    "ulxspeak: warning: %s: section [%s] has no Voice1 to Voice8 lines: its "
+                    "voices are the library's built-in ones, not the standard voices (they speak "
+                    "more slowly)\n",
+                    ini,
+                    section);
+    }
     free(b.data);
     if (line == 0) return 0;
     fprintf(stderr, "ulxspeak: starting: %s: %s\n", ini, why);
@@ -437,6 +454,7 @@ static const char *badModule(const char *section, char *out, size_t room) {
     for (k = 0; k < 2 && !found; ++k) {
         char path[1024];
         unsigned char head[4] = {0, 0, 0, 0};
+        struct stat st;
         int line = iniKeyLine(b.data, b.size, section, kKeys[k], path, sizeof path);
         const char *damage = NULL;
         FILE *f;
@@ -445,6 +463,19 @@ static const char *badModule(const char *section, char *out, size_t room) {
                 snprintf(
                     out, room, "%s: section [%s] names no engine (no Path= line)", ini, section);
             found = k == 0 ? out : NULL;
+            continue;
+        }
+        /* Looked at before it is opened: a FIFO would wait for a writer. */
+        if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+            snprintf(out,
+                     room,
+                     "%s: line %d, \"%s=%.200s\", the %s: not a regular file",
+                     ini,
+                     line,
+                     kKeys[k],
+                     path,
+                     kWhat[k]);
+            found = out;
             continue;
         }
         f = fopen(path, "rb");
@@ -531,8 +562,20 @@ static int readSome(FILE *f, Bytes *b, size_t most) {
     return 1;
 }
 
-static int readAll(FILE *f, Bytes *b) {
-    return readSome(f, b, (size_t)-1);
+/* f whole into b; a read that fails (a folder, an input error) is named
+ * with source, not taken for the end of the text. */
+static int readAll(FILE *f, Bytes *b, const char *source) {
+    if (!readSome(f, b, (size_t)-1)) {
+        fprintf(stderr, "ulxspeak: %s: out of memory\n", source);
+        return 0;
+    }
+    if (ferror(f)) {
+        fprintf(stderr, "ulxspeak: %s: %s\n", source, strerror(errno));
+        free(b->data);
+        b->data = NULL;
+        return 0;
+    }
+    return 1;
 }
 
 /* The text's bytes as they come: the arguments joined by blanks, the file
@@ -561,12 +604,12 @@ static int readBytes(const Options *o, Bytes *b, const char **source) {
             fprintf(stderr, "ulxspeak: %s: %s\n", o->input, strerror(errno));
             return 0;
         }
-        ok = readAll(f, b);
+        ok = readAll(f, b, o->input);
         fclose(f);
         return ok;
     }
     *source = "standard input";
-    return readAll(stdin, b);
+    return readAll(stdin, b, *source);
 }
 
 /* One warning line: how many of what, where the first is, how it is read. */
@@ -610,33 +653,81 @@ static int plainGb18030(const Bytes *b, const char *source, const char *language
     return 1;
 }
 
-/* Whether annotated pinyin (code set 1) is free of tone marks: it takes
- * tone numbers, and a marked vowel would be read as English letters.
- * Says so and answers 0 at the first vowel with a tone mark. */
-static int pinyinWithToneNumbers(const Bytes *b, const char *source) {
-    /* a e i o u ü with the four marks, and ü, capitals too, in UTF-8 */
+/* Annotated pinyin (code set 1) is ASCII with tone numbers: ü (as the
+ * demo and many users write it) becomes v in place (lü4 is lv4); a vowel
+ * with a tone mark, precomposed or followed by a combining mark, and any
+ * other character outside ASCII (Chinese characters among them) would be
+ * read as letters or byte names: said with what reads it, and 0. */
+static int pinyinText(Bytes *b, const char *source) {
+    /* a e i o u ü with the four marks, capitals too, in UTF-8 */
     static const char *const kMarked[] = {
         "ā", "á", "ǎ", "à", "ē", "é", "ě", "è", "ī", "í", "ǐ", "ì", "ō", "ó", "ǒ", "ò", "ū", "ú",
-        "ǔ", "ù", "ǖ", "ǘ", "ǚ", "ǜ", "ü", "Ā", "Á", "Ǎ", "À", "Ē", "É", "Ě", "È", "Ī", "Í", "Ǐ",
-        "Ì", "Ō", "Ó", "Ǒ", "Ò", "Ū", "Ú", "Ǔ", "Ù", "Ǖ", "Ǘ", "Ǚ", "Ǜ", "Ü", "ń", "ň", "ǹ", "ḿ"};
-    size_t i, k;
-    for (i = 0; i < b->size; ++i) {
-        if ((unsigned char)b->data[i] < 0x80) continue;
-        for (k = 0; k < sizeof kMarked / sizeof kMarked[0]; ++k) {
-            size_t n = strlen(kMarked[k]);
-            if (i + n <= b->size && memcmp(b->data + i, kMarked[k], n) == 0) {
-                fprintf(stderr,
-                        "ulxspeak: %s: \"%s\" (at byte %lu): annotated pinyin takes tone "
-                        "numbers after the syllable, such as \"ni3 hao3.\" for \"n\xc7\x90 "
-                        "h\xc7\x8eo.\" (v for \xc3\xbc: lv4)\n",
-                        source,
-                        kMarked[k],
-                        (unsigned long)i);
-                return 0;
-            }
+        "ǔ", "ù", "ǖ", "ǘ", "ǚ", "ǜ", "Ā", "Á", "Ǎ", "À", "Ē", "É", "Ě", "È", "Ī", "Í", "Ǐ", "Ì",
+        "Ō", "Ó", "Ǒ", "Ò", "Ū", "Ú", "Ǔ", "Ù", "Ǖ", "Ǘ", "Ǚ", "Ǜ", "ń", "ň", "ǹ", "ḿ"};
+    size_t i, k, out = 0;
+    for (i = 0; i < b->size;) {
+        const unsigned char c = (unsigned char)b->data[i];
+        const unsigned char next = i + 1 < b->size ? (unsigned char)b->data[i + 1] : 0;
+        const char *marked = NULL;
+        if (c < 0x80) {
+            b->data[out++] = b->data[i++];
+            continue;
         }
+        if (c == 0xC3 && (next == 0xBC || next == 0x9C)) { /* ü, Ü */
+            b->data[out++] = next == 0xBC ? 'v' : 'V';
+            i += 2;
+            continue;
+        }
+        for (k = 0; k < sizeof kMarked / sizeof kMarked[0] && !marked; ++k) {
+            size_t n = strlen(kMarked[k]);
+            if (i + n <= b->size && memcmp(b->data + i, kMarked[k], n) == 0) marked = kMarked[k];
+        }
+        /* Combining grave, acute, macron, diaeresis and caron after a letter. */
+        if (!marked && c == 0xCC &&
+            (next == 0x80 || next == 0x81 || next == 0x84 || next == 0x88 || next == 0x8C))
+            marked = "a combining tone mark";
+        if (marked) {
+            fprintf(stderr,
+                    "ulxspeak: %s: \"%s\" (at byte %lu): annotated pinyin takes tone numbers "
+                    "after the syllable, such as \"ni3 hao3.\" for \"n\xc7\x90 h\xc7\x8eo.\" "
+                    "(lv4 or l\xc3\xbc"
+                    "4 for l\xc7\x9c)\n",
+                    source,
+                    marked,
+                    (unsigned long)i);
+        } else {
+            fprintf(stderr,
+                    "ulxspeak: %s: a character outside ASCII (at byte %lu): annotated pinyin "
+                    "is letters and tone numbers; Chinese characters are read with -l zh\n",
+                    source,
+                    (unsigned long)i);
+        }
+        return 0;
     }
+    b->size = out;
+    b->data[out] = 0;
     return 1;
+}
+
+/* Whether a Chinese text (not -l pinyin) holds pinyin with tone marks,
+ * which the engine reads as English letters: a warning with what reads
+ * it. */
+static void warnOfMarkedPinyin(const char *text, const char *source) {
+    static const char *const kMarked[] = {"ā", "á", "ǎ", "à", "ē", "é", "ě",        "è",       "ī",
+                                          "í", "ǐ", "ì", "ō", "ó", "ǒ", "ò",        "ū",       "ú",
+                                          "ǔ", "ù", "ǖ", "ǘ", "ǚ", "ǜ", "\xcc\x84", "\xcc\x8c"};
+    const char *first = NULL;
+    size_t k;
+    for (k = 0; k < sizeof kMarked / sizeof kMarked[0]; ++k) {
+        const char *at = strstr(text, kMarked[k]);
+        if (at && (!first || at < first)) first = at;
+    }
+    if (first)
+        fprintf(stderr,
+                "ulxspeak: warning: %s: pinyin with tone marks (at byte %lu) is read as "
+                "English letters: -l pinyin reads pinyin with tone numbers (ni3 hao3.)\n",
+                source,
+                (unsigned long)(first - text));
 }
 
 /* The text for an instance of the given code set: UTF-8 for the UCS-2
@@ -647,14 +738,14 @@ static char *readText(const Options *o, int codeSet, const char *languageName) {
     Bytes b;
     const char *source = NULL;
     TextCheck check;
-    char *text;
+    char *text = NULL;
     int ucs = codeSet >= 8 && codeSet <= 10;
     if (!readBytes(o, &b, &source)) return NULL;
     if (codeSet == 0 && !plainGb18030(&b, source, languageName)) {
         free(b.data);
         return NULL;
     }
-    if (codeSet == 1 && !pinyinWithToneNumbers(&b, source)) {
+    if (codeSet == 1 && !pinyinText(&b, source)) {
         free(b.data);
         return NULL;
     }
@@ -694,6 +785,7 @@ static char *readText(const Options *o, int codeSet, const char *languageName) {
                     "%lu, is cut short), read as U+FFFD\n",
                     source,
                     (unsigned long)check.cutAt);
+        warnOfMarkedPinyin(text, source);
     }
     if (check.nuls > 0)
         warnOf(source,
@@ -816,17 +908,11 @@ static int writePhonemes(const Speaker *s, const char *text) {
     return 0;
 }
 
-/* The library appends to a sound file that exists: make sure FILE can be
- * written, then remove it. */
-static int prepareFile(const char *file) {
-    FILE *f = fopen(file, "wb");
-    if (!f) {
-        fprintf(stderr, "ulxspeak: %s: %s\n", file, strerror(errno));
-        return EXIT_FAILED;
-    }
-    fclose(f);
-    remove(file);
-    return 0;
+/* Whether the file system of path has no room left (a write of the sound
+ * failed for it, which the library reports as an audio error). */
+static int diskFull(const char *path) {
+    struct statvfs fs;
+    return statvfs(path, &fs) == 0 && fs.f_bavail == 0;
 }
 
 static int speak(const Options *o, Speaker *s, const char *text) {
@@ -849,26 +935,55 @@ static int speak(const Options *o, Speaker *s, const char *text) {
     if (o->hasVolume && (status = setVoiceParam(s, ulxVolume, o->volume, "volume")) != 0)
         return status;
     if (o->phonemes) return writePhonemes(s, text);
-    if (s->file) {
-        if ((status = prepareFile(s->file)) != 0) return status;
-        if (!withText(s, s->file, setOutputFile)) return fail(s, s->file);
-    }
-    if (!withText(s, text, addText) || !ulxSynthesize(s->h) || !ulxSynchronize(s->h))
-        return fail(s, "speaking");
-    if (ulxProgStatus(s->h) & (ULX_SYSTEMERROR | ULX_NORESOURCES | ULX_ENGINEERROR |
-                               ULX_AUDIOERROR | ULX_PARAMETERERROR | ULX_ROMANIZERERROR))
-        return fail(s, "speaking");
+    if (s->file && !withText(s, s->file, setOutputFile)) return fail(s, s->file);
+    if (!withText(s, text, addText) || !ulxSynthesize(s->h) || !ulxSynchronize(s->h) ||
+        (ulxProgStatus(s->h) & (ULX_SYSTEMERROR | ULX_NORESOURCES | ULX_ENGINEERROR |
+                                ULX_AUDIOERROR | ULX_PARAMETERERROR | ULX_ROMANIZERERROR)))
+        return s->file && diskFull(s->file) ? failBecause(s, o->file, strerror(ENOSPC))
+                                            : fail(s, "speaking");
     warnOfMarkup(s);
     return 0;
 }
 
-/* Whether -o names a file that exists and is no regular file (a FIFO, a
- * device): the library writes a sound file by seeking back to its
- * header, so the sound is made in a scratch folder and then written into
- * it whole, in order; the FIFO stays where it was. */
+/* Whether -o names a FIFO or a device (not through a link): the library
+ * writes a sound file by seeking back to its header, so the sound is made
+ * in a scratch folder and then written into it whole, in order; the FIFO
+ * stays where it was. */
 static int specialFile(const char *file) {
     struct stat st;
-    return stat(file, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    return lstat(file, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+/* The sound for -o FILE is made in a new file beside it (created here, so
+ * that no link planted at either name is written through), renamed over
+ * FILE once whole: a link at FILE is replaced, what it names untouched.
+ * The name, of FILE's extension (the library picks the type by it), in
+ * path; 0 with the reason on standard error. */
+static int newFileBeside(const char *file, char *path, size_t room) {
+    const char *slash = strrchr(file, '/');
+    const int dir = slash ? (int)(slash - file) + 1 : 0;
+    const char *ext = strrchr(file, '.');
+    int k, fd = -1;
+    for (k = 0; k < 100 && fd < 0; ++k) {
+        if (snprintf(path, room, "%.*s.ulxspeak-%ld-%d%s", dir, file, (long)getpid(), k, ext) >=
+            (int)room) {
+            errno = ENAMETOOLONG;
+            break;
+        }
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        fprintf(stderr, "ulxspeak: %s: %s\n", file, strerror(errno));
+        return 0;
+    }
+    close(fd);
+    return 1;
+}
+
+static int fileSize(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0 ? (int)(st.st_size > 0) : -1;
 }
 
 /* The scratch folder (dir, at least 64 bytes) and the sound file in it, of
@@ -891,7 +1006,10 @@ static int copyInto(const char *path, const char *file) {
     size_t n;
     int ok = 1;
     FILE *in = fopen(path, "rb");
-    FILE *out = in ? fopen(file, "wb") : NULL;
+    /* Never through a link: the name was looked at as no link. */
+    int fd = in ? open(file, O_WRONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    FILE *out = fd >= 0 ? fdopen(fd, "wb") : NULL;
+    if (fd >= 0 && !out) close(fd);
     if (!in || !out) {
         fprintf(stderr, "ulxspeak: %s: %s\n", in ? file : path, strerror(errno));
         if (in) fclose(in);
@@ -951,7 +1069,7 @@ int main(int argc, char **argv) {
     Options o;
     Speaker s;
     ULXLanguageDialect language = 0;
-    char *text;
+    char *text = NULL;
     char scratchDir[1024], scratch[1100];
     int status = parse(argc, argv, &o);
     if (status != 0) {
@@ -960,23 +1078,26 @@ int main(int argc, char **argv) {
     }
     memset(&s, 0, sizeof s);
     s.file = o.file;
-    if (o.file && specialFile(o.file)) {
-        if (!scratchFile(o.file, scratchDir, sizeof scratchDir, scratch, sizeof scratch)) {
+    scratchDir[0] = 0;
+    if (o.file && !o.phonemes && !o.listVoices) {
+        if (specialFile(o.file)) {
+            if (!scratchFile(o.file, scratchDir, sizeof scratchDir, scratch, sizeof scratch)) {
+                free(o.words);
+                return EXIT_FAILED;
+            }
+            signal(SIGPIPE, SIG_IGN); /* a reader that goes away is an error */
+        } else if (!newFileBeside(o.file, scratch, sizeof scratch)) {
             free(o.words);
             return EXIT_FAILED;
         }
         s.file = scratch;
-        signal(SIGPIPE, SIG_IGN); /* a reader that goes away is an error */
     }
     status = chooseLanguage(&o, &language, s.languageName, sizeof s.languageName);
-    if (status != 0) {
-        free(o.words);
-        return status;
-    }
+    if (status != 0) goto done;
     text = o.listVoices ? NULL : readText(&o, (int)(language >> 8 & 0xff), s.languageName);
     if (!o.listVoices && !text) {
-        free(o.words);
-        return EXIT_FAILED;
+        status = EXIT_FAILED;
+        goto done;
     }
     s.h = ulxNewEx(language);
     if (!s.h) {
@@ -987,14 +1108,21 @@ int main(int argc, char **argv) {
         status = speak(&o, &s, text ? text : "");
         /* Closes the output: the sound file is complete. */
         ulxDelete(s.h);
-        if (status == 0 && s.file && !o.phonemes && !o.listVoices && !fileExists(s.file))
-            status = writeEmptyFile(&o, s.file);
-        if (status == 0 && s.file == scratch && !o.phonemes && !o.listVoices)
-            status = copyInto(scratch, o.file);
+        if (status == 0 && s.file == scratch && fileSize(scratch) <= 0)
+            status = writeEmptyFile(&o, scratch);
+        if (status == 0 && s.file == scratch) {
+            if (scratchDir[0])
+                status = copyInto(scratch, o.file);
+            else if (rename(scratch, o.file) != 0) {
+                fprintf(stderr, "ulxspeak: %s: %s\n", o.file, strerror(errno));
+                status = EXIT_FAILED;
+            }
+        }
     }
+done:
     if (s.file == scratch) {
         remove(scratch);
-        rmdir(scratchDir);
+        if (scratchDir[0]) rmdir(scratchDir);
     }
     free(text);
     free(o.words);

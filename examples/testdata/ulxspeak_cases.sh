@@ -76,12 +76,46 @@ run -o a.wav "$text"
 expect "second run" 0
 [ "$(samples a.wav)" = "$first" ] || bad "second run: $(samples a.wav) samples, not $first"
 
+# A link planted at FILE (another user's, in a shared folder) is
+# replaced by the sound; what it names is left as it was.
+echo kept >target.txt
+ln -s target.txt link.wav
+run -o link.wav "$text"
+expect "-o link" 0
+[ "$(cat target.txt)" = kept ] || bad "-o link: written through the link"
+[ -L link.wav ] && bad "-o link: the link is still there"
+same a.wav link.wav || bad "-o link: not a.wav's sound"
+ls .ulxspeak-* ./*.ulxspeak-* >/dev/null 2>&1 && bad "-o: a new file left behind"
+
 # A file that cannot be made, a type that does not exist.
 run -o /nonexistent/x.wav 你好
 expect "unwritable file" 1 "/nonexistent/x.wav: No such file or directory"
 run -o x.mp3 你好
 expect "x.mp3" 2 "wav, au, snd, ral or rau"
 [ -e x.mp3 ] && bad "x.mp3 was written"
+
+# A section without voice lines speaks (the built-in voices), with a
+# warning that says so.
+grep -v '^Voice[1-8]=' "$ULXINI" >novoices.ini
+ULXINI="$work/novoices.ini" "$program" -o nv.wav 你好 >"$work/out" 2>"$work/err"
+rc=$?
+err="$(cat "$work/err")"
+expect "no voice lines" 0 "warning: $work/novoices.ini: section \[6.0\] has no Voice1 to Voice8 lines"
+[ "$(samples nv.wav)" -gt 0 ] || bad "no voice lines: no sound"
+
+# A module path that names a FIFO is refused at once (opening it would
+# wait for a writer for ever), on standard error: standard output is the
+# phonetic text's.
+mkfifo fifo.so
+for key in Path Path_Rom; do
+  sed "s|^$key=.*|$key=$work/fifo.so|" "$ULXINI" >fifo.ini
+  ULXINI="$work/fifo.ini" timeout 60 "$program" -x 你好 >"$work/out" 2>"$work/err"
+  rc=$?
+  err="$(cat "$work/err")"
+  [ "$rc" = 124 ] && bad "$key a FIFO: ulxspeak waited"
+  grep -q "fifo.so: not a regular file" <<<"$err" || bad "$key a FIFO: not named: $err"
+  [ -s "$work/out" ] && grep -q "not opened" "$work/out" && bad "$key a FIFO: the load error on standard output"
+done
 
 # No configuration anywhere: the places searched are named.
 mkdir empty
@@ -134,7 +168,10 @@ while IFS='|' read -r what edit pattern; do
   rc=$?
   err="$(cat "$work/err")"
   expect "$what" 1 "^ulxspeak: starting: $work/bad.ini: line [0-9]*, $pattern"
-  [ "$(wc -l <"$work/err")" = 1 ] || bad "$what: not one line: $err"
+  # One line of ulxspeak's, after at most one of the library's loader.
+  [ "$(grep -vc '^Language Library not opened: ' "$work/err")" = 1 ] &&
+    [ "$(grep -c '^Language Library not opened: ' "$work/err")" -le 1 ] ||
+    bad "$what: not one line: $err"
   [ "$(tail -1 "$work/kb")" -lt "$most_kb" ] || bad "$what: $(tail -1 "$work/kb") kB of memory"
 done <<TABLE
 huge voices|s/^\(Voice[1-8]\)=.*/\1=99999999999 99999999999 99999999999 99999999999 99999999999 99999999999 99999999999 99999999999/|"Voice1=99999.*has a value out of its range
@@ -175,11 +212,24 @@ expect "language 9.0" 1 "9.0 is not configured.*configured: 6.0"
 run -x -l pinyin "ni3 hao3."
 expect "-l pinyin ni3 hao3." 0
 grep -q "ni3.*hao3" <<<"$out" || bad "-l pinyin ni3 hao3.: $out"
-for marked in "nǐ hǎo." "ni3 HǍO." "lǜ se4"; do
+# Decomposed marks (a vowel and a combining caron) too.
+for marked in "nǐ hǎo." "ni3 HǍO." "lǜ se4" $'ni\xcc\x8c ha\xcc\x8co.'; do
   run -x -l pinyin "$marked"
   expect "-l pinyin $marked" 1 "^ulxspeak: the text: .*annotated pinyin takes tone numbers after the syllable, such as \"ni3 hao3.\""
   [ -z "$out" ] || bad "-l pinyin $marked: something was read: $out"
 done
+# Chinese characters are refused with the option that reads them.
+run -x -l pinyin "你好"
+expect "-l pinyin 你好" 1 "Chinese characters are read with -l zh"
+[ -z "$out" ] || bad "-l pinyin 你好: something was read: $out"
+# ü is pinyin's own letter: lü4 reads as lv4 (the demo sends it so).
+run -l pinyin -o lu.wav "lü4 se4."
+expect "-l pinyin lü4" 0
+run -l pinyin -o lv.wav "lv4 se4."
+same lu.wav lv.wav || bad "-l pinyin: lü4 is not read as lv4"
+# Tone marks in a Chinese text are read as letters: said.
+run -o marks.wav "nǐ hǎo"
+expect "tone marks without -l pinyin" 0 "warning: the text: pinyin with tone marks (at byte 1) is read as English letters: -l pinyin"
 
 # Phonetic notation longer than the engine reads at once (a token of more
 # than 100 characters, read in pieces) is kept whole wherever the read
@@ -218,6 +268,11 @@ printf '%s\n' "$text" >t.txt
 run -f t.txt -o f.wav
 expect "-f t.txt" 0
 same a.wav f.wav || bad "-f t.txt speaks otherwise than the argument"
+# A text that cannot be read (a folder) is an error, not an empty text.
+mkdir textdir
+run -f textdir -o d.wav
+expect "-f folder" 1 "^ulxspeak: textdir: Is a directory$"
+[ -e d.wav ] && bad "-f folder: d.wav was written"
 "$program" -f - -o s.wav <t.txt 2>"$work/err"
 rc=$?
 expect "-f -" 0
