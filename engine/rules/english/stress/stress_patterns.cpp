@@ -105,7 +105,7 @@ int penult_one(Rulix_This_Struct *self) {
             ending(
                 *g,
                 alt(seq(back_any(L::l_PE4, L::ls), lit_back(L::ntia), back_any(L::e_PE7, L::a_PE8)),
-                    seq(lit_back(L::ian), back_any(L::ic_PE10, L::st)),
+                    seq(lit_back(L::ian), back_any(L::ic_PE10, L::st_PE11)),
                     seq(back_any(L::l_PE4, L::ls),
                         lit_back(L::ncia),
                         back_any(L::a_PE13, L::i_PE14)),
@@ -113,7 +113,7 @@ int penult_one(Rulix_This_Struct *self) {
                     lit_back(L::aceous),
                     seq(back_any(L::a_PE17, L::o_PE18),
                         lit_back(L::ell),
-                        back_any(L::r_PE20, L::b)),
+                        back_any(L::r_PE20, L::b_PE21)),
                     lit_back(L::entum),
                     lit_back(L::ey),
                     lit_back(L::acial),
@@ -150,7 +150,8 @@ int penult_one(Rulix_This_Struct *self) {
                     seq(lit_back(L::a_PE44), back_any(L::t_PE45, L::n_PE46), lit_back(L::i_PE47)))),
             alt(seq(is_le(count, 3), a.strong(1, 1)), fail())),
         // Rule 61: a final vowel after consonants (banana, tomato), but
-        // for the endings that keep the antepenult.
+        // for the endings that keep the antepenult (America, formula,
+        // Monaco, dynamo).
         test(ending(*g, no(lit_back(L::e_PE48)), vowel(), many(1, 254, non_vowel()), vowel()),
              no(ending(*g,
                        alt(seq(back_any(L::a_PE49, L::o_PE50), lit_back(L::ic_PE51)),
@@ -162,7 +163,9 @@ int penult_one(Rulix_This_Struct *self) {
                            seq(lit_back(L::o_PE60),
                                alt(seq(lit_back(L::l_PE61), back_any(L::u_PE62, L::e_PE63)),
                                    lit_back(L::ulo),
-                                   seq(back_any(L::m, L::em), lit_back(L::e_PE67)))),
+                                   seq(back_any(L::m_PE65, L::em), lit_back(L::e_PE67)),
+                                   seq(back_any(L::c_PE77, L::m_PE78, L::PE79, L::b_PE80, L::f),
+                                       lit_back(L::a_PE82)))),
                            seq(opt(lit_back(L::r_PE68)), lit_back(L::ema)),
                            lit_back(L::ometa)))),
              a.strong(1, 1)),
