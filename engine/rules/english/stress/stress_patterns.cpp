@@ -164,7 +164,7 @@ int penult_one(Rulix_This_Struct *self) {
                                alt(seq(lit_back(L::l_PE61), back_any(L::u_PE62, L::e_PE63)),
                                    lit_back(L::ulo),
                                    seq(back_any(L::m_PE65, L::em), lit_back(L::e_PE67)),
-                                   seq(back_any(L::c_PE77, L::m_PE78, L::PE79, L::b_PE80, L::f),
+                                   seq(back_any(L::c_PE77, L::m_PE78, L::h_PE79, L::b_PE80, L::f),
                                        lit_back(L::a_PE82)))),
                            seq(opt(lit_back(L::r_PE68)), lit_back(L::ema)),
                            lit_back(L::ometa)))),
