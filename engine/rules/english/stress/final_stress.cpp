@@ -98,9 +98,8 @@ int final_one(Rulix_This_Struct *self) {
                          seq(lit_back(F::ee),
                              scan_position(at),
                              no(lit_back(F::itt)),
-                             back_any(
-                                 F::t_R50h, F::g_R50i, F::r_R50j, F::n_R50k, F::p_R50l, F::s_R50m),
-                             no(lit_back(F::ig)),
+                             alt(seq(lit_back(F::r_R50j), no(lit_back(F::ig))),
+                                 back_any(F::t_R50h, F::g_R50i, F::n_R50k, F::p_R50l, F::s_R50m)),
                              set(twoPart, at)),
                          seq(lit_back(F::eu), lit_back(F::i), no(back_any(F::R50ai, F::g_R50o))),
                          seq(lit_back(F::ux),
