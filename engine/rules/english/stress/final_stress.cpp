@@ -88,7 +88,7 @@ int final_one(Rulix_This_Struct *self) {
              setFlag,
              final),
         // Rule 50: the French endings (plateau, bourgeois, mayonnaise,
-        // guarantee, adieu, chenille, brigadier, garage); the word
+        // guarantee, adieu, chenille, grenadier, garage); the word
         // becomes French. The -ee branch records where its ee begins.
         test(is_eq(mode, -1),
              put_null(twoPart),
@@ -118,7 +118,7 @@ int final_one(Rulix_This_Struct *self) {
                      no(ending(*g, lit_back(L::et), back_any(L::l_PE74, L::r_PE75, L::g_PE76))))),
              // Where the ee was recorded only two vowels after the first
              // consonants mark the start (guarantee); otherwise also e or
-             // two consonants there (referee, brigadier).
+             // two consonants there (chenille, cretonne).
              alt(seq(not_null(twoPart),
                      opt(beginning(*g, many(0, 254, consonant()), vowel(), vowel()), setFlag)),
                  opt(beginning(

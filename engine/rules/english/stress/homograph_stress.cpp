@@ -214,7 +214,7 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
              opt(seq(equal(&g->current_dialect, &g->dialect_ga), stressBy(1))),
              done()),
         section(byCode[1]),
-        // noun_verb_01 after the amount's word (a ten percent increase):
+        // noun_verb_01 after the amount's word (a ten percent discount):
         // the noun though the class test says otherwise.
         test(in(S::noun_verb_01),
              ask(test_noun_verb),
@@ -280,7 +280,7 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
              alt(seq(is(&g->pos_verb), strong()), adjective()),
              done()),
         // The adjective, or a noun of the roots that begin so (an
-        // associate, a delegate, a graduate); the verb otherwise.
+        // associate, an advocate, a duplicate); the verb otherwise.
         test(in(S::verb_adj_102),
              ask(test_verb_adj),
              alt(seq(is(&g->pos_adj), adjective()),
