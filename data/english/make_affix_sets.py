@@ -628,15 +628,16 @@ def oracle_loop(args, oracle, training, loop_sets, fixed):
 WHOLE = {"no_suffix_strip": ["forest"]}
 # Members written by hand where no training word the loop reads needs the set, so that
 # each test the rules make has real keys (the spans the tests read): the stems after Mac-
-# of Scottish names (Macdonald, Mackenzie, Macintosh), the Swedish names whose nord- or
+# of Scottish names that begin with k, a, e or r, which Mac- keeps otherwise (Mackenzie,
+# Macallister, MacRae), the Swedish names whose nord- or
 # lind- is the name prefix, the first parts before -land and -mouth of common compounds
 # and place names (homeland, mainland, Portsmouth, loudmouth), and the roots whose
 # feminine -ess follows an n (lioness, baroness). iz_words stays empty: it keeps the
 # suffix's e off a root in -iz, and every English root so spelled takes its e back
 # (prize, size, seize), as the rules do without it.
 WHOLE.update({
-    "strip_mac": ["donald", "kenzie", "intosh", "millan", "lean", "leod", "gregor",
-                  "dougall", "farlane", "pherson", "laren", "neil", "kinley"],
+    "strip_mac": ["kenzie", "kinley", "kay", "kinnon", "kendrick", "arthur",
+                  "allister", "ewan", "rae", "ritchie"],
     "pname_prefix_strip": ["nordstrom", "nordquist", "nordberg", "lindquist", "lindgren",
                            "lindstrom", "lindberg", "lindholm"],
     "land_suffix": ["home", "high", "main", "wood", "farm", "waste", "wonder", "heart",
