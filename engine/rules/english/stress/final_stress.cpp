@@ -273,7 +273,7 @@ int two_stress_ending(Rulix_This_Struct *self) {
         // Rule 37: the long last syllables (telephone, microscope,
         // chromosome, anecdote, suicide, attitude, lemonade, hurricane,
         // porcupine, marathon, asteroid, paradox, pentagon, reptile,
-        // database, molecule, aqueduct, boycott).
+        // briefcase, molecule, aqueduct, boycott).
         test(ending(*g,
                     alt(back_any(L::one,
                                  L::ope,

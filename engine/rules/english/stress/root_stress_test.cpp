@@ -293,6 +293,13 @@ TEST(EnglishRootStress, SecondaryOnTheLastSyllable) {
         {"ai and a consonant", {"root", "satellit", "s A t x l Y t"}, 0, 0, true},
         {"a long last syllable", {"root", "telephone", "t E l x f o n"}, 0, 0, true},
         {"Spanish -dor", {"root", "matador", "m A t x d c r"}, 0, 2, true},
+        {"-bot", {"root", "robot", "r o b a t"}, 0, 0, true},
+        {"-on after g and a vowel", {"root", "pentagon", "p E n t x g a n"}, 0, 0, true},
+        {"-lock", {"root", "padlock", "p A d l a k"}, 0, 0, true},
+        {"-lock after a doubled letter", {"root", "bullock", "b U l x k"}, 0, 0, false},
+        {"a doubled letter after -oy", {"root", "boycott", "b O k a t"}, 0, 0, true},
+        {"-cule", {"root", "molecule", "m a l x k y u l"}, 0, 0, true},
+        {"-educt", {"root", "aqueduct", "A k w x d H k t"}, 0, 0, true},
     };
     for (const Case &c : cases) {
         Rooted w({c.root});
