@@ -297,7 +297,7 @@ TEST(EnglishRootStress, SecondaryOnTheLastSyllable) {
         {"-on after g and a vowel", {"root", "pentagon", "p E n t x g a n"}, 0, 0, true},
         {"-lock", {"root", "padlock", "p A d l a k"}, 0, 0, true},
         {"-lock after a doubled letter", {"root", "bullock", "b U l x k"}, 0, 0, false},
-        {"a doubled letter after -oy", {"root", "boycott", "b O k a t"}, 0, 0, true},
+        {"a doubled letter after -oc", {"root", "boycott", "b O k a t"}, 0, 0, true},
         {"-cule", {"root", "molecule", "m a l x k y u l"}, 0, 0, true},
         {"-educt", {"root", "aqueduct", "A k w x d H k t"}, 0, 0, true},
     };
