@@ -626,6 +626,27 @@ def oracle_loop(args, oracle, training, loop_sets, fixed):
 # then AH0 S T), but no comparative forer stands beside it; stripped, the analysis puts
 # back fore's e and the chart then spells the word foreest (forest fire not found).
 WHOLE = {"no_suffix_strip": ["forest"]}
+# Members written by hand where no training word the loop reads needs the set, so that
+# each test the rules make has real keys (the spans the tests read): the stems after Mac-
+# of Scottish names that begin with k, a, e or r, which Mac- keeps otherwise (Mackenzie,
+# Macallister, MacRae), the Swedish names whose nord- or
+# lind- is the name prefix, the first parts before -land and -mouth of common compounds
+# and place names (homeland, mainland, Portsmouth, loudmouth), and the roots whose
+# feminine -ess follows an n (lioness, baroness). iz_words stays empty: it keeps the
+# suffix's e off a root in -iz, and every English root so spelled takes its e back
+# (prize, size, seize), as the rules do without it.
+WHOLE.update({
+    "strip_mac": ["kenzie", "kinley", "kay", "kinnon", "kendrick", "arthur",
+                  "allister", "ewan", "rae", "ritchie"],
+    "pname_prefix_strip": ["nordstrom", "nordquist", "nordberg", "lindquist", "lindgren",
+                           "lindstrom", "lindberg", "lindholm"],
+    "land_suffix": ["home", "high", "main", "wood", "farm", "waste", "wonder", "heart",
+                    "low", "border", "mother", "father", "grass", "park", "wet", "marsh",
+                    "hinter", "dream", "fairy", "head"],
+    "mouth_suffix": ["ports", "ply", "dart", "yar", "bourne", "mon", "fal", "wey", "big",
+                     "loud", "bad"],
+    "strip_ess_not_ness": ["lion", "baron", "patron", "deacon", "canon", "demon"],
+})
 
 
 def write_loop_sets(members, fixed, final=False):

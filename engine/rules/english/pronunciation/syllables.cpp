@@ -119,7 +119,10 @@ int assign_eng_syll_init_con(Rulix_This_Struct *self, SV *vowel_arg, SV *onset_a
     auto stop = manner(val::phone_manner_of_artic::stop);
     return p.run(
         // A syllabic nasal or liquid (button, bottle) begins its syllable
-        // itself: the consonant before it closes the syllable before.
+        // itself: the consonant before it closes the syllable before. Added
+        // before the onset rules, which were made for vowels: taking the
+        // consonant in would cut butt.on's t away from the flap and glottal
+        // rules that read it at the end of the stressed syllable.
         test(scan_from(vowel, kPhone),
              alt(manner(val::phone_manner_of_artic::nas), manner(val::phone_manner_of_artic::liq)),
              set(onset, vowel),
@@ -205,7 +208,11 @@ auto engNsylls(NsyllsLocals &f) {
         // -tion: the i belongs to the o.
         seq(lit(L::IO), scan_position(x), before(one_of_lit(L::tscgx)), set(next, x), counted()),
         // A vowel pair spelling one vowel, unless -ing follows its first
-        // letter (being, going).
+        // letter (being, going). One table of the pairs where the letter
+        // tests took e, a, o, i after their vowel one by one: the same
+        // answers, and a vowel with w or y after it (day, law, new) is one
+        // vowel here, where counting the final w or y alone gave day two
+        // syllables.
         seq(not_ahead(seq(pass_token(), lit(L::ING))),
             first_match(F::vowel_pairs),
             scan_position(x),

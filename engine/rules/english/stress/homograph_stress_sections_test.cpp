@@ -210,3 +210,16 @@ TEST(HomographStressSections, NamedRootsOnTheirLetters) {
 }
 
 }  // namespace
+
+// noun_verb_01 after an amount's word is the noun whatever the class test
+// says; verb_adj_102's roots that begin so read as the adjective also as a
+// noun (the set's one member here: associate).
+TEST(HomographStressSections, AmountWordsAndNounsOfTheAdjectiveRoots) {
+    run({
+        {"a ten percent discount", 3, {{3, "verb"}}, {1, 2}},
+        {"a ten dollar discount", 3, {{3, "verb"}}, {1, 2}},
+        {"they discount it", 1, {{1, "verb"}}, {0, 1}},
+        {"an associate", 1, {{1, "adj"}}, {0, 1, 0, 0}, S::verb_adj_102, "associate"},
+        {"they associate it", 1, {{1, "verb"}}, {0, 1, 0, 2}, S::verb_adj_102, "associate"},
+    });
+}

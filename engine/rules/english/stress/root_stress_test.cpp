@@ -293,6 +293,13 @@ TEST(EnglishRootStress, SecondaryOnTheLastSyllable) {
         {"ai and a consonant", {"root", "satellit", "s A t x l Y t"}, 0, 0, true},
         {"a long last syllable", {"root", "telephone", "t E l x f o n"}, 0, 0, true},
         {"Spanish -dor", {"root", "matador", "m A t x d c r"}, 0, 2, true},
+        {"-bot", {"root", "robot", "r o b a t"}, 0, 0, true},
+        {"-on after g and a vowel", {"root", "pentagon", "p E n t x g a n"}, 0, 0, true},
+        {"-lock", {"root", "padlock", "p A d l a k"}, 0, 0, true},
+        {"-lock after a doubled letter", {"root", "bullock", "b U l x k"}, 0, 0, false},
+        {"a doubled letter after -oc", {"root", "boycott", "b O k a t"}, 0, 0, true},
+        {"-cule", {"root", "molecule", "m a l x k y u l"}, 0, 0, true},
+        {"-educt", {"root", "aqueduct", "A k w x d H k t"}, 0, 0, true},
     };
     for (const Case &c : cases) {
         Rooted w({c.root});
@@ -348,6 +355,42 @@ TEST(EnglishRootStress, FinalStress) {
         Rooted w({{"root", "kasle", "k a s x l"}});
         FixtureSet s(w, dict_no::set::final_one_stress, 0, 5);
         EXPECT_EQ(w.stressed(), (std::vector<int>{0, 1})) << w.syllables();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The endings and beginnings of the root's edges, each with a real word:
+// the antepenult kept before -aco and -abo, -eive and the French endings
+// on the last syllable (with a 2 at a start of consonants and e or two
+// consonants, after a recorded ee only at two vowels), and a full first
+// vowel's 2 before a stressed second syllable.
+TEST(EnglishRootStress, EdgesOfTheRoot) {
+    struct Case {
+        const char *what;
+        Morph root;
+        std::vector<int> values;
+    } cases[] = {
+        {"-aco keeps the antepenult", {"root", "monaco", "m a n x k o"}, {1, 0, 0}},
+        {"-abo keeps the antepenult", {"root", "lavabo", "l A v x b o"}, {1, 0, 0}},
+        {"-eive on the last", {"root", "receive", "r x s i v"}, {0, 1}},
+        {"-ille, consonants and e first", {"root", "chenille", "S x n i l"}, {2, 1}},
+        {"-onne, two consonants first", {"root", "cretonne", "k r x t a n"}, {2, 1}},
+        {"-enne of three syllables", {"root", "julienne", "J u l i E n"}, {2, 0, 1}},
+        {"-esse", {"root", "finesse", "f x n E s"}, {0, 1}},
+        {"-ee recorded, consonants and e first: no 2", {"root", "decree", "d I k r i"}, {0, 1}},
+        {"-ee recorded, two vowels first", {"root", "toupee", "t u p e"}, {2, 1}},
+        {"-igree is no French -ee", {"root", "pedigree", "p E d I g r i"}, {1, 0, 0}},
+        {"a before n and the boundary", {"root", "bandanna", "b x n d A n x"}, {2, 1, 0}},
+        {"um- at the start", {"root", "umbrella", "x m b r E l x"}, {2, 1, 0}},
+        {"hy- before dr", {"root", "hydraulic", "h Y d r c l I k"}, {2, 1, 0}},
+        {"a first vowel before q", {"root", "sequester", "s x k w E s t R"}, {2, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        Rooted w({c.root});
+        EXPECT_EQ(w.stressed(), c.values) << c.what << ": " << w.syllables();
     }
 }
 

@@ -40,6 +40,18 @@ template <class... L>
 auto back_any(const L &...ls) {
     return rk::alt(rk::lit_back(ls)...);
 }
+// A consonant letter and the same letter again along the scan, either way,
+// passed (a and b are two of the caller's locals; their letters compared
+// as variables).
+template <class V>
+auto doubled_letter(V &a, V &b) {
+    return rk::seq(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con),
+                   rk::read_field(kInp, fld::inp::name, a),
+                   rk::pass_token(),
+                   rk::read_field(kInp, fld::inp::name, b),
+                   rk::equal(a, b),
+                   rk::pass_token());
+}
 // The letters between two syncs are a member of set n.
 inline auto in_set_between(VarStruct *a, VarStruct *b, int n) {
     return rk::seq(rk::range(a, b), rk::in_set(n, kInp));
