@@ -38,7 +38,9 @@ int convert_eng_date(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
     InOut end(p, b_arg);
     Short four(p), found(p), month_no(p);
     // The year first (2023-08-09, 2023/8/9): a four-digit year, the same
-    // separator twice, a month and a day of at most 31.
+    // separator twice, a month and a day of at most 31. A form of this
+    // system's own beside the month-first one: read in its written order
+    // it gave "twenty twenty-three eight nine", a date no listener takes.
     auto yearFirst = [&](const Lit &sep) {
         return seq(
             scan_from(a, kInp),

@@ -138,7 +138,9 @@ int noun_vs_verb(Rulix_This_Struct *self) {
                 seq(before({wn::pl, wn::ambig}), detAfter(), no(sMorph()), put_i(decision, kVerb)),
                 seq(before({wn::sg, wn::ambig}), detAfter(), sMorph(), put_i(decision, kVerb)),
                 // Right after the relative who its verb, whatever follows
-                // (soldiers who desert are punished).
+                // (soldiers who desert are punished): a decision of this
+                // system's own, before the one by the next word, which took
+                // such a verb for a noun whenever a verb followed it.
                 seq(toPrev(w.l, true), cat(wc::wh), sub(wsub::subj_obj), put_i(decision, kVerb)),
                 seq(toNext(w.r, true), catIn({wc::verb, wc::aux}), put_i(decision, kNoun)),
                 fail())),
