@@ -13,7 +13,9 @@ file(WRITE "${DEST}${CONF}/ulx.conf" "# Installed by the build in ${earlier}\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DEST}
                 ${CMAKE_COMMAND} --install ${BUILD} --component speechd
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT err MATCHES "replaced by this.*cmake --install ${BUILD}")
+# The warning is wrapped to the terminal's width: read as one line.
+string(REGEX REPLACE "[ \t\r\n]+" " " said "${err}")
+if(NOT rc EQUAL 0 OR NOT said MATCHES "replaced by this.*cmake --install ${BUILD}")
   message(FATAL_ERROR "the component over another build's (${rc}): ${out}${err}")
 endif()
 file(REMOVE_RECURSE "${DEST}")
