@@ -448,8 +448,7 @@ TEST_F(SoundThreadTest, AWriteBeyondTheQueuesBoundWaitsForIt) {
     std::vector<int32_t> s = ramp(100);
     const int most = SoundThread::kMaxQueuedWrites;
     g_recBlocked = true;
-    for (int i = 0; i < most; ++i)
-        ASSERT_EQ(st->writeQueued(s.data(), 10 + i), 1) << i;
+    for (int i = 0; i < most; ++i) ASSERT_EQ(st->writeQueued(s.data(), 10 + i), 1) << i;
     ASSERT_TRUE(eventually([] { return g_recWaiting.load(); }));
     std::atomic<int> writtenWhenReturned{-1};
     std::thread writer([&] {

@@ -45,9 +45,7 @@ std::vector<int> spokenSequence(SynthRig &rig) {
     return bytes;
 }
 
-std::set<int> speak(const char *description,
-                    ULXLanguageDialect language,
-                    bool filterOn,
+std::set<int> speak(const char *description, ULXLanguageDialect language, bool filterOn,
                     std::vector<int> *sequence = nullptr) {
     IniFixture ini(ssmlIni(description));
     FakeEngineModule engine;
