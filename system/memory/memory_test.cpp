@@ -31,7 +31,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 // Ceilings: the peak of one instance that spoke English, and each added one.
 // The peak measures 19.9 to 20.5 MiB in this build (the statement trees
 // every instance shares sit in the module's static memory, and the place
-// lookup adds 0.3 MB of code); an added instance about 1.1 MiB. Both are
+// lookup adds 0.3 MB of code); an added instance 0.6 to 1.1 MiB. Both are
 // resident sizes of the whole process, which another machine's libraries
 // (their code pages), allocator (one arena for each thread, up to eight
 // for each core) and processor (the string and vector code the loader
