@@ -6,6 +6,8 @@
 # builds without them.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make libgtest-dev googletest libbenchmark-dev pkg-config python3 sox)
+# GNU time: the ulxspeak cases measure a refused start's peak memory.
+pkgs+=(time)
 # The texts of the whole-system fortunes run (system/englishtext).
 pkgs+=(fortunes fortunes-zh)
 # The pinned formatter of scripts/format.sh and scripts/check-format.sh.

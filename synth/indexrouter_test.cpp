@@ -39,6 +39,24 @@ TEST(IndexRouter, MarkersBecomeDueAsTheirCharactersAreConsumed) {
     EXPECT_FALSE(r.takeIndex(999, &rec));
 }
 
+// A stop drops what waits: a marker placed after it waits only for the
+// characters the engine takes after the stop.
+TEST(IndexRouter, AfterAStopMarkersCountFromNothing) {
+    IndexRouter r;
+    ASSERT_TRUE(r.ready());
+    uint32_t a = r.newIndex(INDEX_USER, 1);
+    ASSERT_TRUE(r.waitForChars(a, 4));
+    r.dropPending();
+    EXPECT_EQ(r.charsAtLastIndex(), 0);
+    uint32_t c = r.newIndex(INDEX_USER, 3);
+    ASSERT_TRUE(r.waitForChars(c, 2));
+    std::vector<uint32_t> due;
+    r.charsConsumed(2, [&](uint32_t h) { due.push_back(h); });
+    EXPECT_EQ(due, std::vector<uint32_t>{c});
+    r.discard(a);
+    r.discard(c);
+}
+
 TEST(IndexRouter, UserIndicesComeBackInOrderAndDroppedOnesFreeTheirStrings) {
     IndexRouter r;
     ASSERT_TRUE(r.pushUser(INDEX_USER, 7));

@@ -440,6 +440,33 @@ TEST_F(SoundThreadTest, QueuedWritesKeepOrderAndReportFailures) {
     ASSERT_EQ(st->close(), 1);
 }
 
+// At most kMaxQueuedWrites copies wait: behind that many, a write is made
+// synchronously and returns once all before it and itself are written
+// (the synthesis cannot run ahead of a held file without bound).
+TEST_F(SoundThreadTest, AWriteBeyondTheQueuesBoundWaitsForIt) {
+    ASSERT_EQ(setup(name(file("b.rec"))), 1);
+    std::vector<int32_t> s = ramp(100);
+    const int most = SoundThread::kMaxQueuedWrites;
+    g_recBlocked = true;
+    for (int i = 0; i < most; ++i) ASSERT_EQ(st->writeQueued(s.data(), 10 + i), 1) << i;
+    ASSERT_TRUE(eventually([] { return g_recWaiting.load(); }));
+    std::atomic<int> writtenWhenReturned{-1};
+    std::thread writer([&] {
+        EXPECT_EQ(st->writeQueued(s.data(), 99), 1);
+        std::lock_guard<std::mutex> g(g_recLock);
+        writtenWhenReturned = static_cast<int>(g_recWrites.size());
+    });
+    // While the first write is held the last cannot return (the wait only
+    // gives a wrong early return the time to show).
+    eventually([&] { return writtenWhenReturned.load() != -1; }, std::chrono::milliseconds(500));
+    g_recBlocked = false;
+    writer.join();
+    EXPECT_EQ(writtenWhenReturned.load(), most + 1);
+    EXPECT_EQ(st->flush(), 1);
+    EXPECT_EQ(takeWrites().back(), 99u);
+    ASSERT_EQ(st->close(), 1);
+}
+
 // A stop drops the queued writes: only the one being written arrives.
 TEST_F(SoundThreadTest, StopDropsQueuedWrites) {
     ASSERT_EQ(setup(name(file("d.rec"))), 1);

@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,18 @@ std::set<int> spokenBytes(SynthRig &rig) {
     return bytes;
 }
 
-std::set<int> speak(const char *description, ULXLanguageDialect language, bool filterOn) {
+// The same in the order spoken, one entry for each run of samples.
+std::vector<int> spokenSequence(SynthRig &rig) {
+    std::vector<int> bytes;
+    for (short s : rig.heardSamples()) {
+        int b = static_cast<uint16_t>(s) >> 8;
+        if (bytes.empty() || bytes.back() != b) bytes.push_back(b);
+    }
+    return bytes;
+}
+
+std::set<int> speak(const char *description, ULXLanguageDialect language, bool filterOn,
+                    std::vector<int> *sequence = nullptr) {
     IniFixture ini(ssmlIni(description));
     FakeEngineModule engine;
     FakeRomanizerModule rom;
@@ -48,6 +60,7 @@ std::set<int> speak(const char *description, ULXLanguageDialect language, bool f
     rig.say("caf\xc3\xa9.");
     rig.thread.requests().synthesize();
     rig.thread.control().synchronize();
+    if (sequence) *sequence = spokenSequence(rig);
     return spokenBytes(rig);
 }
 
@@ -61,6 +74,12 @@ TEST(SsmlPath, Utf8ReachesTheEngineInTheLanguagesCode) {
     EXPECT_TRUE(romanized.count(0xc3));
     EXPECT_TRUE(romanized.count(0xa9));
     EXPECT_FALSE(romanized.count(0xe9));
+    // Every character, the last included, in its place.
+    std::vector<int> inOrder;
+    speak("NUV SSML Filter", 0x60000, true, &inOrder);
+    EXPECT_EQ(inOrder, (std::vector<int>{'c', 'a', 'f', 0xc3, 0xa9, '.'}));
+    speak("NUV SSML Filter", 0x10000, true, &inOrder);
+    EXPECT_EQ(inOrder, (std::vector<int>{'c', 'a', 'f', 0xe9, '.'}));
     // Another description, or the filter inactive: the bytes as given.
     for (std::set<int> asGiven :
          {speak("Other Filter", 0x10000, true), speak("NUV SSML Filter", 0x10000, false)}) {

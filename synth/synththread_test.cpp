@@ -6,8 +6,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -423,6 +426,43 @@ TEST(SynthThreadSpeech, SampleBufferDeliveryAndDone) {
     EXPECT_EQ(rig.app.posted(ULXMSG_SYNTH_DONE),
               (std::vector<std::pair<int32_t, intptr_t>>{
                   {int32_t(ULXMSG_SYNTH_DONE), intptr_t(rig.app.getSynthNumber())}}));
+}
+
+// A sentence's samples reach the application once the engine has spoken
+// it, before anything asks for the rest of the text to be synthesized:
+// the part of a block gathered after the engine's call is written too
+// (a screen reader hears the sentence it sent, not its first blocks).
+TEST(SynthThreadSpeech, ASentencesLastPartialBlockIsWrittenAtOnce) {
+    IniFixture ini(kIni);
+    FakeEngineModule fake;
+    SynthRig rig;
+    ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
+    // A buffer of 100 samples: every full hundred the thread hands over is
+    // posted, far below the gatherer's block of 4000.
+    ASSERT_EQ(rig.useBuffer(200), 0);
+    const std::string sentence = "abcdefg. ";
+    const size_t whole = fakeSpeech("abcdefg.", kFakeFrameSamples[1]).size();
+    ASSERT_LT(whole, 4000u);
+    rig.say(sentence + "hij");
+    // What the thread has handed over, posted for the application's next
+    // synchronize (bounded: the thread speaks the sentence as soon as it
+    // has it).
+    auto handedOver = [&rig] {
+        size_t n = 0;
+        for (auto &p : rig.app.posted(ULXMSG_SAMPLES)) n += static_cast<size_t>(p.second / 2);
+        return n;
+    };
+    const size_t posted = whole / 100 * 100;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (handedOver() < posted && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(handedOver(), posted) << "of the sentence's " << whole << " samples";
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.thread.control().synchronize(), 4);
+    std::vector<short> want = fakeSpeech("abcdefg.", kFakeFrameSamples[1]);
+    std::vector<short> heard = rig.heardSamples();
+    ASSERT_GT(heard.size(), want.size());
+    EXPECT_EQ(std::vector<short>(heard.begin(), heard.begin() + want.size()), want);
 }
 
 TEST(SynthThreadSpeech, RatesAndConverter) {

@@ -41,6 +41,7 @@ TEST(EngineCalls, SetNonSequentialTakesAtMostCountStreamsInRange) {
     ASSERT_NE(in.rx, nullptr);
     Rulix_This_Struct *rx = in.rx;
     VarStruct inp = shortVar(stm::inp), phone = shortVar(stm::phone), big = shortVar(10);
+    VarStruct past = shortVar(stm::kCount), last = shortVar(stm::kCount - 1);
     VarStruct token{};
     token.kind = stm::word;  // a token variable names its stream by its kind
     const struct {
@@ -53,6 +54,8 @@ TEST(EngineCalls, SetNonSequentialTakesAtMostCountStreamsInRange) {
         {3, {&inp, &phone, nullptr, &token}, {stm::inp, stm::phone}},
         {3, {&big, &token, &inp}, {stm::inp, stm::word}},
         {1, {&inp, &phone}, {stm::inp}},
+        // The last stream is one; the number after it names none.
+        {3, {&past, &last, &inp}, {stm::inp, stm::kCount - 1}},
     };
     for (const auto &c : cases) {
         VarStruct count = shortVar(c.count);
@@ -151,6 +154,33 @@ TEST(EngineCalls, PlacePhonemeReportsNameAndSamplePosition) {
     notToken.kind = VK_SHORT;
     EXPECT_EQ(placePhoneme(rx, &notToken, &time, &rate), 1);
     EXPECT_EQ(placed.phones.size(), 3u);
+
+    // A name of four letters, the most a code holds, is placed whole; one
+    // of five is refused. (Tokens of the streams whose names are that long.)
+    int four = -1, five = -1, fourStream = -1, fiveStream = -1;
+    for (int st = 0; st < stm::kCount; st++) {
+        const FieldDescStruct &f = vstmtbl[st].fields[0];
+        if (!f.values || f.width > 2) continue;
+        for (int i = 0; i < f.nvalues; i++) {
+            size_t n = f.values[i] ? std::strlen(f.values[i]) : 0;
+            if (n == 4 && four < 0) four = i, fourStream = st;
+            if (n == 5 && five < 0) five = i, fiveStream = st;
+        }
+    }
+    ASSERT_GE(four, 0) << "no token name of four letters";
+    for (auto [v, st] : {std::pair<int, int>{four, fourStream}, {five, fiveStream}}) {
+        if (v < 0) continue;
+        const FieldDescStruct &f = vstmtbl[st].fields[0];
+        TokenVar named{};
+        named.var.kind = static_cast<int16_t>(st);
+        std::memcpy(rxTokenVarArea(&named.var) + f.offset, &v, static_cast<size_t>(f.width));
+        const size_t before = placed.phones.size();
+        EXPECT_EQ(placePhoneme(rx, &named.var, &time, &rate), v == four ? 0 : 1) << f.values[v];
+        if (v == four) {
+            ASSERT_EQ(placed.phones.size(), before + 1);
+            EXPECT_EQ(placed.phones.back().first, codeOf(f.values[v]));
+        }
+    }
 }
 
 TEST(EngineCalls, FloatDurSumsTheTokensOfAStream) {

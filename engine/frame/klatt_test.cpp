@@ -328,6 +328,39 @@ TEST_F(Klatt, LimiterHoldsTheCeilingAndGivesTheGainBack) {
     }
 }
 
+// The gain given back after a peak climbs at the release's pace across
+// the end of a block as within it: wherever in its block the peak falls,
+// the next block goes on from the gain reached, never back to unity in
+// one step (an audible click on a loud vowel's next frame).
+TEST_F(Klatt, TheGainClimbsBackAcrossTheBlockEnd) {
+    setUp(11025);
+    klattSetVolumeMultiplier(h, 1.0f);
+    const float step = 10000.0f * h->limitRelease;
+    ASSERT_GT(step, 50.0f);
+    for (int peak = 60; peak < 100; ++peak) {
+        KlattClose(h);  // a fresh gain
+        KlattOpen(h);
+        klattSetVolumeMultiplier(h, 1.0f);
+        std::vector<int32_t> in(100, 10000);
+        in[peak] = 2 * (int32_t)kLimitCeiling;
+        std::vector<int32_t> out;
+        for (int b = 0; b < 2; ++b) {
+            std::copy(in.begin(), in.end(), h->outBuf);
+            cap.samples.clear();
+            output_speech(h, (int)in.size());
+            out.insert(out.end(), cap.samples.begin(), cap.samples.end());
+            in.assign(100, 10000);
+        }
+        ASSERT_EQ(out.size(), 200u);
+        ASSERT_EQ(out[peak], (int32_t)kLimitCeiling) << peak;
+        for (int i = peak + 2; i < 200; ++i) {
+            EXPECT_GE(out[i], out[i - 1]) << "peak " << peak << ", sample " << i;
+            EXPECT_LE(out[i] - out[i - 1], step + 2.0f) << "peak " << peak << ", sample " << i;
+        }
+        EXPECT_EQ(out[199], 10000) << peak;
+    }
+}
+
 // A vowel-like signal with three peaks past the ceiling, a frame at a
 // time: the peaks come down to the ceiling, and every sample more than
 // a millisecond before or five after a peak is bit for bit what it was.

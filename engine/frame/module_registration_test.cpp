@@ -48,6 +48,16 @@ TEST(InputStream, FoundAndItsTextExtracted) {
     EXPECT_STREQ(buf, "a'");
     VarStruct none = pointerTo(nullptr);
     EXPECT_EQ(extractInputStreamString(e.rx, &none, &to, buf, sizeof buf), 0);
+
+    // A lone blank, the shortest text the run time writes in its form.
+    engsyn_test::Engine blank;
+    ASSERT_NE(blank.rx, nullptr);
+    ASSERT_EQ(ensureInputStream(blank.rx), 1);
+    SyncMark l = left_rulix(blank.rx), r = right_rulix(blank.rx);
+    ASSERT_EQ(insert_string(blank.rx, blank.rx->link->input_stream, r, " "), 1);
+    VarStruct bf = pointerTo(l), bt = pointerTo(r);
+    ASSERT_EQ(extractInputStreamString(blank.rx, &bf, &bt, buf, sizeof buf), 1);
+    EXPECT_STREQ(buf, " ");
 }
 
 }  // namespace

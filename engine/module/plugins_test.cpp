@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <rules_universal/plugins.h>
+#include <rules_universal/structure_procs.h>
 
 namespace {
 
@@ -74,6 +75,17 @@ TEST(ModulePlugins, EveryServiceAndChineseHookTheProductUsesIsFilled) {
     }
     EXPECT_EQ(empty, "");
     EXPECT_GT(checked, 80);
+}
+
+// The chart edits come in pairs that differ only in the side the deletion
+// closes on (where the sync is kept): a pair's entries swapped or doubled
+// would speak the same text and move what the positions report, so each
+// is the procedure of its own name.
+TEST(ModulePlugins, EachChartEditIsTheProcedureOfItsSide) {
+    const RulePlugins *t = modulePlugins();
+    EXPECT_EQ(t->service[svc::delete_inp_from_left], &plug<&delete_inp_from_left>);
+    EXPECT_EQ(t->service[svc::delete_inp_from_right], &plug<&delete_inp_from_right>);
+    EXPECT_EQ(t->service[svc::delete_phone_from_left], &plug<&delete_phone_from_left>);
 }
 
 // The English foundation: its constants, variable set-up, inventory, word

@@ -117,12 +117,23 @@ for key in Path Path_Rom; do
   [ -s "$work/out" ] && grep -q "not opened" "$work/out" && bad "$key a FIFO: the load error on standard output"
 done
 
-# No configuration anywhere: the places searched are named.
+# No configuration in the first two places searched: the installed one,
+# which the usage names, when the machine has it (ulx installed there),
+# else a line naming the three places.
+installed_ini="$("$program" --help | tr -d '\n' | sed -n 's/.*else \.\/ulx\.ini, else *\([^ ]*ulx\.ini\)\..*/\1/p')"
+[ -n "$installed_ini" ] || bad "--help names no installed ulx.ini"
 mkdir empty
-(cd empty && ULXINI="$work/none.ini" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err")
+(cd empty && ULXINI="$work/none.ini" "$program" -x 你好 >"$work/out" 2>"$work/err")
 rc=$?
+out="$(cat "$work/out")"
 err="$(cat "$work/err")"
-expect "no configuration" 1 "none.ini.*ulx.ini.*/ulx.ini"
+if [ -e "$installed_ini" ]; then
+  grep -q "no configuration" <<<"$err" && bad "no ./ulx.ini: $installed_ini exists, yet: $err"
+  [ "$rc" = 0 ] || grep -qF "$installed_ini" <<<"$err" ||
+    bad "no ./ulx.ini: $installed_ini exists and is not what was read: exit $rc ($err)"
+else
+  expect "no configuration" 1 "none.ini.*no \./ulx\.ini, no $installed_ini\$"
+fi
 
 # A configuration that gives no language: what is wrong with it is said.
 while IFS='|' read -r ini pattern; do

@@ -50,11 +50,22 @@ TEST(EnglishInChinese, TheReadmeWordIsHeard) {
     // The English phones' messages (the Chinese phones' names begin with
     // "_"): the stretch from the first to the next Chinese phone.
     long first = -1, after = -1;
+    std::vector<std::string> english;
     for (const Message &m : a.messages) {
         if (m.message != ulxPhonemeIndexMessage || m.phoneme.empty()) continue;
         bool chinese = m.phoneme[0] == '_';
         if (!chinese && m.phoneme != "#" && first < 0) first = m.samples;
+        if (!chinese && m.phoneme != "#") english.push_back(m.phoneme);
         if (chinese && first >= 0 && after < 0) after = m.samples;
+    }
+    // The notation reached the engine as notation, in its place: its
+    // phones are the word's, and the engine prints it back. (Read as text,
+    // "[1Y.2fon]" would be numbers and letters, spoken in Chinese.)
+    EXPECT_EQ(english, (std::vector<std::string>{"a", "y", "f", "o", "n"}));
+    {
+        Speaker text(recordingSetup());
+        EXPECT_NE(std::string::npos, text.phonemes(with).find("`[+.yong4] `[.1Y.2fon] `2 `[+.da3"))
+            << text.phonemes(with);
     }
     ASSERT_GE(first, 0) << "no English phone";
     ASSERT_GT(after, first) << "no Chinese phone after the word";

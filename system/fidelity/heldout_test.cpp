@@ -211,6 +211,44 @@ bool targetsOn() {
     return v && *v ? std::string(v) != "0" : ULX_HELDOUT_TARGETS_DEFAULT != 0;
 }
 
+// The figures reached, held as floors (syllables right, and right with
+// their tones, of 3,812 for the romanizer alone and 4,276 for the whole
+// path): the same on every machine, so one syllable fewer fails. Raise
+// them when the figures rise.
+struct Floor {
+    int lettersRight, tonesRight;
+};
+constexpr Floor kAloneFloor = {3803, 3769};
+constexpr Floor kWholeFloor[2] = {{4262, 4226}, {4263, 4227}};  // annotations off, on
+// The classes, in kClasses' order: the same on both paths and in both modes.
+constexpr Floor kClassFloors[] = {{43, 43},
+                                  {37, 37},
+                                  {108, 108},
+                                  {42, 42},
+                                  {45, 45},
+                                  {35, 35},
+                                  {37, 36},
+                                  {32, 31},
+                                  {36, 35},
+                                  {34, 34},
+                                  {46, 45},
+                                  {37, 37}};
+static_assert(sizeof kClassFloors / sizeof kClassFloors[0] == kClassCount, "a floor a class");
+
+// What fell below its floor ("overall 3802 of 3803 right, ..."), or "".
+std::string belowFloors(const Tally &t, Floor overall) {
+    std::string out;
+    auto check = [&](const Score &s, Floor f, const char *what) {
+        if (s.lettersRight < f.lettersRight || s.tonesRight < f.tonesRight)
+            out += std::string(what) + " " + std::to_string(s.lettersRight) + " / " +
+                   std::to_string(s.tonesRight) + " right, floors " +
+                   std::to_string(f.lettersRight) + " / " + std::to_string(f.tonesRight) + "; ";
+    };
+    check(t.all, overall, "overall");
+    for (size_t k = 0; k < kClassCount; ++k) check(t.classes[k], kClassFloors[k], kClasses[k].name);
+    return out;
+}
+
 // The figures: the romanizer alone on the Chinese rows, the whole system
 // on every row, each with annotations in text off and on. Targets: 98.5 %
 // of syllables and of tones overall, 95 % in each class.
@@ -236,6 +274,8 @@ TEST(Heldout, Figures) {
             ulxClearErrors(speaker.h);
         }
         report += alone.lines("romanizer alone, " + mode) + whole.lines("whole path, " + mode);
+        EXPECT_EQ("", belowFloors(alone, kAloneFloor)) << "romanizer alone, " << mode;
+        EXPECT_EQ("", belowFloors(whole, kWholeFloor[annotations])) << "whole path, " << mode;
         for (const Tally *t : {&alone, &whole})
             if (std::string m = t->missed(98.5, 95.0); !m.empty())
                 below += std::string("heldout targets missed, ") +

@@ -29,11 +29,15 @@ const char *const kGpl = "/usr/share/common-licenses/GPL-3";
 constexpr double kMiB = 1024.0 * 1024.0;
 
 // Ceilings: the peak of one instance that spoke English, and each added one.
-// The peak measures 19.9 to 20.1 MiB in this build: the statement trees
-// every instance shares sit in the module's static memory (each added
-// instance holds about 1 MiB less for it), and the place lookup adds
-// 0.3 MB of code.
-constexpr double kPeakCeilingMiB = 20.5;
+// The peak measures 19.9 to 20.5 MiB in this build (the statement trees
+// every instance shares sit in the module's static memory, and the place
+// lookup adds 0.3 MB of code); an added instance 0.6 to 1.1 MiB. Both are
+// resident sizes of the whole process, which another machine's libraries
+// (their code pages), allocator (one arena for each thread, up to eight
+// for each core) and processor (the string and vector code the loader
+// picks) move: the ceilings leave 15 % room above the highest measured
+// peak and 80 % above an added instance.
+constexpr double kPeakCeilingMiB = 23.5;
 constexpr double kPerInstanceCeilingMiB = 2.0;
 
 // A field of /proc/self/status in bytes (VmHWM, VmRSS), or -1.

@@ -161,6 +161,8 @@ TEST(TextFaults, DeclinedTimesAndRatios) {
         {"8:30.", "ba1 dian3 san1 shi2 fen1"},
         {"8:30:15.", "ba1 dian3 san1 shi2 fen1 shi2 wu3 miao3"},
         {"hao3:5.", "hao3 mao4 hao4 wu3"},
+        // A number's colon before no digit is no ratio.
+        {"5:hao3.", "wu3 mao4 hao4 hao3"},
     });
 }
 

@@ -69,7 +69,7 @@ TEST(HomographSay, ReadByItsTense) {
 TEST(HomographSay, WoundByItsNeighbours) {
     sayEach({
         {"he was wounded.", "`[.1wun.0dXd]"},  // inside a longer word
-        {"the wounds healed.", "`[.1wundz]"},
+        {"the wounding stopped.", "`[.1wun.0dIG]"},
         {"the rope unwound.", "`[.0xn.1wWnd]"},  // un-, re-
         {"rewound it.", "`[.2ri.1wWnd]"},
         {"the wound is deep.", "`[.1wund]"},        // a noun

@@ -74,7 +74,7 @@ TEST(RuleTrace, NamesTheProceduresThatDecided) {
 }
 
 TEST(RuleTrace, ChangesNothingSaid) {
-    const std::string text = "The photographer's cold hands wrote unhappily of 1999 and Mr. Lee.";
+    const std::string text = "The photographer's cold fingers wrote unhappily of 1999 and Mr. Lee.";
     for (bool lexicon : {true, false}) {
         std::vector<std::string> traced = say(text, true, lexicon);
         ASSERT_FALSE(traced.empty());

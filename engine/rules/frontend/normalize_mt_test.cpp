@@ -35,7 +35,7 @@ std::string run(const std::string &text) {
 
 TEST(NormalizeThreads, TwoInstancesGiveTheChartTheyGiveAlone) {
     const std::string a = "ni hao `` \\\\` 123 abc, x\x95y. Next one",
-                      b = "The `[h@l] quick, brown fox. Jumps";
+                      b = "The `[h@l] quick, red fox. Jumps";
     const std::string aloneA = run(a), aloneB = run(b);
     // The first sentence went through; the text after it waits.
     ASSERT_EQ(aloneA.substr(0, 4), "Next");

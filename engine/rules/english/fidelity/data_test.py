@@ -139,11 +139,37 @@ def leaks(data_dir):
 QUOTED_WORD = re.compile(r'"([A-Za-z]+)"')
 EXAMPLE = re.compile(r"[:(]([^#()]*)")
 TEST_SOURCE = re.compile(r"(_test\.(cpp|py)|_test_util\.h|_rig\.h|test[^/]*\.h)$")
+# The tests that speak English: there every word of a string is read, as a
+# sentence the test may speak.
+ENGLISH_TESTS = ("engine/rules/english/", "engine/rules/frontend/", "system/")
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+
+
+def spoken_words(line):
+    """The words of the strings of a source line that a test may speak: not
+    a comment or an include, not a failure message (streamed with <<, joined
+    with +, or a description holding ": "), not a format, not markup, a
+    path, a file's extension or a name joined by _."""
+    if line.strip().startswith(("//", "#", "*", "/*")):
+        return []
+    words = []
+    for m in LITERAL.finditer(line):
+        before, after = line[:m.start()].rstrip(), line[m.end():].lstrip()
+        if before.endswith(("<<", "+", "AssertionError(")) or after.startswith(("<<", "+")):
+            continue
+        text = m.group(1)
+        if ": " in text or "%" in text:
+            continue
+        text = re.sub(r"<[/?!]?[A-Za-z][^>]*>?", " ", text)
+        text = re.sub(r"\S*/\S*|\.[A-Za-z]+\b|\\x[0-9a-fA-F]{2}|\\.", " ", text)
+        words += [w for w in re.findall(r"[A-Za-z0-9_]+", text) if w.isalpha()]
+    return words
 
 
 def source_leaks(heldout, root=ROOT):
     """(held-out word, file) for each held-out word quoted in a test source or given as
-    an example in a .lit file's comments, anywhere in the tree."""
+    an example in a .lit file's comments, anywhere in the tree, and each word of a
+    sentence an English test may speak."""
     found = set()
     for folder, dirs, files in os.walk(root):
         skip_dirs(dirs)
@@ -151,7 +177,11 @@ def source_leaks(heldout, root=ROOT):
             path = os.path.join(folder, n)
             if TEST_SOURCE.search(n):
                 with open(path, encoding="utf-8", errors="replace") as f:
-                    words = QUOTED_WORD.findall(f.read())
+                    text = f.read()
+                words = QUOTED_WORD.findall(text)
+                if os.path.relpath(path, root).replace(os.sep, "/").startswith(ENGLISH_TESTS):
+                    for line in text.split("\n"):
+                        words += spoken_words(line)
             elif n.endswith(".lit"):
                 words = []
                 with open(path, encoding="utf-8", errors="replace") as f:
@@ -365,6 +395,21 @@ class Leaks(unittest.TestCase):
             self.assertEqual(source_leaks({word}, tmp),
                              [(word, os.path.join("rules", "x.lit")),
                               (word, os.path.join("rules", "x_test.cpp"))])
+
+    def test_a_word_of_an_english_tests_sentence_is_found(self):
+        """Inside a sentence an English test speaks, a held-out word is reported; in
+        its failure message, a path or a name joined by _ it is not."""
+        word = rows(os.path.join(DATA, "heldout_words.tsv"))[0][0]
+        with tempfile.TemporaryDirectory() as tmp:
+            folder = os.path.join(tmp, "engine", "rules", "english")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "y_test.cpp"), "w", encoding="utf-8") as f:
+                f.write('EXPECT_EQ(read("the %s, they said."), "a") << "no %s";\n'
+                        'open("/usr/%s/x"); check("%s_figure");\n' % (word, word, word, word))
+            with open(os.path.join(folder, "z_test.cpp"), "w", encoding="utf-8") as f:
+                f.write('ADD_FAILURE() << "%s not read";\n' % word)
+            self.assertEqual(source_leaks({word}, tmp),
+                             [(word, os.path.join("engine", "rules", "english", "y_test.cpp"))])
 
     def test_the_lexicon_holds_every_heldout_word_and_only_it_is_exempt(self):
         """The lexicon is exempt by name: the same word in any other key file leaks."""

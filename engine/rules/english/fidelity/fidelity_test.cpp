@@ -369,7 +369,7 @@ TEST(FidelityFigures, PhraseBreakCounts) {
          1},
         // A mark stuck to its word, and one at either end, which count as
         // none.
-        {"| he left| because it rained |", {"he left", "because it rained"}, true, 1, 1, 1},
+        {"| he left| because it snowed |", {"he left", "because it snowed"}, true, 1, 1, 1},
         // A number read out: other words.
         {"they paid 20 dollars", {"they paid twenty five dollars"}, false, 0, 0, 0},
     };

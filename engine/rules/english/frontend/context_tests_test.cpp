@@ -139,14 +139,14 @@ TEST(EnglishAbbreviationTests, SingularUnitsAndThePlural) {
         r.range(c.ab, c.ab + 2);
         EXPECT_EQ(is_sg_abbr(r.rx, &r.a), c.result) << c.text;
     }
-    WordRig r("five kilometer x");
-    r.range(5, 14);
+    WordRig r("five mile x");
+    r.range(5, 9);
     EXPECT_EQ(add_eng_plural(r.rx, &r.a, &r.b), 0);
-    EXPECT_EQ(r.text().substr(0, 15), "five_kilometers");
-    WordRig one("a kilometer x");
-    one.range(2, 11);
+    EXPECT_EQ(r.text().substr(0, 10), "five_miles");
+    WordRig one("a mile x");
+    one.range(2, 6);
     EXPECT_EQ(add_eng_plural(one.rx, &one.a, &one.b), 0);
-    EXPECT_EQ(one.text().substr(0, 13), "a_kilometer_x");
+    EXPECT_EQ(one.text().substr(0, 8), "a_mile_x");
 }
 
 TEST(EnglishAbbreviationTests, RangesBetweenNumbers) {

@@ -999,7 +999,7 @@ TEST(EnglishPrefixes, MedialPrefixes) {
          "trizorkes"},
         {"trizorks", dict_no::set::chemical_roots, "zork", "root(trizork) suf(s):s", "trizorks"},
         {"tetraezork", -1, nullptr, "pre(tetra) root(ezork)", "tetraezork"},
-        {"dines", -1, nullptr, "root(dine) suf(s):s", "dines"},
+        {"lines", -1, nullptr, "root(line) suf(s):s", "lines"},
         {"dizes", dict_no::set::medial_prefix_strip, "dizes", "root(dize) suf(s):s", "dizes"},
         {"bilinguzork", -1, nullptr, "pre(bi) root(linguzork)", "bilinguzork"},
         {"bipolazork", -1, nullptr, "pre(bi) root(polazork)", "bipolazork"},

@@ -106,7 +106,7 @@ TEST(HomographDictionaries, CloseByItsLettersAndNeighbours) {
         {"came to a close by noon", 3, {{2, "det/indef"}, {4, "prep"}}, "k l o z"},
         {"to a close friend", 2, {{1, "det/indef"}, {3, "noun"}}, "k l o s"},
         {"stay close", 1, {{0, "verb"}}, "k l o s"},
-        {"getting close", 1, {{0, "noun/ing"}}, "k l o s"},
+        {"coming close", 1, {{0, "noun/ing"}}, "k l o s"},
         {"close together", 0, {}, "k l o s"},
         {"close to", 0, {}, "k l o s"},
         {"close friends", 0, {}, "k l o s"},

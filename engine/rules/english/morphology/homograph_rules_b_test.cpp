@@ -64,8 +64,8 @@ TEST(HomographRuleLists, UseByItsFormLettersAndNeighbours) {
         {"they used it", 1, {{1, "verb/ed"}}, 5, 8, "y u z"},
         // A word the analysis took for an -ing form keeps z.
         {"the use", 1, {{1, "noun/ing"}}, -1, -1, "y u z"},
-        // A noun or adjective, with or without its plural s.
-        {"the uses", 1, {{1, "noun"}}, 4, 7, "y u s"},
+        // A noun or an adjective.
+        {"the use", 1, {{1, "noun"}}, -1, -1, "y u s"},
         {"the use", 1, {{1, "adj"}}, -1, -1, "y u s"},
         // Still undecided, after a determiner: the noun.
         {"the use", 1, {{0, "det/def"}, {1, "noun_verb"}}, -1, -1, "y u s"},

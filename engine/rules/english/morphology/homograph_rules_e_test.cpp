@@ -109,10 +109,10 @@ TEST(HomographRuleLists, InvalidRuleByRule) {
         {"his invalid entries", 1, "invalid", {}, adj, 210},
         {"his invalid options", 1, "invalid", {}, adj, 210},
         {"his invalid password", 1, "invalid", {}, adj, 210},
-        {"invalid claims", 0, "invalid", {{1, "noun"}}, adj, 210},
+        {"invalid votes", 0, "invalid", {{1, "noun"}}, adj, 210},
         // 5: otherwise the noun.
-        {"his invalid claims", 1, "invalid", {{2, "noun"}}, noun, 100},
-        {"invalid claims", 0, "invalid", {{1, "verb"}}, noun, 100},
+        {"his invalid votes", 1, "invalid", {{2, "noun"}}, noun, 100},
+        {"invalid votes", 0, "invalid", {{1, "verb"}}, noun, 100},
         // The dialect chooses the adjective's reading, the stress alike.
         {"very invalid", 1, "invalid", {{1, "adj"}}, "I n v A l I d", 210, "", true},
         {"the invalid", 1, "invalid", {{1, "noun"}}, noun, 100, "", true},

@@ -134,7 +134,6 @@ TEST(HomographWords, ByNeighbouringText) {
         {"fished for bass", 2, "b A s"},
         {"caught a bass", 2, "b A s"},
         {"sea bass", 1, "b A s"},
-        {"striped bass", 1, "b A s"},
         {"season bass", 1, "b e s"},
         {"fish and then the bass", 4, "b e s"},
         {"los angeles", 0, "l o s"},

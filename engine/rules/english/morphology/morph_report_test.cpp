@@ -53,11 +53,11 @@ TEST(MorphReport, EachWordsMorphs) {
 // marked.
 TEST(MorphReport, SetTestsReached) {
     std::vector<SetTest> tests;
-    analyse("reheats", &tests);
-    const std::string line = setsLine("reheats", tests);
-    EXPECT_NE(line.find(" no_re_strip_root@0=reheats "), std::string::npos) << line;
-    EXPECT_NE(line.find(" no_re_strip@0=rehea no_re_strip@0=rehe "), std::string::npos) << line;
-    EXPECT_NE(line.find(" not_plural_other@2=heats"), std::string::npos) << line;
+    analyse("reloads", &tests);
+    const std::string line = setsLine("reloads", tests);
+    EXPECT_NE(line.find(" no_re_strip_root@0=reloads "), std::string::npos) << line;
+    EXPECT_NE(line.find(" no_re_strip@0=reloa no_re_strip@0=relo "), std::string::npos) << line;
+    EXPECT_NE(line.find(" not_plural_other@2=loads"), std::string::npos) << line;
     tests.clear();
     analyse("recording", &tests);
     EXPECT_NE(setsLine("recording", tests).find(" lex_prefix_re@0=recor+"), std::string::npos)

@@ -226,10 +226,10 @@ TEST(AuxiliaryStress, Get) {
 
 TEST(AuxiliaryStress, TheWordsAfterAPhrasesEndAreNotItsOwn) {
     // got ends its phrase: the to of the next phrase makes no get to.
-    StressRig r("cars got to go", "noun verb prep/inf verb", {1, 0, -2, 2}, 1);
+    StressRig r("vans got to go", "noun verb prep/inf verb", {1, 0, -2, 2}, 1);
     EXPECT_EQ(r.run(get, 1), 0);
     EXPECT_EQ(r.levels(), (std::vector<int>{1, 0, -2, 2}));
-    StressRig one("cars got to go", "noun verb prep/inf verb", {1, 0, -2, 2});
+    StressRig one("vans got to go", "noun verb prep/inf verb", {1, 0, -2, 2});
     EXPECT_EQ(one.run(get, 1), 0);
     EXPECT_EQ(one.levels(), (std::vector<int>{1, 1, -2, 2}));
 }

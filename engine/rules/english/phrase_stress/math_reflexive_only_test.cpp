@@ -223,7 +223,7 @@ TEST(DestressShortVerbs, GateCasesAndFallback) {
          {0, 1, 0, 1},
          0},
         // Past be: a participle keeps it.
-        {"cars are parked here",
+        {"vans are parked here",
          2,
          {"noun", "aux/be", "verb/ed", "adv"},
          {1, 0, 1, 1},

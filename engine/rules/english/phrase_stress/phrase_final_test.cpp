@@ -141,7 +141,7 @@ TEST(PhraseFinal, SoAndToo) {
             {"he does so", {kSubj, "aux/does/-/no", "adv/so"}, {-1, -1, -1}, 2, 0, {-1, 1, -1}, 1},
             // a contracted auxiliary: the neighbours' levels decide too.
             {"he 's too", {kSubj, "aux/be/-/auxil", "adv/too"}, {-1, -1, -1}, 2, 0, {-1, -1, 1}, 2},
-            {"big cars too", {kAdj, kNoun, "adv/too"}, {1, 1, -1}, 2, 0, {1, 1, 1}, 2},
+            {"big vans too", {kAdj, kNoun, "adv/too"}, {1, 1, -1}, 2, 0, {1, 1, 1}, 2},
             {"too big", {"adv/too", kAdj}, {-1, 1}, 0, 0, {1, 1}, 0},
             {"red too big", {kAdj, "adv/too", kAdj}, {1, -1, 1}, 1, 0, {1, 0, 1}, 1},
             // so not at the end: handled without a change; at the end it fails.

@@ -22,7 +22,7 @@ TEST(EnglishBreakRules, PriorityAndMovedEndByCase) {
         size_t rightEnd;  // the word whose end word_right ends at
     } cases[] = {
         // A subordinator: 2.
-        {"we left because it rained",
+        {"we left because it snowed",
          {"pro/subj", "verb", "conj/subord", "pro/subj", "verb"},
          2,
          2,
@@ -88,7 +88,7 @@ TEST(EnglishBreakRules, PriorityAndMovedEndByCase) {
          4,
          0,
          4},
-        {"when it rained they went home early",
+        {"when it snowed they went home early",
          {"wh", "pro/subj", "verb", "pro/subj", "verb", "noun", "adv"},
          3,
          0,
@@ -175,10 +175,10 @@ TEST(EnglishBreakRules, ObligatoryBreakBeforeAConjunction) {
         {"apples pears and the plums", {"noun", "noun", "conj/coord", "det", "noun"}, {0}, 2, true},
         {"apples pears and the sweet", {"noun", "noun", "conj/coord", "det", "adj"}, {0}, 2, false},
         {"apples pears and the plums", {"noun", "noun", "conj/coord", "det", "noun"}, {}, 2, false},
-        {"we sang and they danced", {"pro", "verb", "conj/coord", "pro", "verb"}, {2}, 2, true},
-        {"we sang and they danced", {"pro", "verb", "conj/coord", "pro", "verb"}, {1}, 2, false},
-        {"we sang and", {"pro", "verb", "conj/coord"}, {}, 2, false},
-        {"we sang then they danced", {"pro", "verb", "adv", "pro", "verb"}, {2}, 2, false},
+        {"we sat and they danced", {"pro", "verb", "conj/coord", "pro", "verb"}, {2}, 2, true},
+        {"we sat and they danced", {"pro", "verb", "conj/coord", "pro", "verb"}, {1}, 2, false},
+        {"we sat and", {"pro", "verb", "conj/coord"}, {}, 2, false},
+        {"we sat then they danced", {"pro", "verb", "adv", "pro", "verb"}, {2}, 2, false},
     };
     for (const Case &c : cases) {
         Fixture f(c.text);

@@ -104,7 +104,7 @@ TEST(HomographStressSections, NamedRootsByClass) {
 TEST(HomographStressSections, NamedRootsByNeighbours) {
     run({
         {"the incense", 1, {{0, "det"}}, {1, 2}, -1, "", S::noun_verb_12},
-        {"incense sticks", 0, {{1, "noun"}}, {1, 2}, -1, "", S::noun_verb_12},
+        {"incense cones", 0, {{1, "noun"}}, {1, 2}, -1, "", S::noun_verb_12},
         {"it is incense", 2, {{2, "adj"}}, {0, 1}, -1, "", S::noun_verb_12},
         {"they invalid him", 1, {{1, "verb"}}, {1, 0, 0}},
         {"he is invalid", 2, {{1, "verb/be"}}, {2, 1, 0}, -1, "", -1, true, true},

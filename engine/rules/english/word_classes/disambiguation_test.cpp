@@ -345,7 +345,7 @@ std::string decide(const std::string &text, const std::vector<std::string> &tags
 TEST(Disambiguation, ContentWordDeciders) {
     // A number word before adjectives and a noun modifies it; before an
     // adjective and a verb it waits, and is the noun in the second pass.
-    EXPECT_EQ(decide("ten red big cars", {"noun_adj/num", "adj", "adj", "noun"}, 0, 1, noun_vs_adj),
+    EXPECT_EQ(decide("ten red big vans", {"noun_adj/num", "adj", "adj", "noun"}, 0, 1, noun_vs_adj),
               "adj/num/no/nonapp/0");
     EXPECT_EQ(decide("ten red ran", {"noun_adj/num", "adj", "verb"}, 0, 1, noun_vs_adj),
               "noun_adj/num/no/nonapp/0");
@@ -404,7 +404,7 @@ TEST(Disambiguation, PossessiveAfterPreposition) {
 
 // The modifiers after a number word are one search inside its phrase:
 // past a dozen at the phrase's end it moves on no further than past an
-// adjective there (ten dozen, red cars).
+// adjective there (ten dozen, red vans).
 TEST(Disambiguation, NumberWordModifiersStayInThePhrase) {
     struct Row {
         const char *text;
@@ -412,9 +412,9 @@ TEST(Disambiguation, NumberWordModifiersStayInThePhrase) {
         bool split;
         const char *category;
     } rows[] = {
-        {"ten dozen red cars", {"noun_adj/num", "-", "adj", "noun"}, false, "adj"},
-        {"ten dozen red cars", {"noun_adj/num", "-", "adj", "noun"}, true, "noun_adj"},
-        {"ten big red cars", {"noun_adj/num", "adj", "adj", "noun"}, true, "noun_adj"},
+        {"ten dozen red vans", {"noun_adj/num", "-", "adj", "noun"}, false, "adj"},
+        {"ten dozen red vans", {"noun_adj/num", "-", "adj", "noun"}, true, "noun_adj"},
+        {"ten big red vans", {"noun_adj/num", "adj", "adj", "noun"}, true, "noun_adj"},
     };
     for (const Row &r : rows) {
         Fixture f(r.text);

@@ -36,7 +36,7 @@ TEST(FunctionWords, ClassesAndTheirStress) {
         {"charles de gaulle", 1, "prep/foreign/no/nonapp/-1"},
         // In both a preposition set and the conjunctions: a preposition.
         {"we waited until noon", 2, "prep/non/no/nonapp/1"},
-        {"we stayed although it rained", 2, "conj/subord/no/nonapp/0"},
+        {"we stayed although it snowed", 2, "conj/subord/no/nonapp/0"},
         // wh words: in -ever stressed, else 0.
         {"take whichever you like whoever you are", 4, "wh/non/no/nonapp/1"},
         {"go back whence you came", 2, "wh/non/no/nonapp/0"},

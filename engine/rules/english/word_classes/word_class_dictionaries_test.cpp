@@ -319,9 +319,9 @@ TEST(DisambiguationDictionary, TheDecidingActions) {
     EXPECT_EQ(none.result, 94);
     EXPECT_EQ(none.fields, "disambigDict/non/no/nonapp/0");
     // long before a postposition: that word is stressed, long cleared.
-    const Decided ago = decide("long ago", 0, 2, {{1, cat, C::postpos}});
-    EXPECT_EQ(ago.fields, "undef/non/no/nonapp/0");
-    EXPECT_EQ(ago.nextStress, 1);
+    const Decided postposition = decide("long since", 0, 2, {{1, cat, C::postpos}});
+    EXPECT_EQ(postposition.fields, "undef/non/no/nonapp/0");
+    EXPECT_EQ(postposition.nextStress, 1);
 }
 
 // Actions 1, 2 and 8 write the template of the next word built; a

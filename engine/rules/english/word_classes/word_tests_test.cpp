@@ -258,6 +258,12 @@ TEST(WordForms, SuperlativeAndComparative) {
     for (const Case &c : std::vector<Case>{{"taller", 1, "undef", 0},
                                            {"taller", 0, "undef", 94},
                                            {"better", 1, "adj", 0},
+                                           // Each irregular one by its letters.
+                                           {"more", 1, "undef", 0},
+                                           {"less", 1, "undef", 0},
+                                           {"worse", 1, "undef", 0},
+                                           {"lesser", 1, "undef", 0},
+                                           {"further", 1, "undef", 0},
                                            {"taller", 1, "noun", 94},
                                            {"ter", 1, "undef", 94},
                                            {"tall", 1, "undef", 94}}) {
