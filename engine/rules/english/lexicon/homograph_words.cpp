@@ -171,8 +171,7 @@ auto homogWordsStatements(RuleGlobals &g, KeptLocals<7, 1> &f) {
                    alt(lit(C::bass_fish),
                        lit(C::bass_caught),
                        lit(C::bass_catch),
-                       seq(lit(C::bass_sea), scan_position(t), same_place(kInp, t, pr)),
-                       lit(C::bass_stripe)));
+                       seq(lit(C::bass_sea), scan_position(t), same_place(kInp, t, pr))));
     };
     // Past an adjective before the word the catch may stand three words
     // back (caught a large bass).
