@@ -24,7 +24,8 @@ auto sign() {
 // The user's name: letters and digits, with points, underscores and
 // dashes between them.
 auto user_part() {
-    return seq(letter_or_digit(), greedy(0, alt(letter_or_digit(), seq(sign(), letter_or_digit()))));
+    return seq(letter_or_digit(),
+               greedy(0, alt(letter_or_digit(), seq(sign(), letter_or_digit()))));
 }
 // A label of the domain: letters and digits, with dashes between them.
 auto domain_label() {
@@ -44,7 +45,8 @@ int address(Rulix_This_Struct *self, FV *cur_arg) {
     Short kind(p);
     // Spelled as single characters, by the language's names.
     auto spell = [&] {
-        return seq(put_i(&g.spellout_mode, 2), ignore(single_chars, x, y), put_i(&g.spellout_mode, 0));
+        return seq(
+            put_i(&g.spellout_mode, 2), ignore(single_chars, x, y), put_i(&g.spellout_mode, 0));
     };
     return p.run(
         require(is_eq(&g.spellout_mode, 0)),
