@@ -434,6 +434,8 @@ TEST_F(RomSentence, Runs) {
         // Chinese text in Chinese); a dash may stand in the host's labels.
         {"help-desk_1@firm.co.uk",
          {" `gFu.22_help dash desk underscore  1 at firm dot co dot uk  `##."}},
+        // A number with a unit in Chinese text stays a number.
+        {"速度是2.5MB", {" `gNu23.2_su4du4 `gVu3.1_shi4 `gMm.3_2.5 `gXu.2_MB `##."}},
         {"写信到a-b_c@d-e.cn",
          {" `gVu23.2_xie3xin4 `gVu3.1_dao4 `gFu.12_a `[+heng2.gang4] b `[+xia4.hua4.xian4] c "
           "at d `[+heng2.gang4] e `[+dian3] cn  `##."}},
