@@ -660,7 +660,8 @@ int Romanizer::pickupInternet(const char *p, int n) {
         break;
     }
     // A number with a unit after it (2.5MB) is no name.
-    const bool decimal = !m_latinPiece && parts == 2 && spelled[0].find_first_not_of(" 0123456789") == std::string::npos;
+    const bool decimal = !m_latinPiece && parts == 2 &&
+                         spelled[0].find_first_not_of(" 0123456789") == std::string::npos;
     if (!user && (endsWithDot || parts < 2 || (parts <= 3 && digitsOnly) || decimal)) return 0;
     if (user && parts == 0) return 0;
     for (int j = 0; j < parts; ++j) {

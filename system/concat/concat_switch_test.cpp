@@ -297,4 +297,36 @@ TEST_F(ConcatenativeSwitch, PhonemesBeforeALanguageChangeAreKept) {
     EXPECT_EQ(ulxDelete2(h), 0);
 }
 
+// Annotated pinyin in the second dialect (6.1, code set 1) is read as
+// pinyin, as in 6.0: the dialect's romanizer passes it through.
+TEST_F(ConcatenativeSwitch, PinyinOfTheSecondDialectIsPinyin) {
+    for (const ULXLanguageDialect language : {kPinyin, ULXLanguageDialect(0x60101)}) {
+        ULXhand h = nullptr;
+        ASSERT_EQ(ulxNew2(&h, language), 0);
+        std::string heard;
+        std::vector<char> buffer(4096, 0);
+        struct Phonemes {
+            std::string *heard;
+            std::vector<char> *buffer;
+        } data{&heard, &buffer};
+        auto take = [](void *, int32_t code, intptr_t value, void *d) -> int32_t {
+            auto *p = static_cast<Phonemes *>(d);
+            if (code == 2) p->heard->append(p->buffer->data(), static_cast<size_t>(value));
+            return 0;
+        };
+        ASSERT_EQ(ulxRegisterCallback2(h, take, &data, 0, nullptr), 0);
+        ASSERT_EQ(
+            ulxRegisterPhonemeBuffer2(h, buffer.data(), static_cast<int32_t>(buffer.size()), 7), 0);
+        const char text[] = "ni3 hao3.";
+        ASSERT_EQ(ulxAddText2(h, text, static_cast<int32_t>(strlen(text)), 1, 1, 0), 0);
+        ASSERT_EQ(ulxSynthesize2(h), 0);
+        EXPECT_GE(ulxSynchronize2(h), 0);
+        EXPECT_NE(heard.find("[+.ni3]"), std::string::npos)
+            << std::hex << language << ": " << heard;
+        EXPECT_NE(heard.find("[+.hao3]"), std::string::npos)
+            << std::hex << language << ": " << heard;
+        EXPECT_EQ(ulxDelete2(h), 0);
+    }
+}
+
 }  // namespace concat_switch
