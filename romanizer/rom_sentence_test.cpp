@@ -174,12 +174,12 @@ TEST_F(RomSentence, AllLatinTextHandsNumbersOver) {
         // No multiplication word, no digit-by-digit pinyin for a year.
         {"He is 3x4 tall.", " `gFu.3_He `gFu.3_is `gFu.4_3x4 `gFu.5_tall.", nullptr},
         {"In 1998 we met", " `gFu.3_In `gFu.5_1998 `gFu.3_we `gFu.3_met `##.", nullptr},
-        // An address keeps its spelling for the engine's English (the
-        // normaliser sets "@" apart).
+        // An address keeps its spelling for the engine's English, in one
+        // piece (the normaliser sets only a lone "@" apart).
         {"Mail me@abc.com or 192.168.1.1 now.",
          " `gFu.5_Mail `gFu.11_me@abc.com `gFu.3_or `gFu.12_192.168.1.1 `gFu.4_now.",
-         " `gFu.5_Mail `gFu.3_me `gFu.2_@ `gFu.8_abc.com `gFu.3_or `gFu.12_192.168.1.1 "
-         "`gFu.4_now."},
+         nullptr},
+        {"Meet me @ noon.", " `gFu.5_Meet `gFu.3_me `gFu.2_@ `gFu.5_noon.", nullptr},
         {"I have an MP3 player.",
          " `gFu.2_I `gFu.5_have `gFu.3_an `gFu.4_MP3 `gFu.7_player.",
          nullptr},
@@ -429,7 +429,16 @@ TEST_F(RomSentence, Runs) {
         // no Chinese a name's points are read "dot", as its "at".
         {"192.168.1.1", {" `gFu.11_ 1 9 2 dot  1 6 8 dot  1 dot  1  `##."}},
         {"1.5", {" `gMm.3_1.5 `##."}},
-        {"me@abc.com", {" `gFu.10_m e at abc dot com  `##."}},
+        {"me@abc.com", {" `gFu.10_me at abc dot com  `##."}},
+        // The parts of an address are words, its signs read by name (in
+        // Chinese text in Chinese); a dash may stand in the host's labels.
+        {"help-desk_1@firm.co.uk",
+         {" `gFu.22_help dash desk underscore  1 at firm dot co dot uk  `##."}},
+        // A number with a unit in Chinese text stays a number.
+        {"速度是2.5MB", {" `gNu23.2_su4du4 `gVu3.1_shi4 `gMm.3_2.5 `gXu.2_MB `##."}},
+        {"写信到a-b_c@d-e.cn",
+         {" `gVu23.2_xie3xin4 `gVu3.1_dao4 `gFu.12_a `[+heng2.gang4] b `[+xia4.hua4.xian4] c "
+          "at d `[+heng2.gang4] e `[+dian3] cn  `##."}},
         // A comma between digits stays in the number; between letters it ends.
         {"1,2", {" `gMm.3_1,2 `##."}},
         {"a,b", {" `gXu.2_a,", " `gXu.1_b `##."}},

@@ -580,34 +580,24 @@ int Romanizer::pickupInternet(const char *p, int n) {
     std::string reading;
     int i = 0;
     bool user = false;
-    // A point of the name: Chinese 点, or the English word in a text with
-    // no Chinese in it (a sign's name is never read in the other language).
-    auto point = [this] {
+    // A sign of the name: Chinese 点, 横杠, 下划线, or in a text with no
+    // Chinese in it the English word (a sign's name is never read in the
+    // other language).
+    auto signName = [this](char c) {
         bool ascii = m_piece != nullptr;
         for (int k = 0; ascii && k < m_pieceLength; ++k) ascii = u8(m_piece + k) < 0x80;
-        return ascii ? "dot" : "`[+dian3]";
+        if (c == '.') return ascii ? "dot" : "`[+dian3]";
+        if (c == '-') return ascii ? "dash" : "`[+heng2.gang4]";
+        return ascii ? "underscore" : "`[+xia4.hua4.xian4]";
     };
-    if (m_nextAt < p + n) {
-        // The user part: letters and digits, single points between them
-        // (a.b.c@), each spelled; a point is read as in the host's name.
-        int k = 0;
-        while (k < n && (isAlnum(u8(p + k)) || (p[k] == '.' && k > 0 && isAlnum(u8(p + k - 1)) &&
-                                                k + 1 < n && isAlnum(u8(p + k + 1)))))
-            ++k;
-        if (p + k != m_nextAt || k == 0 || k > 31) return 0;
-        for (int j = 0; j < k; ++j) {
-            reading += p[j] == '.' ? std::string(point()) : std::string(1, p[j]);
-            reading += ' ';
-        }
-        reading += "at ";
-        i = k + 1;
-        user = true;
-    }
-    int parts = 0;
-    bool digitsOnly = true, endsWithDot = false;
-    std::string spelled[5];
-    while (parts < 5 && i < n && isAlnum(u8(p + i))) {
-        std::string &s = spelled[parts];
+    // A sign of signs at k, between two letters or digits.
+    auto signAt = [&](int k, const char *signs) {
+        return k > 0 && k + 1 < n && strchr(signs, p[k]) && isAlnum(u8(p + k - 1)) &&
+               isAlnum(u8(p + k + 1));
+    };
+    // The letters and digits from i on: the letters a word, each digit
+    // apart; at most 60 bytes of reading.
+    auto readPart = [&](std::string &s, bool &digitsOnly) {
         bool prevDigit = false;
         while (i < n && isAlnum(u8(p + i))) {
             unsigned char c = u8(p + i);
@@ -619,6 +609,43 @@ int Romanizer::pickupInternet(const char *p, int n) {
             prevDigit = isDigit(c);
             s += add;
             ++i;
+        }
+    };
+    if (m_nextAt < p + n) {
+        // The user part: letters and digits, single points, dashes and
+        // underscores between them (a.b.c@, help-desk@, tom_62@); its parts
+        // read as words, each sign by its name.
+        int k = 0;
+        while (k < n && (isAlnum(u8(p + k)) || signAt(k, ".-_"))) ++k;
+        if (p + k != m_nextAt || k == 0 || k > 31) return 0;
+        bool digitsOnly = true;
+        while (i < k) {
+            if (isAlnum(u8(p + i))) {
+                readPart(reading, digitsOnly);
+                if (i < k && isAlnum(u8(p + i))) return 0;
+            } else {
+                reading += signName(p[i]);
+                ++i;
+            }
+            reading += ' ';
+        }
+        reading += "at ";
+        i = k + 1;
+        user = true;
+    }
+    int parts = 0;
+    bool digitsOnly = true, endsWithDot = false;
+    std::string spelled[5];
+    while (parts < 5 && i < n && isAlnum(u8(p + i))) {
+        std::string &s = spelled[parts];
+        readPart(s, digitsOnly);
+        // A dash inside a label of the host (abc-shop.com).
+        while (user && signAt(i, "-") && s.size() < 60) {
+            s += ' ';
+            s += signName('-');
+            s += ' ';
+            ++i;
+            readPart(s, digitsOnly);
         }
         ++parts;
         endsWithDot = false;
@@ -632,12 +659,15 @@ int Romanizer::pickupInternet(const char *p, int n) {
         }
         break;
     }
-    if (!user && (endsWithDot || parts < 2 || (parts <= 3 && digitsOnly))) return 0;
+    // A number with a unit after it (2.5MB) is no name.
+    const bool decimal = !m_latinPiece && parts == 2 &&
+                         spelled[0].find_first_not_of(" 0123456789") == std::string::npos;
+    if (!user && (endsWithDot || parts < 2 || (parts <= 3 && digitsOnly) || decimal)) return 0;
     if (user && parts == 0) return 0;
     for (int j = 0; j < parts; ++j) {
         reading += spelled[j];
         reading += ' ';
-        if (j + 1 < parts) reading += std::string(point()) + " ";
+        if (j + 1 < parts) reading += std::string(signName('.')) + " ";
     }
     WordProperty *node = getNewProp(p, n);
     if (!node) return 0;

@@ -50,6 +50,7 @@ const char kEuro[] = "\xC5\xB7\xD4\xAA" /* 欧元 */;
 const char kEuroSign[] = "\xC5\xB7\xD4\xAA\xB7\xFB\xBA\xC5" /* 欧元符号 */;
 const char kXieGang[] = "\xD0\xB1\xB8\xDC" /* 斜杠 */;
 const char kNian[] = "\xC4\xEA" /* 年 */;
+const char kDao[] = "\xB5\xBD" /* 到 */;
 const char kYue[] = "\xD4\xC2" /* 月 */;
 const char kRi[] = "\xC8\xD5" /* 日 */;
 const char kFen[] = "\xB7\xD6" /* 分 */;
@@ -420,7 +421,10 @@ void TextProcess::pureEnglishPass() {
             if (!o.empty() && o.back() != ' ') o.push_back(' ');
         } else if (c == '\\' || c == '|') {
             ++i;
-        } else if (c == '@') {
+        } else if (c == '@' &&
+                   !((letterAt(i - 1) || digitAt(i - 1)) && (letterAt(i + 1) || digitAt(i + 1)))) {
+            // A sign "at" alone; inside an address (jo@lab.edu) it stays
+            // joined, for the address is read as one.
             if (!o.empty() && o.back() != ' ') o.push_back(' ');
             o.append("@ ");
             ++i;
@@ -539,7 +543,7 @@ void TextProcess::walk() {
         // it is, the tilde after a number is taken for a pronunciation
         // override of the characters after it).
         if (m_afterNumber && c == '~' && digitAt(m_pos + 1)) {
-            put("\xB5\xBD" /* 到 */);
+            put(kDao);
             ++m_pos;
             m_afterNumber = false;
             continue;
@@ -1133,6 +1137,21 @@ int TextProcess::processDate() {
     if (!timeMode && attempt(&TextProcess::processTime)) return 1;
     if (digitRun(m_pos) == 4) {
         int k = m_pos + 4;
+        // A range of years before 年 (2021-2023年, 1990~1995年): each year
+        // digit by digit, 到 between them.
+        const int to = k + 1;
+        if ((at(k) == '-' || at(k) == '~') && digitRun(to) == 4) {
+            int j = to + 4;
+            while (spaceAt(j)) ++j;
+            if (startsWith(j, kNian)) {
+                readDigit(m_pos, k, false);
+                put(kDao);
+                readDigit(to, to + 4, false);
+                m_pos = to + 4;
+                m_afterNumber = false;
+                return 1;
+            }
+        }
         while (spaceAt(k)) ++k;
         if (startsWith(k, kNian)) {
             readDigit(m_pos, m_pos + 4, false);
@@ -1543,6 +1562,15 @@ int TextProcess::processURL() {
     }
     int end = i;
     if (end == start || at(end - 1) == '.') return 0;
+    if (mail && !web) {
+        // An e-mail address stays as written: the romanizer's own address
+        // reader and the engine read its signs in the sentence's language
+        // (a Chinese 点 or "at" written here would be read in an English one).
+        put(m_w.data() + start, end - start);
+        m_pos = end;
+        m_afterNumber = false;
+        return 1;
+    }
     if (web) {
         put("http, ");
     } else if (!mail) {

@@ -282,7 +282,9 @@ int RomanizerManager::setParam(int32_t id, int value) {
         m_language = language;
         m_dialect = dialect;
         m_active = found;
-        if (m_active != nullptr) result = m_active->setParam(2, value);
+        // The instance is the dialect's own: it takes the code set alone
+        // (6.1.1 is pinyin as 6.0.1 is).
+        if (m_active != nullptr) result = m_active->setParam(2, value & ~0xff);
         return result;
     }
     case 3:

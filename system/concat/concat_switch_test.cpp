@@ -48,6 +48,22 @@ long wavSamples(const std::string &path) {
     return -1;
 }
 
+// The phoneme notation an instance hands the application, gathered.
+struct PhonemeTap {
+    std::string heard;
+    std::vector<char> buffer = std::vector<char>(4096, 0);
+    bool attach(ULXhand h) {
+        auto take = [](void *, int32_t code, intptr_t value, void *d) -> int32_t {
+            auto *t = static_cast<PhonemeTap *>(d);
+            if (code == 2) t->heard.append(t->buffer.data(), static_cast<size_t>(value));
+            return 0;
+        };
+        return ulxRegisterCallback2(h, take, this, 0, nullptr) == 0 &&
+               ulxRegisterPhonemeBuffer2(
+                   h, buffer.data(), static_cast<int32_t>(buffer.size()), 7) == 0;
+    }
+};
+
 class ConcatenativeSwitch : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -273,20 +289,9 @@ TEST_F(ConcatenativeSwitch, LanguageChangeKeepsTheFilesRate) {
 TEST_F(ConcatenativeSwitch, PhonemesBeforeALanguageChangeAreKept) {
     ULXhand h = nullptr;
     ASSERT_EQ(ulxNew2(&h, kPinyin), 0);
-    std::string heard;
-    std::vector<char> buffer(4096, 0);
-    struct Phonemes {
-        std::string *heard;
-        std::vector<char> *buffer;
-    } data{&heard, &buffer};
-    auto take = [](void *, int32_t code, intptr_t value, void *d) -> int32_t {
-        auto *p = static_cast<Phonemes *>(d);
-        if (code == 2) p->heard->append(p->buffer->data(), static_cast<size_t>(value));
-        return 0;
-    };
-    ASSERT_EQ(ulxRegisterCallback2(h, take, &data, 0, nullptr), 0);
-    ASSERT_EQ(ulxRegisterPhonemeBuffer2(h, buffer.data(), static_cast<int32_t>(buffer.size()), 7),
-              0);
+    PhonemeTap tap;
+    ASSERT_TRUE(tap.attach(h));
+    const std::string &heard = tap.heard;
     // Without a sentence mark the engine keeps the text until a flush.
     const char first[] = "ni3hao3";
     ASSERT_EQ(ulxAddText2(h, first, static_cast<int32_t>(strlen(first)), 1, 1, 0), 0);
@@ -295,6 +300,27 @@ TEST_F(ConcatenativeSwitch, PhonemesBeforeALanguageChangeAreKept) {
     EXPECT_GE(ulxSynchronize2(h), 0);
     EXPECT_NE(heard.find("hao"), std::string::npos) << heard;
     EXPECT_EQ(ulxDelete2(h), 0);
+}
+
+// Annotated pinyin in the second dialect (6.1, code set 1) is read as
+// pinyin, as in 6.0: the dialect's romanizer passes it through.
+TEST_F(ConcatenativeSwitch, PinyinOfTheSecondDialectIsPinyin) {
+    for (const ULXLanguageDialect language : {kPinyin, ULXLanguageDialect(0x60101)}) {
+        ULXhand h = nullptr;
+        ASSERT_EQ(ulxNew2(&h, language), 0);
+        PhonemeTap tap;
+        ASSERT_TRUE(tap.attach(h));
+        const std::string &heard = tap.heard;
+        const char text[] = "ni3 hao3.";
+        ASSERT_EQ(ulxAddText2(h, text, static_cast<int32_t>(strlen(text)), 1, 1, 0), 0);
+        ASSERT_EQ(ulxSynthesize2(h), 0);
+        EXPECT_GE(ulxSynchronize2(h), 0);
+        EXPECT_NE(heard.find("[+.ni3]"), std::string::npos)
+            << std::hex << language << ": " << heard;
+        EXPECT_NE(heard.find("[+.hao3]"), std::string::npos)
+            << std::hex << language << ": " << heard;
+        EXPECT_EQ(ulxDelete2(h), 0);
+    }
 }
 
 }  // namespace concat_switch
