@@ -222,7 +222,7 @@ TEST(EnglishTextMarks, KeptAndNeverNamed) {
         {"他说：“我走了。”\n\n然后离开了。\n", nullptr},
         {"他说：“好。”\n\n", nullptr},
         {"He said: \"Fine.\"\n\nThen he left.\n", nullptr},
-        {"Please demonstrate intellect.\n\n;)\n", nullptr},
+        {"Please demonstrate patience.\n\n;)\n", nullptr},
     };
     Speaker s(recordingSetup());
     ASSERT_NE(NULL_ULX_HAND, s.h);
