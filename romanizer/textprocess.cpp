@@ -544,6 +544,7 @@ void TextProcess::walk() {
             m_afterNumber = false;
             continue;
         }
+        // isOperator: + - x X = / * after a number.
         if (m_afterNumber && c && strchr("+-xX=/*", c)) {
             processOperator();
             continue;
@@ -565,6 +566,7 @@ void TextProcess::walk() {
             }
             continue;
         }
+        // isInLeadNumberSet: a digit, + or - may open a number.
         if (isDigit(c) || c == '+' || c == '-') {
             processNumberText();
             continue;
