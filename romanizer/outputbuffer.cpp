@@ -32,6 +32,11 @@ bool OutputBuffer::reserve(size_t n) {
     if (n > SIZE_MAX / 4 - m_length) return false;
     size_t need = m_length + n + 1;
     if (need <= m_capacity) return true;
+    return doubleBuffer(need);
+}
+
+// Doubling keeps the number of moves logarithmic in the text's length.
+bool OutputBuffer::doubleBuffer(size_t need) {
     size_t capacity = m_capacity;
     while (capacity < need) capacity *= 2;
     char *text = static_cast<char *>(realloc(m_text, capacity));

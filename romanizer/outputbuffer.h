@@ -27,6 +27,8 @@ public:
     bool reserve(size_t n);
 
 private:
+    // Grows the capacity by doubling until need bytes fit.
+    bool doubleBuffer(size_t need);
     OutputBuffer(const OutputBuffer &) = delete;
     OutputBuffer &operator=(const OutputBuffer &) = delete;
 

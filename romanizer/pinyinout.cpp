@@ -11,14 +11,14 @@ namespace {
 
 const char kPause40[] = " `p40 ";
 // Suffixes read in the neutral tone at the end of a word.
-const char *const kSpec8[] = {
+const char *const ChiSpec8[] = {
     "\xB6\xF9"
     "er0",
     "\xD7\xD3"
     "zi0"};
 // Full-width backquote and double vertical bar: their readings are escaped.
 const char *const kChiSpecialChars[] = {"\xA3\xE0", "\xA1\xAC"};
-const char *const kDigitPinyin[] = {
+const char *const DigitPinyin[] = {
     "ling2", "yi1", "er4", "san1", "si4", "wu3", "liu4", "qi1", "ba1", "jiu3"};
 
 bool isTypeSymbol(int t) {
@@ -191,12 +191,12 @@ bool Romanizer::processSpecialDigit(const WordProperty *node, std::string *out) 
     size_t n = strlen(digits);
     if (n == 2 && digits[0] == '1' && digits[1] >= '0' && digits[1] <= '9') {
         *out += "shi2";
-        if (digits[1] != '0') *out += kDigitPinyin[digits[1] - '0'];
+        if (digits[1] != '0') *out += DigitPinyin[digits[1] - '0'];
         return true;
     }
     for (size_t i = 0; i < n; ++i)
         if (digits[i] >= '0' && digits[i] <= '9')
-            *out += digits[i] == '1' && node->m_bPhone ? "yao1" : kDigitPinyin[digits[i] - '0'];
+            *out += digits[i] == '1' && node->m_bPhone ? "yao1" : DigitPinyin[digits[i] - '0'];
     return true;
 }
 
@@ -224,8 +224,10 @@ bool Romanizer::ChiWordToPinyin(WordProperty *node, OutputBuffer &out) {
             if (len <= 0) break;
             if (!m_specDict->processToneSandhi(node, i, c, out)) {
                 const char *suffix = nullptr;
+                // processChiSpec8: the last character of a word of two or
+                // more, when ChiSpec8 lists it, reads the entry's suffix.
                 if (chars >= 2 && i == chars - 1 && len == 2) {
-                    for (const char *s : kSpec8)
+                    for (const char *s : ChiSpec8)
                         if (!memcmp(s, c, 2)) suffix = s + 2;
                 }
                 if (suffix) {

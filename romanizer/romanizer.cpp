@@ -83,7 +83,7 @@ Romanizer::Romanizer(RomInstParam *param)
                                 : nullptr;
     if (!m_chDict && !m_specDict && !m_internalDict) param->setError(RomErrDictNotFound);
     m_userDict = new (std::nothrow) RomUserDict();
-    m_toolKit = new (std::nothrow) RomToolKit();
+    m_toolKit = new (std::nothrow) FrontEndToolKit();
     m_normaliser = new (std::nothrow) TextProcess(param->getCodeSet());
     if (!m_output.ok() || !m_userDict || !m_toolKit || !m_normaliser) param->setError(RomErrMemory);
     resetMemory();

@@ -125,7 +125,7 @@ private:
     bool takePiece(const char *text, unsigned long length);
     int passThrough(char **out);
 
-    RomToolKit *m_toolKit;
+    FrontEndToolKit *m_toolKit;
     TextProcess *m_normaliser;
     char *m_normalised;
     size_t m_normalisedCapacity;

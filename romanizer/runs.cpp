@@ -158,6 +158,9 @@ WordProperty *Romanizer::getNewSymbProp(const char *p, char cls, const char *rep
 void Romanizer::addAnsiCharToProp(WordProperty *node, int type) {
     node->m_nBytes += 1;
     node->m_nUnits += 1;
+    // setType: annotations, letters, digits and characters keep their type;
+    // a punctuation or symbol node changes only to a letter, digit or
+    // character; any other node takes the new type.
     if (type == 0) return;
     int t = node->m_eType;
     if (t == CT_ANNOTATION || t == CT_LETTER || t == CT_DIGIT || t == CT_CHICHAR) return;
@@ -171,8 +174,8 @@ void Romanizer::addAnsiCharToProp(WordProperty *node, int type) {
 bool Romanizer::isCaption(const char *p, int n) {
     int br = isReturn(p, n);
     if (!br) return false;
-    // The line after this break: a caption ends here when it holds nothing
-    // but white space up to its own break.
+    // getLineInfo: the line after this break; a caption ends here when it
+    // holds nothing but white space up to its own break.
     const char *q = p + br;
     int left = n - br;
     while (left > 0 && (*q == ' ' || *q == '\t')) {
@@ -209,6 +212,7 @@ bool Romanizer::isChiSentence(const char *p, int remaining) {
             m_sentenceEnd = 1;
             return true;
         }
+        // isChiSpace: a blank or the ideographic space A1A1.
         if (isSpace(u8(q)) || (left >= 2 && u8(q) == 0xA1 && u8(q + 1) == 0xA1)) {
             int w = u8(q) < 0x80 ? 1 : 2;
             q += w;
@@ -506,6 +510,8 @@ int Romanizer::pickupLatinLetters(const char *p, int n) {
 // current space node when merge is set. Stops after a break that ends a
 // caption.
 int Romanizer::whiteSpaceRun(const char *p, int n, bool merge) {
+    // countSpaceLen: the bytes of white space at p (i) and their characters
+    // (units).
     int i = 0, units = 0;
     while (i < n) {
         int w;
@@ -713,6 +719,7 @@ int Romanizer::pickupAnsiDigit(const char *p, int max) {
         i = keptEnd;
     }
     if (i == 0) i = 1;
+    // processCheng: an x or X right before a digit reads cheng2 (times).
     std::string text;
     for (int j = 0; j < len; ++j) {
         char c = m_digitText[j];
@@ -785,6 +792,7 @@ int Romanizer::pickupChiDigit(const char *p, const uint8_t *entry, int max) {
         chars = keptChars;
         breaks = keptBreaks;
     }
+    // processCheng: an x or X right before a digit reads cheng2 (times).
     std::string text;
     for (int j = 0; j < len; ++j) {
         char c = m_digitText[j];
@@ -868,6 +876,8 @@ int Romanizer::processChiSymb(const char *p, int remaining) {
     }
     if (cur && cur->m_eType == CT_CHISYMB && cur->m_cGCat == static_cast<uint8_t>(cls) &&
         cls != 'I' && cls != 'S' && cur->m_nLink == link) {
+        // AddChiSymbToProp: two more bytes, one more unit and character, the
+        // replacement appended to the node's reading.
         cur->m_nBytes += 2;
         cur->m_nUnits += 1;
         cur->m_nChars += 1;
@@ -1140,6 +1150,7 @@ int Romanizer::checkRemainingText(const char *p, int n) {
     if (!cur) return 0;
     unsigned char c = u8(p);
     if (isSpace(c) || (n >= 2 && c == 0xA1 && u8(p + 1) == 0xA1)) {
+        // countSpaceLen: the bytes of white space at p.
         int i = 0;
         while (i < n &&
                (isSpace(u8(p + i)) || (n - i >= 2 && u8(p + i) == 0xA1 && u8(p + i + 1) == 0xA1)))

@@ -10,20 +10,20 @@ namespace {
 
 // The middle characters of the ABA pattern: the tone of A, the tone of B
 // after it, and "*" with B's reading in every other case.
-const char *const kSpecABA[] = {
+const char *const ChiSpecABA[] = {
     "\xB2\xBB"
     "42*bu0",
     "\xC1\xCB*le0",
     "\xD2\xBB*yi0"};
 // Characters that never open an ABA word.
-const char *const kABAException[] = {"\xB5\xC4", "\xCA\xFD"};
+const char *const ABAException[] = {"\xB5\xC4", "\xCA\xFD"};
 // Words that look like a doubled character but are read from the dictionary.
-const char *const kExceptionInSpecAA[] = {"\xBA\xC3\xBA\xC3\xCF\xC8\xC9\xFA",
-                                          "\xBB\xBA\xBB\xBA",
-                                          "\xCD\xB5\xCD\xB5",
-                                          "\xD5\xF4\xD5\xF4",
-                                          "\xD7\xAA\xD7\xAA",
-                                          "\xD9\xA9\xD9\xA9"};
+const char *const szExceptionInSpecAA[] = {"\xBA\xC3\xBA\xC3\xCF\xC8\xC9\xFA",
+                                           "\xBB\xBA\xBB\xBA",
+                                           "\xCD\xB5\xCD\xB5",
+                                           "\xD5\xF4\xD5\xF4",
+                                           "\xD7\xAA\xD7\xAA",
+                                           "\xD9\xA9\xD9\xA9"};
 const char kDe[] = "\xB5\xC4";  // 的
 const char kYi[] = "\xD2\xBB";  // 一
 
@@ -123,10 +123,10 @@ int Romanizer::wordSegmentation(const char *text, int chars, WordProperty *node)
     if (chars >= 3 && eq(0, 2) && len[1] == 2) {
         char major = majorClass(ga);
         bool exception = false;
-        for (const char *x : kABAException)
+        for (const char *x : ABAException)
             if (sameChar(at(0), len[0], x, 2)) exception = true;
         if ((major == 'V' || major == 'A' || major == 'N') && !exception) {
-            for (const char *entry : kSpecABA) {
+            for (const char *entry : ChiSpecABA) {
                 if (memcmp(entry, at(1), 2) != 0) continue;
                 std::string a = defaultReading(at(0));
                 char toneA = a.empty() ? 0 : a.back();
@@ -164,7 +164,7 @@ int Romanizer::wordSegmentation(const char *text, int chars, WordProperty *node)
             afterYi = yi && yi + 2 == text;
         }
         bool exception = false;
-        for (const char *x : kExceptionInSpecAA) {
+        for (const char *x : szExceptionInSpecAA) {
             if (!strncmp(text, x, strlen(x))) exception = true;
         }
         if ((major == 'V' || major == 'A') && !afterYi && !exception) {

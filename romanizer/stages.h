@@ -16,6 +16,6 @@
 #include "wordlist.h"
 
 // What the normaliser needs of the front end.
-class RomToolKit {};
+class FrontEndToolKit {};
 
 #endif

@@ -548,6 +548,7 @@ void TextProcess::walk() {
             m_afterNumber = false;
             continue;
         }
+        // isOperator: + - x X = / * after a number.
         if (m_afterNumber && c && strchr("+-xX=/*", c)) {
             processOperator();
             continue;
@@ -569,6 +570,7 @@ void TextProcess::walk() {
             }
             continue;
         }
+        // isInLeadNumberSet: a digit, + or - may open a number.
         if (isDigit(c) || c == '+' || c == '-') {
             processNumberText();
             continue;
