@@ -121,9 +121,9 @@ TEST(UncalledFrameProcedures, EachDoesWhatItsCallerWouldGet) {
              const std::string wrapped = copied(q);
              push(q, 6, 60);
              push(q, 7, 70);
-             return wrapped + ", " + copied(q) + " head " + std::to_string(q.size());
+             return wrapped + ", " + copied(q) + " size " + std::to_string(q.size());
          },
-         "3: 3/30 4/40 5/50, 5: 3/30 4/40 5/50 6/60 7/70 head 5"},
+         "3: 3/30 4/40 5/50, 5: 3/30 4/40 5/50 6/60 7/70 size 5"},
         // Prints nothing and leaves the tracks alone.
         {"printAllStreamArrays",
          [] {

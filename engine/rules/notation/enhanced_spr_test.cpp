@@ -363,7 +363,8 @@ TEST(EnhancedSprChart, UncalledPrintProcedures) {
         int (*print)(ChartRig &, VarStruct *, VarStruct *);
         const char *expected;
     } rows[] = {
-        // One word as in a phrase, and no "ui " though a user index waits.
+        // One word as in a phrase, and no "ui " though a user index waits;
+        // the pause after the sentence's last word.
         {"print_word",
          0,
          2,
@@ -377,6 +378,11 @@ TEST(EnhancedSprChart, UncalledPrintProcedures) {
              return print_word(r.rx, w, x);
          },
          "<+ undef,1 [.1 _o(p50) _k(p12,b8) ] w0> "},
+        {"print_word, the sentence's last word",
+         6,
+         8,
+         [](ChartRig &r, VarStruct *w, VarStruct *x) { return print_word(r.rx, w, x); },
+         "<undef,1 [.1 _h(p30) _W3(p60) ] w0> #(p200) w0 "},
         // The word index, no user index, a blank.
         {"print_all_indices",
          0,
