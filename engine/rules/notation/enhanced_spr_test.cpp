@@ -354,4 +354,62 @@ TEST(EnhancedSprChart, ChartWithoutWords) {
         << std::string(buf, n);
 }
 
+// The two print procedures no rule calls: what each leaves in the output
+// of the notation, read as the host reads it.
+TEST(EnhancedSprChart, UncalledPrintProcedures) {
+    const struct {
+        const char *what;
+        int from, to;
+        int (*print)(ChartRig &, VarStruct *, VarStruct *);
+        const char *expected;
+    } rows[] = {
+        // One word as in a phrase, and no "ui " though a user index waits;
+        // the pause after the sentence's last word.
+        {"print_word",
+         0,
+         2,
+         [](ChartRig &r, VarStruct *w, VarStruct *x) { return print_word(r.rx, w, x); },
+         "<undef,1 [.1 _n(p30) _i3(p40,t5) ] w0> "},
+        {"print_word, the foreign word",
+         3,
+         5,
+         [](ChartRig &r, VarStruct *w, VarStruct *x) {
+             univ::setShort(r.g().current_language, r.g().lang_english.sval);
+             return print_word(r.rx, w, x);
+         },
+         "<+ undef,1 [.1 _o(p50) _k(p12,b8) ] w0> "},
+        {"print_word, the sentence's last word",
+         6,
+         8,
+         [](ChartRig &r, VarStruct *w, VarStruct *x) { return print_word(r.rx, w, x); },
+         "<undef,1 [.1 _h(p30) _W3(p60) ] w0> #(p200) w0 "},
+        // The word index, no user index, a blank.
+        {"print_all_indices",
+         0,
+         0,
+         [](ChartRig &r, VarStruct *p, VarStruct *) { return print_all_indices(r.rx, p); },
+         "w0 "},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        ChartRig r;
+        ASSERT_TRUE(r.started);
+        Fixture f = mixedPhrase();
+        f.userIndex = 1;
+        ASSERT_TRUE(r.load(f)) << r.error;
+        VarStruct a{}, z{};
+        a.kind = z.kind = VK_POINTER;
+        univ::setPtr(r.rx, a, r.b[row.from]);
+        univ::setPtr(r.rx, z, r.b[row.to]);
+        EXPECT_EQ(row.print(r, &a, &z), 0);
+        univ::setPtr(r.rx, a, nullptr);
+        univ::setPtr(r.rx, z, nullptr);
+        char buf[1024];
+        int n = 0;
+        ASSERT_EQ(engsynReadConSprs(r.rx, buf, sizeof buf - 1, &n), 0);
+        EXPECT_EQ(std::string(buf, n), row.expected);
+        EXPECT_TRUE(r.calls.empty());
+    }
+}
+
 }  // namespace
