@@ -340,9 +340,13 @@ const VoiceSet *concatenativeVoices(int language, int dialect, int rate);
 // concatenative first; null outside the tables.
 const Voice *chooseStandardVoice(int n, int32_t language, int rate);
 bool concatenativeDefined(int n, int32_t language, int rate);
-// A "Voice%u" value of ulx.ini into params: eight decimal numbers within
-// kVoiceMin..kVoiceMax, blanks between. False with the reason in *why.
-bool parseVoice(const char *value, int32_t params[kVoiceParams], const char **why);
+// A "Voice%u" or dataset value of ulx.ini into params: eight decimal
+// numbers within kVoiceMin..kVoiceMax, blanks between. What follows them
+// after a blank (a dataset's library version and path) is not the voice's:
+// *rest (when rest is not null) points to it. False with the reason in
+// *why.
+bool parseVoice(const char *value, int32_t params[kVoiceParams], const char **why,
+                const char **rest = nullptr);
 // The ulx.ini line on which standard voice n of the language was refused
 // (concatenative first), or 0.
 int32_t refusedVoiceLine(int n, int32_t language, int rate);

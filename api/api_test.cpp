@@ -858,8 +858,8 @@ TEST(Api, VoiceLinesOutOfRangeAreRefused) {
                             "0 50 40 50 0 0 251 80",
                             "fast",
                             "0 50 40 50 0 0 50",
-                            "0 50 40 50 0 0 50 80 1",
-                            "0 50 40 50 0 0 50x 80"}) {
+                            "0 50 40 50 0 0 50x 80",
+                            "0 50 40 50 0 0 50 80x 1"}) {
         SCOPED_TRACE(bad);
         auto v = runChild(head + good + "Voice2=" + bad + "\n\n", {"voices"});
         ASSERT_EQ("1", v["created"]) << "voice 1 is whole";
@@ -873,6 +873,39 @@ TEST(Api, VoiceLinesOutOfRangeAreRefused) {
     auto v = runChild(head + "Voice1= 0 50 40 50 0 0 250 80 \n\n", {"voices"});
     EXPECT_EQ("1", v["created"]);
     EXPECT_EQ("250", v["voice1.6"]);
+}
+
+// Eight numbers begin a voice's line; what follows them is not the
+// voice's: a dataset's line goes on with an optional library version and
+// the path. Such voices are taken, the default voice's too.
+TEST(Api, VoiceLinesTakeWhatFollowsTheirEightNumbers) {
+    const std::string head = "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() + "\n";
+    const struct {
+        const char *line;
+        const char *voice;  // the key of its speed in the child's answer
+        const char *speed;
+    } cases[] = {
+        {"Voice1=0 50 40 50 0 0 70 80 1", "voice1.6", "70"},
+        {"Voice1=0 50 40 50 0 0 70 80\tmore", "voice1.6", "70"},
+        {"Voice1=0 50 40 50 0 0 50 80\n"
+         "Voice1Dataset6.0.11025=0 50 40 50 0 0 90 80 31 /nowhere/voice1.ds",
+         "voice1.6",
+         "90"},
+        {"Voice1=0 50 40 50 0 0 50 80\n"
+         "Voice1Dataset6.0.11025=0 50 40 50 0 0 90 80 /nowhere/voice1.ds",
+         "voice1.6",
+         "90"},
+        {"Voice1=0 50 40 50 0 0 50 80\nVoice2=1 40 70 60 10 20 60 90\n"
+         "Voice2Dataset6.0.11025=1 40 70 60 10 20 110 90 2 /nowhere/voice2.ds",
+         "voice2.6",
+         "110"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto v = runChild(head + c.line + "\n\n", {"voices"});
+        EXPECT_EQ("1", v["created"]);
+        EXPECT_EQ(c.speed, v[c.voice]);
+    }
 }
 
 // Start-up reads every section of ulx.ini: with 10,000 of them it took

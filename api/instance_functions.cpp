@@ -515,11 +515,17 @@ bool sendChangedEnvironment(InstanceRecord *rec, const Environment &env, bool se
     const int order[9][2] = {
         {9, 2}, {17, 16}, {2, 0}, {3, 3}, {11, 13}, {7, 4}, {9, 2}, {10, 1}, {12, 14}};
     bool firstNine = true;
+    // Another language's engine starts with word indices off: the wish for
+    // them goes again with a change of language, and of dialect, which has
+    // its own section and engine.
+    bool otherEngine = false;
     for (auto &o : order) {
         int p = o[0];
         bool send = sendAll || env.v[p] != sent.v[p];
         if (p == 9 && !firstNine && !sendAll) send = false;
+        if (p == 9 && firstNine && send) otherEngine = ((env.v[p] ^ sent.v[p]) & 0xff00ff) != 0;
         if (p == 9) firstNine = false;
+        if (p == 12 && otherEngine) send = true;
         if (!send) continue;
         if (sendEnv(rec, o[1], env.v[p]) != 0) {
             WARN("returning: false");

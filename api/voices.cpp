@@ -42,10 +42,12 @@ const int32_t kVoiceMin[kVoiceParams] = {0, 0, 0, 0, 0, 0, 0, 0};
 const int32_t kVoiceMax[kVoiceParams] = {1, 100, 100, 100, 100, 100, 250, 100};
 
 // A "Voice%u" value: eight decimal numbers separated by blanks, each
-// within its range (blanks at either end are allowed).  Anything else is
+// within its range (blanks before them are allowed).  Anything else is
 // refused with the reason in *why: a voice whose line parses to nonsense
 // would speak at another speed than its maker meant, or not be heard.
-bool parseVoice(const char *value, int32_t params[kVoiceParams], const char **why) {
+// After them a dataset's line holds the library version and the path.
+bool parseVoice(const char *value, int32_t params[kVoiceParams], const char **why,
+                const char **rest) {
     const char *p = value;
     for (int k = 0; k < kVoiceParams; ++k) {
         while (*p == ' ' || *p == '\t') ++p;
@@ -73,11 +75,7 @@ bool parseVoice(const char *value, int32_t params[kVoiceParams], const char **wh
         }
         params[k] = static_cast<int32_t>(v);
     }
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p != '\0') {
-        *why = "it holds more than eight numbers";
-        return false;
-    }
+    if (rest != nullptr) *rest = p;
     return true;
 }
 

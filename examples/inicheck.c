@@ -155,9 +155,11 @@ int iniWhyNoLanguage(const char *text, size_t size, char *out, size_t room) {
     return 1;
 }
 
-/* Whether a voice's value is eight decimal numbers within their ranges
- * (voice parameters 0 to 7: 0 or 1, five of 0 to 100, speed 0 to 250,
- * volume 0 to 100), blanks between; the reason when not. */
+/* Whether a voice's value begins with eight decimal numbers within their
+ * ranges (voice parameters 0 to 7: 0 or 1, five of 0 to 100, speed 0 to
+ * 250, volume 0 to 100), blanks between; the reason when not. What
+ * follows them after a blank (a dataset's library version and path) is
+ * not the voice's. */
 static const char *badVoice(const char *v, size_t n) {
     static const long kMax[8] = {1, 100, 100, 100, 100, 100, 250, 100};
     size_t i = 0;
@@ -174,8 +176,7 @@ static const char *badVoice(const char *v, size_t n) {
                 return "has a value out of its range";
         if (i < n && v[i] != ' ' && v[i] != '\t') return "holds something that is no number";
     }
-    while (i < n && (v[i] == ' ' || v[i] == '\t')) ++i;
-    return i < n ? "holds more than eight numbers" : NULL;
+    return NULL;
 }
 
 /* Whether the line is a voice's entry: "Voice" N "=" or "Voice" N

@@ -17,7 +17,8 @@ int iniWhyNoLanguage(const char *text, size_t size, char *out, size_t room);
 
 /* The first line of the file's text[0..size) that the library refuses or
  * misreads in the language section named section (such as "6.0"): a
- * voice whose value is not eight numbers within their ranges, a section
+ * voice whose value does not begin with eight numbers within their
+ * ranges (a dataset's library version and path may follow), a section
  * that ends the file without a line feed (which hides all of it). Returns
  * the line's number with the reason in out (as above), 0 when none. */
 int iniBadLine(const char *text, size_t size, const char *section, char *out, size_t room);

@@ -335,3 +335,37 @@ TEST(ConcatenativeVoice, SwitchPostsCodeTwelveOnceEachWayAndSpeaks) {
 }
 
 }  // namespace
+
+// A volume (12) and a pause factor (18) the engine reports while a
+// concatenative voice speaks reach the library and the manager; with a
+// formant voice neither does.
+TEST(ConcatenativeVoice, ReportedVolumeAndPauseFactorReachTheLibrary) {
+    for (int voice : {2, 1}) {
+        SCOPED_TRACE(voice);
+        ConcatRig r;
+        ASSERT_EQ(r.rig.useBuffer(4000), 0);
+        ASSERT_EQ(r.rig.state.setParam(0, 16, voice, &r.rig.thread, 0), 0);
+        r.rig.thread.requests().synthesize();
+        r.rig.thread.control().synchronize();
+        r.rig.thread.callbacks().annoCallback(12, 50);
+        r.rig.thread.callbacks().annoCallback(18, 20);
+        ASSERT_EQ(r.rig.state.setParam(0, 16, 2, &r.rig.thread, 0), 0);
+        r.lib.get("reset");
+        r.rig.say("ab.");
+        r.rig.thread.requests().synthesize();
+        r.rig.thread.control().synchronize();
+        ASSERT_EQ(r.lib.get("phrases"), 1);
+        const std::string text = r.lib.lastText();
+        int peak = 0;
+        for (short v : r.rig.heardSamples()) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        if (voice == 2) {
+            // The phrase's closing pause of 30 ms at twice its length.
+            EXPECT_NE(text.find("$ #(p60)"), std::string::npos) << text;
+            EXPECT_LE(peak, kConcatAmplitude / 2);
+            EXPECT_GT(peak, kConcatAmplitude / 4);
+        } else {
+            EXPECT_NE(text.find("$ #(p30)"), std::string::npos) << text;
+            EXPECT_GT(peak, kConcatAmplitude / 2);
+        }
+    }
+}

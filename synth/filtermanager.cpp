@@ -253,6 +253,9 @@ int32_t FilterManager::switchByNumber(uint32_t number, bool languageIndependent,
             break;
         }
     }
+    // 0, not -3: the language-independent switch (state parameter 20)
+    // answers with this, and -3 would make every switch that was carried
+    // out a failure for the application.
     return 0;
 }
 

@@ -64,28 +64,31 @@ void SynthCallbacks::enhancedSPRCallback() {
     }
 }
 
+void SynthCallbacks::registerConcat(int kind, bool on) {
+    ConcatenationManager *concat = m_thread.getConcatMngr();
+    // By kind, in the order of the kinds.
+    void *const callbacks[] = {reinterpret_cast<void *>(SynthThread::staticSynthCallback),
+                               reinterpret_cast<void *>(staticWordCallback),
+                               reinterpret_cast<void *>(staticWordIndexCallback),
+                               reinterpret_cast<void *>(staticZembrelPhonemeCallback),
+                               reinterpret_cast<void *>(staticUserIndexCallback),
+                               reinterpret_cast<void *>(staticSynthesisBreakCallback)};
+    if (concat == nullptr || kind < 0 || kind > 5) return;
+    concat->registerCallback(kind, on ? callbacks[kind] : nullptr, &m_thread);
+}
+
 // The library's callbacks for a concatenative voice: samples, phonemes,
 // then user indices (CallbackFlag bit 9) or else characters (bit 0), and
 // with bit 8 word indices, which a voice change switches on and a change
 // of the voice table switches off.
 void SynthCallbacks::registerConcatCallbacks(bool wordIndices) {
-    ConcatenationManager *concat = m_thread.getConcatMngr();
-    concat->registerSampleCallback(reinterpret_cast<void *>(SynthThread::staticSynthCallback),
-                                   &m_thread);
-    concat->registerCallback(
-        3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
+    registerConcat(0);
+    registerConcat(3);
     if (m_thread.callbackFlags() & kCallbackUserIndex)
-        concat->registerCallback(
-            4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
+        registerConcat(4);
     else if (m_thread.callbackFlags() & kCallbackWord)
-        concat->registerCallback(
-            1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
-    if (m_thread.callbackFlags() & kCallbackWordIndex)
-        concat->registerCallback(
-            2,
-            wordIndices ? reinterpret_cast<void *>(SynthCallbacks::staticWordIndexCallback)
-                        : nullptr,
-            &m_thread);
+        registerConcat(1);
+    if (m_thread.callbackFlags() & kCallbackWordIndex) registerConcat(2, wordIndices);
 }
 
 void SynthCallbacks::voiceChangeCallback(int32_t voice, int16_t *isConcatenative,
@@ -97,8 +100,7 @@ void SynthCallbacks::voiceChangeCallback(int32_t voice, int16_t *isConcatenative
         return;
     }
     registerConcatCallbacks(true);
-    m_thread.getConcatMngr()->registerCallback(
-        5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
+    registerConcat(5);
     if (isConcatenative != nullptr) *isConcatenative = 1;
     if (pitchBaseline != nullptr) *pitchBaseline = m_thread.getConcatMngr()->getPitchBaseline();
     if (pitchFluctuation != nullptr)

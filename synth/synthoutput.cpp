@@ -16,7 +16,21 @@
 namespace {
 const char kOutputLog[] = "ulxdesk";
 const char kFormantOutput[] = "`espr0 `esp1";
+const char kConcatOutput[] = "`esp2";
 const char kPhonemeOutput[] = "`espr1 `esp0";
+
+// Index callbacks on after a buffer's set-up, the library's with the
+// engine's: user indices, or characters while a dataset speaks, and the
+// synthesis breaks.
+void bufferCallbacksOn(SynthThread &thread) {
+    thread.indexCallbacksOn();
+    if (thread.callbackFlags() & kCallbackUserIndex)
+        thread.callbacks().registerConcat(4);
+    else if ((thread.callbackFlags() & kCallbackWord) &&
+             thread.getConcatMngr()->usingConcatenativeEngine())
+        thread.callbacks().registerConcat(1);
+    thread.callbacks().registerConcat(5);
+}
 }  // namespace
 
 SynthOutput::SynthOutput(SynthThread &thread)
@@ -84,24 +98,37 @@ int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsample
         (format->sampleRate != 8000 && format->sampleRate != 11025 && format->sampleRate != 22050))
         return -5;
     EngineWrapper *engine = m_thread.getCurrentEngine();
+    ConcatenationManager *concatManager = m_thread.getConcatMngr();
     int32_t result = 0;
     m_thread.indexCallbacksOff();
     if (setEngineSampleRate(format->sampleRate) != 0) {
         ULX_LOG_WARNING(kOutputLog, "NewAudioFormat failed");
         result = -15;
     } else {
-        if (m_thread.getConcatMngr()->setParam(17, format->sampleRate, 0) == -1) result = -15;
+        if (concatManager->setParam(17, format->sampleRate, 0) == -1) result = -15;
+        // A voice with a dataset at this rate goes on speaking from the
+        // library: the engine writes enhanced phonetic text for it.
+        const bool concat = concatManager->usingConcatenativeEngine() != 0;
         m_thread.setInternalAnnotation(1);
-        if (engine == nullptr ||
-            engine->setSynthToCallback(SynthThread::staticSynthCallback, &m_thread) != 0 ||
-            engine->processRemaining(kFormantOutput) != 0)
+        if (engine == nullptr) {
             result = -15;
-        else
+        } else if (concat) {
+            m_thread.callbacks().registerConcat(0);
+            m_thread.callbacks().registerConcat(3);
+            if (engine->processRemaining(kConcatOutput) != 0) m_thread.postEngineError();
+            m_thread.getRomMngr()->setParam(1000, 1);
+            m_thread.getRomMngr()->setParam(1003, format->sampleRate);
+        } else if (engine->setSynthToCallback(SynthThread::staticSynthCallback, &m_thread) != 0 ||
+                   engine->processRemaining(kFormantOutput) != 0) {
+            result = -15;
+        } else {
             m_thread.getRomMngr()->setParam(1000, 0);
+        }
         m_thread.setInternalAnnotation(0);
         if (format->sampleRate != 22050) {
             deleteConverter();
-        } else if (m_thread.GetCorporaVersion() == 0) {
+        } else if (concat ? concatManager->voiceNeedsUpsampled() != 0
+                          : m_thread.GetCorporaVersion() == 0) {
             int32_t r = createAudioConverter(11025, 22050);
             if (r == -4) r = -5;
             if (result == 0) result = r;
@@ -124,7 +151,7 @@ int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsample
             m_sampleFormat = *format;
         }
     }
-    m_thread.indexCallbacksOn();
+    bufferCallbacksOn(m_thread);
     ULX_LOG_DEBUG(kOutputLog, "returning: %d", result);
     return result;
 }
@@ -152,8 +179,15 @@ int32_t SynthOutput::newAudioFormat(ULXaudioFormat *format) {
         result = -15;
     }
     m_thread.indexCallbacksOn();
-    m_thread.getConcatMngr()->registerCallback(
-        5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
+    if (!(m_thread.callbackFlags() & kCallbackUserIndex) &&
+        (m_thread.callbackFlags() & kCallbackWord)) {
+        const uint32_t language = m_thread.packedLanguage();
+        if (m_thread.getConcatMngr()->engineSupportsConcatenative(
+                static_cast<unsigned char>(language >> 16 & 0xff),
+                static_cast<unsigned char>(language & 0xff)))
+            m_thread.callbacks().registerConcat(1);
+    }
+    m_thread.callbacks().registerConcat(5);
     if (m_thread.getConcatMngr()->setParam(17, rate, 0) == -1) result = -15;
     const bool concat = m_thread.getConcatMngr()->usingConcatenativeEngine() != 0;
     if (result != 0 || rate != 22050) {
@@ -176,7 +210,7 @@ int32_t SynthOutput::newAudioFormat(ULXaudioFormat *format) {
                 4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
         m_thread.getConcatMngr()->registerCallback(
             3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
-        if (m_thread.sendEngineAnnotation("`esp2") != 0) m_thread.postEngineError();
+        if (m_thread.sendEngineAnnotation(kConcatOutput) != 0) m_thread.postEngineError();
         if (m_thread.callbackFlags() & kCallbackWord)
             m_thread.getConcatMngr()->registerCallback(
                 1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
@@ -242,7 +276,7 @@ int32_t SynthOutput::registerPhonemeBuffer(void *buffer, int32_t size) {
         m_thread.getULXstate()->phonemesOff();
         m_thread.getRomMngr()->setParam(1001, 0);
     }
-    m_thread.indexCallbacksOn();
+    bufferCallbacksOn(m_thread);
     if (result != 0) {
         delete[] staging;
         return result;

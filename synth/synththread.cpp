@@ -26,6 +26,14 @@ const char kSsmlFilter[] = "NUV SSML Filter";
 const char kConcatOutput[] = "`esp2";
 const char kFormantOutput[] = "`espr0 `esp1";
 
+// Whether the language's section offers concatenative voices: only then
+// does its engine hand voice changes and enhanced phonetic text over.
+bool offersConcatenative(ConcatenationManager *concat, uint32_t packed) {
+    return concat != nullptr &&
+           concat->engineSupportsConcatenative(static_cast<unsigned char>(packed >> 16 & 0xff),
+                                               static_cast<unsigned char>(packed & 0xff)) != 0;
+}
+
 }  // namespace
 
 SoundManager *SynthThread::m_soundManager = nullptr;
@@ -226,12 +234,19 @@ int SynthThread::initialize(LangIdentifier *language) {
     engine->wantPhonemeIndices(0);
     m_pState->paramFromEngine(4, 0);
     engine->registerAnnoCallback(SynthCallbacks::staticAnnoCallback, this);
+    if (offersConcatenative(m_pConcatManager, language->getPackedInt())) {
+        engine->registerVoiceCallback(SynthCallbacks::staticVoiceChangeCallback, this);
+        engine->registerEnhancedSPRCallback(SynthCallbacks::staticEnhancedSPRCallback, this);
+    }
     // The start-up annotations report no characters or indices.
-    if (m_callbackFlag & kCallbackUserIndex)
+    if (m_callbackFlag & kCallbackUserIndex) {
         engine->registerUserIndexCallback(nullptr, this);
-    else if (m_callbackFlag & kCallbackWord)
+        m_callbacks.registerConcat(4, false);
+    } else if (m_callbackFlag & kCallbackWord) {
         engine->registerWordCallback(nullptr, this);
-    m_pConcatManager->registerCallback(5, nullptr, this);
+        m_callbacks.registerConcat(2, false);
+    }
+    m_callbacks.registerConcat(5, false);
 
     m_internalAnnotation = 1;
     if (engine->processRemaining(kStartAnnotation) != 0) result = -15;
@@ -258,6 +273,16 @@ int SynthThread::initialize(LangIdentifier *language) {
     if (m_pConcatManager->setParam(2, static_cast<int32_t>(language->getPackedInt()), 1) == -1) {
         ULX_LOG_WARNING(kComponent, "Cannot load Zembrel Engine.");
         result = -19;
+    } else if (m_pConcatManager->usingConcatenativeEngine()) {
+        // The language's first voice is a dataset's: the library speaks
+        // from the first text on.
+        m_callbacks.registerConcat(0);
+        m_callbacks.registerConcat(3);
+        if (m_callbackFlag & kCallbackWord) m_callbacks.registerConcat(1);
+        if (m_callbackFlag & kCallbackWordIndex) m_callbacks.registerConcat(2);
+        m_callbacks.registerConcat(5);
+        if (sendEngineAnnotation(kConcatOutput) != 0) result = -15;
+        m_pRomanizerManager->setParam(1000, 1);
     }
     m_pFilterManager->autoLoadFilter(language);
     ULX_LOG_DEBUG(kComponent, "returning: %d", result);
@@ -280,8 +305,10 @@ int SynthThread::engineInitialize(EngineWrapper *engine) {
     engine->registerPhonemeCallback(SynthCallbacks::staticPhonemeCallback, this);
     engine->registerAnnoCallback(SynthCallbacks::staticAnnoCallback, this);
     // ---- module callbacks (synthcallbackops.cpp) ----
-    engine->registerEnhancedSPRCallback(SynthCallbacks::staticEnhancedSPRCallback, this);
-    engine->registerVoiceCallback(SynthCallbacks::staticVoiceChangeCallback, this);
+    if (offersConcatenative(m_pConcatManager, m_currentLanguage.getPackedInt())) {
+        engine->registerVoiceCallback(SynthCallbacks::staticVoiceChangeCallback, this);
+        engine->registerEnhancedSPRCallback(SynthCallbacks::staticEnhancedSPRCallback, this);
+    }
     // ---- end of module callbacks ----
     if (engine->setSynthToCallback(staticSynthCallback, this) != 0) return 0;
     if (engine->clearInput() != 0) return 0;
@@ -577,15 +604,24 @@ void SynthParameters::changeEmphasisRun(int32_t) {
 
 void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {
     EngineWrapper *engine = m_thread.getCurrentEngine();
-    if (param == 14 && (m_thread.callbackFlags() & kCallbackWordIndex) && engine != nullptr)
-        engine->registerWordIndexCallback(
-            value == 1 ? SynthCallbacks::staticWordIndexCallback : nullptr, &m_thread);
+    ConcatenationManager *concat = m_thread.getConcatMngr();
+    if (param == 14 && (m_thread.callbackFlags() & kCallbackWordIndex)) {
+        if (offersConcatenative(concat, m_thread.getCurrentLang().getPackedInt()))
+            m_thread.getULXstate()->paramFromEngine(14, value);
+        if (engine != nullptr)
+            engine->registerWordIndexCallback(
+                value == 1 ? SynthCallbacks::staticWordIndexCallback : nullptr, &m_thread);
+        if (concat != nullptr && concat->usingConcatenativeEngine())
+            m_thread.callbacks().registerConcat(2, value == 1);
+    }
     if (m_thread.getRomMngr()->setParam(param, value) == -1) m_thread.postRomanizerError(0);
     m_thread.requests().releaseUnits(1);
 }
 
 void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
     processRemaining();
+    // The phonemes of the old language come from its engine.
+    if (m_output.hasPhonemeBuffer()) m_output.sendRemainingPhonemesToUser();
     Mutex::Lock lock(m_mutex);
     uint32_t packed = language->getPackedInt();
     if (!language->equals(&m_currentLanguage)) {
@@ -601,16 +637,42 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
         m_pFilterManager->autoLoadFilter(language);
         m_pState->paramFromEngine(2, static_cast<int32_t>(packed));
         indexCallbacksOff();
+        // The new engine makes samples at the output's rate.
+        if (m_output.audioFormat() != nullptr &&
+            m_output.setEngineSampleRate(m_output.audioFormat()->getULXaudioFormat()->sampleRate) !=
+                0)
+            postEngineError();
         if (m_output.hasSampleBuffer() &&
             m_output.setEngineSampleRate(m_output.sampleBufferRate()) != 0)
             postEngineError();
         indexCallbacksOn();
         if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
         m_pConcatManager->setParam(2, static_cast<int32_t>(packed), 0);
-        if (m_pState->setCurrentState(engine, 0) == 0) postEngineError();
-        if (m_concatSynthesis == 1) {
-            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
-            m_concatSynthesis = 0;
+        if (m_pConcatManager->usingConcatenativeEngine()) {
+            // The voice has a dataset in the new language too: the library
+            // goes on speaking it.
+            if (m_concatSynthesis == 0) {
+                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
+                m_concatSynthesis = 1;
+            }
+            m_internalAnnotation = 1;
+            if (m_pState->setCurrentState(engine, 1) == 0) postEngineError();
+            m_callbacks.registerConcat(0);
+            m_callbacks.registerConcat(3);
+            if (m_callbackFlag & kCallbackUserIndex)
+                m_callbacks.registerConcat(4);
+            else if (m_callbackFlag & kCallbackWord)
+                m_callbacks.registerConcat(1);
+            m_callbacks.registerConcat(5);
+            if (m_callbackFlag & kCallbackWordIndex) m_callbacks.registerConcat(2, false);
+            m_callbacks.registerConcat(3);
+            if (sendEngineAnnotation(kConcatOutput) != 0) postEngineError();
+        } else {
+            if (m_pState->setCurrentState(engine, 0) == 0) postEngineError();
+            if (m_concatSynthesis == 1) {
+                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
+                m_concatSynthesis = 0;
+            }
         }
     } else if (!language->codeSetEquals(&m_currentLanguage)) {
         m_currentLanguage.setLanguage(packed);
@@ -781,6 +843,15 @@ void SynthCallbacks::postIndexToUser(int index, bool quiet) {
 
 void SynthCallbacks::annoCallback(int32_t param, int32_t value) {
     m_thread.getULXstate()->paramFromEngine(param, value);
+    // What the text changed of the volume and the pause factor holds for
+    // a concatenative voice too.
+    if (param != 12 && param != 18) return;
+    ConcatenationManager *concat = m_thread.getConcatMngr();
+    if (concat == nullptr || !concat->usingConcatenativeEngine()) return;
+    if (param == 12)
+        concat->setZembrelParam(12, value / 100.0);
+    else
+        concat->setZembrelParam(18, static_cast<int32_t>(value));
 }
 
 void SynthCallbacks::synthesisBreakCallback(int status) {

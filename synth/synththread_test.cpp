@@ -121,6 +121,30 @@ TEST(SynthThreadStart, CallbackFlagChoosesWordOrUserIndexCallback) {
     EXPECT_EQ(user, std::vector<int32_t>(80, 81));
 }
 
+// Only the engine of a language whose section offers concatenative voices
+// hands voice changes over: from its start, and after a change of language
+// to it, not to another.
+TEST(SynthThreadStart, VoiceCallbackOnlyWhereConcatenativeVoicesAre) {
+    IniFixture ini(fakeSection("1.0") + fakeSection("4.0", "Concatenative=1\n"));
+    FakeEngineModule fake;
+    SynthRig rig;
+    ASSERT_EQ(rig.state.setInitialState(&rig.thread, 0x40000), 0);
+    const struct {
+        uint8_t language;
+        long calls;
+    } steps[] = {{4, 1}, {1, 0}, {4, 1}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(static_cast<int>(step.language));
+        LangIdentifier language(step.language, 0, 0);
+        ASSERT_EQ(rig.thread.requests().changeLanguage(&language), 0);
+        const long before = fake.get("voiceCalls");
+        rig.say("`v2 ab.");
+        rig.thread.requests().synthesize();
+        EXPECT_EQ(rig.thread.control().synchronize(), 4);
+        EXPECT_EQ(fake.get("voiceCalls") - before, step.calls);
+    }
+}
+
 TEST(SynthThreadStart, SharedTablesFollowTheInstanceCount) {
     IniFixture ini(kIni);
     FakeEngineModule fake;

@@ -145,6 +145,22 @@ engine no module|s#^Path=.*#Path=/etc/passwd#|"Path=/etc/passwd", the engine: it
 engine missing|s#^Path=.*#Path=$work/none.so#|"Path=$work/none.so", the engine: No such file or directory
 romanizer cut short|s#^Path_Rom=.*#Path_Rom=$work/cut.so#|"Path_Rom=$work/cut.so", the romanizer: it is damaged: cut short
 TABLE
+# What follows a voice's eight numbers is not the voice's: a dataset's
+# line goes on with its library version (optional) and path. Such lines,
+# the default voice's among them, speak (with the formant synthesizer
+# here: no concatenative library is configured).
+while IFS='|' read -r what edit; do
+  sed "$edit" "$ULXINI" >good.ini
+  ULXINI="$work/good.ini" "$program" -o g.wav "你好，世界。" >"$work/out" 2>"$work/err"
+  rc=$?
+  err="$(cat "$work/err")"
+  expect "$what" 0
+  [ "$(samples g.wav)" -gt 5000 ] || bad "$what: g.wav holds $(samples g.wav) samples"
+done <<TABLE
+a ninth number|s/^\(Voice1=.*\)/\1 7/
+the default voice's dataset|s#^Voice1=\(.*\)#&\nVoice1Dataset6.0.11025=\1 31 $work/voice1.ds#
+a dataset without a version|s#^Voice1=\(.*\)#&\nVoice1Dataset6.0.22050=\1 $work/voice1.ds#
+TABLE
 head -c 100 "$ULXINI" >bad.ini
 ULXINI="$work/bad.ini" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err"
 rc=$?

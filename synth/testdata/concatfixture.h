@@ -64,6 +64,18 @@ private:
     ConcatLibTextFn m_text;
 };
 
+// The loudest sample of the blocks an application heard (a block callback
+// of system_speaker::Speaker).
+struct SamplePeak {
+    int peak = 0;
+    static void take(void *data, const short *samples, int count) {
+        auto *self = static_cast<SamplePeak *>(data);
+        for (int i = 0; i < count; ++i)
+            if (std::abs(static_cast<int>(samples[i])) > self->peak)
+                self->peak = std::abs(static_cast<int>(samples[i]));
+    }
+};
+
 // Dataset files and the configuration naming them:
 //   6.0 (romanizer slot): voice 2 at 11025 (and its dual dataset, 1.0, at
 //       8000), voice 3 at 11025 only;

@@ -22,15 +22,6 @@ namespace {
 using system_speaker::kPinyin;
 using system_speaker::Speaker;
 
-struct Peak {
-    int peak = 0;
-    static void take(void *data, const short *samples, int count) {
-        auto *self = static_cast<Peak *>(data);
-        for (int i = 0; i < count; ++i)
-            self->peak = std::max(self->peak, std::abs(static_cast<int>(samples[i])));
-    }
-};
-
 // The ini must be named when the process starts (CTest does); the
 // library's counters start at 0 with each test.
 class ConcatenativeVoice : public ::testing::Test {
@@ -46,8 +37,8 @@ protected:
 TEST_F(ConcatenativeVoice, EachPhraseOnceAndItsSamplesReachTheBuffer) {
     Speaker s(kPinyin, 11025);
     ASSERT_TRUE(s.ok()) << s.error();
-    Peak peak;
-    s.onBlock = &Peak::take;
+    SamplePeak peak;
+    s.onBlock = &SamplePeak::take;
     s.blockData = &peak;
     // Voice 2 becomes the active one.
     ASSERT_TRUE(ulxCopyVoice(s.handle(), 2, 0));

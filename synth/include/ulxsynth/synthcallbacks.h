@@ -43,6 +43,10 @@ public:
     // Registers the library's callbacks for a concatenative voice (word
     // indices on or off); the caller knows a concatenative manager exists.
     void registerConcatCallbacks(bool wordIndices);
+    // Registers with the library the instance's callback of one kind (0
+    // samples, 1 word, 2 word index, 3 phoneme, 4 user index, 5 break), or
+    // with on false none of that kind.
+    void registerConcat(int kind, bool on = true);
 
     static void staticWordCallback(int count, void *self);
     static void staticWordIndexCallback(int value, void *self);
