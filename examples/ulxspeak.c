@@ -15,6 +15,7 @@
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <ulx.h>
@@ -437,6 +438,7 @@ static const char *badModule(const char *section, char *out, size_t room) {
     for (k = 0; k < 2 && !found; ++k) {
         char path[1024];
         unsigned char head[4] = {0, 0, 0, 0};
+        struct stat st;
         int line = iniKeyLine(b.data, b.size, section, kKeys[k], path, sizeof path);
         const char *damage = NULL;
         FILE *f;
@@ -445,6 +447,19 @@ static const char *badModule(const char *section, char *out, size_t room) {
                 snprintf(
                     out, room, "%s: section [%s] names no engine (no Path= line)", ini, section);
             found = k == 0 ? out : NULL;
+            continue;
+        }
+        /* Looked at before it is opened: a FIFO would wait for a writer. */
+        if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+            snprintf(out,
+                     room,
+                     "%s: line %d, \"%s=%.200s\", the %s: not a regular file",
+                     ini,
+                     line,
+                     kKeys[k],
+                     path,
+                     kWhat[k]);
+            found = out;
             continue;
         }
         f = fopen(path, "rb");
@@ -531,8 +546,20 @@ static int readSome(FILE *f, Bytes *b, size_t most) {
     return 1;
 }
 
-static int readAll(FILE *f, Bytes *b) {
-    return readSome(f, b, (size_t)-1);
+/* f whole into b; a read that fails (a folder, an input error) is named
+ * with source, not taken for the end of the text. */
+static int readAll(FILE *f, Bytes *b, const char *source) {
+    if (!readSome(f, b, (size_t)-1)) {
+        fprintf(stderr, "ulxspeak: %s: out of memory\n", source);
+        return 0;
+    }
+    if (ferror(f)) {
+        fprintf(stderr, "ulxspeak: %s: %s\n", source, strerror(errno));
+        free(b->data);
+        b->data = NULL;
+        return 0;
+    }
+    return 1;
 }
 
 /* The text's bytes as they come: the arguments joined by blanks, the file
@@ -561,12 +588,12 @@ static int readBytes(const Options *o, Bytes *b, const char **source) {
             fprintf(stderr, "ulxspeak: %s: %s\n", o->input, strerror(errno));
             return 0;
         }
-        ok = readAll(f, b);
+        ok = readAll(f, b, o->input);
         fclose(f);
         return ok;
     }
     *source = "standard input";
-    return readAll(stdin, b);
+    return readAll(stdin, b, *source);
 }
 
 /* One warning line: how many of what, where the first is, how it is read. */
@@ -647,7 +674,7 @@ static char *readText(const Options *o, int codeSet, const char *languageName) {
     Bytes b;
     const char *source = NULL;
     TextCheck check;
-    char *text;
+    char *text = NULL;
     int ucs = codeSet >= 8 && codeSet <= 10;
     if (!readBytes(o, &b, &source)) return NULL;
     if (codeSet == 0 && !plainGb18030(&b, source, languageName)) {
@@ -816,17 +843,11 @@ static int writePhonemes(const Speaker *s, const char *text) {
     return 0;
 }
 
-/* The library appends to a sound file that exists: make sure FILE can be
- * written, then remove it. */
-static int prepareFile(const char *file) {
-    FILE *f = fopen(file, "wb");
-    if (!f) {
-        fprintf(stderr, "ulxspeak: %s: %s\n", file, strerror(errno));
-        return EXIT_FAILED;
-    }
-    fclose(f);
-    remove(file);
-    return 0;
+/* Whether the file system of path has no room left (a write of the sound
+ * failed for it, which the library reports as an audio error). */
+static int diskFull(const char *path) {
+    struct statvfs fs;
+    return statvfs(path, &fs) == 0 && fs.f_bavail == 0;
 }
 
 static int speak(const Options *o, Speaker *s, const char *text) {
@@ -849,26 +870,55 @@ static int speak(const Options *o, Speaker *s, const char *text) {
     if (o->hasVolume && (status = setVoiceParam(s, ulxVolume, o->volume, "volume")) != 0)
         return status;
     if (o->phonemes) return writePhonemes(s, text);
-    if (s->file) {
-        if ((status = prepareFile(s->file)) != 0) return status;
-        if (!withText(s, s->file, setOutputFile)) return fail(s, s->file);
-    }
-    if (!withText(s, text, addText) || !ulxSynthesize(s->h) || !ulxSynchronize(s->h))
-        return fail(s, "speaking");
-    if (ulxProgStatus(s->h) & (ULX_SYSTEMERROR | ULX_NORESOURCES | ULX_ENGINEERROR |
-                               ULX_AUDIOERROR | ULX_PARAMETERERROR | ULX_ROMANIZERERROR))
-        return fail(s, "speaking");
+    if (s->file && !withText(s, s->file, setOutputFile)) return fail(s, s->file);
+    if (!withText(s, text, addText) || !ulxSynthesize(s->h) || !ulxSynchronize(s->h) ||
+        (ulxProgStatus(s->h) & (ULX_SYSTEMERROR | ULX_NORESOURCES | ULX_ENGINEERROR |
+                                ULX_AUDIOERROR | ULX_PARAMETERERROR | ULX_ROMANIZERERROR)))
+        return s->file && diskFull(s->file) ? failBecause(s, o->file, strerror(ENOSPC))
+                                            : fail(s, "speaking");
     warnOfMarkup(s);
     return 0;
 }
 
-/* Whether -o names a file that exists and is no regular file (a FIFO, a
- * device): the library writes a sound file by seeking back to its
- * header, so the sound is made in a scratch folder and then written into
- * it whole, in order; the FIFO stays where it was. */
+/* Whether -o names a FIFO or a device (not through a link): the library
+ * writes a sound file by seeking back to its header, so the sound is made
+ * in a scratch folder and then written into it whole, in order; the FIFO
+ * stays where it was. */
 static int specialFile(const char *file) {
     struct stat st;
-    return stat(file, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    return lstat(file, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+/* The sound for -o FILE is made in a new file beside it (created here, so
+ * that no link planted at either name is written through), renamed over
+ * FILE once whole: a link at FILE is replaced, what it names untouched.
+ * The name, of FILE's extension (the library picks the type by it), in
+ * path; 0 with the reason on standard error. */
+static int newFileBeside(const char *file, char *path, size_t room) {
+    const char *slash = strrchr(file, '/');
+    const int dir = slash ? (int)(slash - file) + 1 : 0;
+    const char *ext = strrchr(file, '.');
+    int k, fd = -1;
+    for (k = 0; k < 100 && fd < 0; ++k) {
+        if (snprintf(path, room, "%.*s.ulxspeak-%ld-%d%s", dir, file, (long)getpid(), k, ext) >=
+            (int)room) {
+            errno = ENAMETOOLONG;
+            break;
+        }
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        fprintf(stderr, "ulxspeak: %s: %s\n", file, strerror(errno));
+        return 0;
+    }
+    close(fd);
+    return 1;
+}
+
+static int fileSize(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0 ? (int)(st.st_size > 0) : -1;
 }
 
 /* The scratch folder (dir, at least 64 bytes) and the sound file in it, of
@@ -891,7 +941,10 @@ static int copyInto(const char *path, const char *file) {
     size_t n;
     int ok = 1;
     FILE *in = fopen(path, "rb");
-    FILE *out = in ? fopen(file, "wb") : NULL;
+    /* Never through a link: the name was looked at as no link. */
+    int fd = in ? open(file, O_WRONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    FILE *out = fd >= 0 ? fdopen(fd, "wb") : NULL;
+    if (fd >= 0 && !out) close(fd);
     if (!in || !out) {
         fprintf(stderr, "ulxspeak: %s: %s\n", in ? file : path, strerror(errno));
         if (in) fclose(in);
@@ -951,7 +1004,7 @@ int main(int argc, char **argv) {
     Options o;
     Speaker s;
     ULXLanguageDialect language = 0;
-    char *text;
+    char *text = NULL;
     char scratchDir[1024], scratch[1100];
     int status = parse(argc, argv, &o);
     if (status != 0) {
@@ -960,23 +1013,26 @@ int main(int argc, char **argv) {
     }
     memset(&s, 0, sizeof s);
     s.file = o.file;
-    if (o.file && specialFile(o.file)) {
-        if (!scratchFile(o.file, scratchDir, sizeof scratchDir, scratch, sizeof scratch)) {
+    scratchDir[0] = 0;
+    if (o.file && !o.phonemes && !o.listVoices) {
+        if (specialFile(o.file)) {
+            if (!scratchFile(o.file, scratchDir, sizeof scratchDir, scratch, sizeof scratch)) {
+                free(o.words);
+                return EXIT_FAILED;
+            }
+            signal(SIGPIPE, SIG_IGN); /* a reader that goes away is an error */
+        } else if (!newFileBeside(o.file, scratch, sizeof scratch)) {
             free(o.words);
             return EXIT_FAILED;
         }
         s.file = scratch;
-        signal(SIGPIPE, SIG_IGN); /* a reader that goes away is an error */
     }
     status = chooseLanguage(&o, &language, s.languageName, sizeof s.languageName);
-    if (status != 0) {
-        free(o.words);
-        return status;
-    }
+    if (status != 0) goto done;
     text = o.listVoices ? NULL : readText(&o, (int)(language >> 8 & 0xff), s.languageName);
     if (!o.listVoices && !text) {
-        free(o.words);
-        return EXIT_FAILED;
+        status = EXIT_FAILED;
+        goto done;
     }
     s.h = ulxNewEx(language);
     if (!s.h) {
@@ -987,14 +1043,21 @@ int main(int argc, char **argv) {
         status = speak(&o, &s, text ? text : "");
         /* Closes the output: the sound file is complete. */
         ulxDelete(s.h);
-        if (status == 0 && s.file && !o.phonemes && !o.listVoices && !fileExists(s.file))
-            status = writeEmptyFile(&o, s.file);
-        if (status == 0 && s.file == scratch && !o.phonemes && !o.listVoices)
-            status = copyInto(scratch, o.file);
+        if (status == 0 && s.file == scratch && fileSize(scratch) <= 0)
+            status = writeEmptyFile(&o, scratch);
+        if (status == 0 && s.file == scratch) {
+            if (scratchDir[0])
+                status = copyInto(scratch, o.file);
+            else if (rename(scratch, o.file) != 0) {
+                fprintf(stderr, "ulxspeak: %s: %s\n", o.file, strerror(errno));
+                status = EXIT_FAILED;
+            }
+        }
     }
+done:
     if (s.file == scratch) {
         remove(scratch);
-        rmdir(scratchDir);
+        if (scratchDir[0]) rmdir(scratchDir);
     }
     free(text);
     free(o.words);

@@ -9,6 +9,7 @@
 // on it, so it is not tidied up here.
 #include <vukdev/inifile.h>
 
+#include <vukdev/ulxlog.h>
 #include <vukdev/vukstring.h>
 
 #include "inirewrite.h"
@@ -290,6 +291,15 @@ bool IniFileReader::loadFile(const char *path) {
         close(fd);
         return false;
     }
+    if (st.st_size > kMaxBytes) {
+        close(fd);
+        ULX_LOG_ERROR("IniFileReader",
+                      "%s: %lld bytes, more than a configuration file holds (%ld): not read",
+                      path,
+                      static_cast<long long>(st.st_size),
+                      kMaxBytes);
+        return false;
+    }
     vukini::lockShared(fd);
     char *buf = nullptr;
     long cap = 0, len = 0;
@@ -297,6 +307,10 @@ bool IniFileReader::loadFile(const char *path) {
     bool ok = vukini::readWhole(fd, &buf, &cap, &len, 1);
     close(fd);  // also drops the shared lock
     if (!ok) return false;
+    if (len > kMaxBytes) {  // grown while it was read
+        free(buf);
+        return false;
+    }
     // The first 0xFF byte ends the text.
     void *ff = memchr(buf, kEndMark, static_cast<size_t>(len));
     if (ff) len = static_cast<char *>(ff) - buf;

@@ -552,6 +552,22 @@ TEST(IniFileReader, NullArguments) {
               "<null><null>");
 }
 
+// A file past the bound of a configuration (a log or an image named by
+// mistake) is not read, whatever it holds; one at the bound is.
+TEST(IniFileReader, FileBeyondTheBoundIsNotRead) {
+    TempDir d;
+    const std::string head = "[6.0]\nPath=engine.so\n";
+    for (long size : {IniFileReader::kMaxBytes, IniFileReader::kMaxBytes + 1}) {
+        SCOPED_TRACE(size);
+        std::string text = head;
+        text.resize(static_cast<size_t>(size), '\n');
+        writeFile(d.file("big.ini"), text);
+        IniFileReader r(IniFilePath{d.file("big.ini").c_str()});
+        EXPECT_EQ(size <= IniFileReader::kMaxBytes ? "engine.so" : "<null>",
+                  orNull(r.getString("6.0", "Path")));
+    }
+}
+
 // ---------------------------------------------------------------- writer
 
 enum Op { Write, DeleteKey, DeleteSection };

@@ -1,4 +1,5 @@
 #include <vukdev/libloader.h>
+#include <vukdev/ulxlog.h>
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -36,7 +37,8 @@ bool readAt(int fd, void *buffer, size_t size, off_t offset) {
 // the file kills the process with SIGBUS.  What is no 64-bit ELF file, or
 // cannot be read, is left to the loader's own error.
 bool cutShort(const char *path, char *why, size_t size) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Not blocking: a path that became a FIFO since it was looked at.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
     Elf64_Ehdr header;
@@ -71,6 +73,22 @@ bool cutShort(const char *path, char *why, size_t size) {
     close(fd);
     return cut;
 }
+
+// On standard error and in the log: standard output is the application's
+// (the phonetic text of a program that prints it, a pipe's data).
+void notOpened(const char *why) {
+    fprintf(stderr, "Language Library not opened: %s\n", why);
+    ULX_LOG_ERROR("LibraryLoader", "Language Library not opened: %s", why);
+}
+
+// A path that is no regular file (a FIFO, a device, a folder): opening it
+// may wait for a writer for ever, and no module is one.
+bool notRegular(const char *path, char *why, size_t size) {
+    struct stat st;
+    if (stat(path, &st) != 0 || S_ISREG(st.st_mode)) return false;
+    snprintf(why, size, "%s: not a regular file", path);
+    return true;
+}
 }  // namespace
 
 void LibraryLoader::setFreshLoadHook(void (*hook)()) {
@@ -81,14 +99,12 @@ LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr) {
     // dlopen(NULL) would hand back the main program: a missing path is a
     // failed load like any other.
     if (!path) {
-        printf("Language Library not opened: %s\n", "no module path given");
-        fflush(stdout);
+        notOpened("no module path given");
         return;
     }
     char why[PATH_MAX + 96];
-    if (cutShort(path, why, sizeof why)) {
-        printf("Language Library not opened: %s\n", why);
-        fflush(stdout);
+    if (notRegular(path, why, sizeof why) || cutShort(path, why, sizeof why)) {
+        notOpened(why);
         return;
     }
     std::lock_guard<std::recursive_mutex> hold(loadLock());
@@ -96,9 +112,8 @@ LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr) {
     if (already) dlclose(already);
     m_handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
-        const char *why = dlerror();
-        printf("Language Library not opened: %s\n", why ? why : path);
-        fflush(stdout);
+        const char *error = dlerror();
+        notOpened(error ? error : path);
     } else if (!already) {
         void (*hook)() = g_freshLoadHook.load();
         if (hook) hook();

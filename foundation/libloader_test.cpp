@@ -3,9 +3,12 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -15,18 +18,23 @@ namespace {
 
 const std::string fixtureDir = std::string(TEST_BINARY_DIR) + "/testdata/fb/";
 
+// What the load printed on standard error; standard output (the
+// application's) stays empty.
 std::string loadAndCapture(const char *path, void **getObjectOut) {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     {
         LibraryLoader loader(path);
         *getObjectOut = loader.getProcAddress("getObject");
     }
-    return testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    return err;
 }
 
 TEST(LibraryLoader, LoadsModuleAndFetchesItsEntries) {
     std::string path = fixtureDir + "fbmodule.so";
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     {
         LibraryLoader loader(path.c_str());
         typedef int (*GetObject)(int, void **);
@@ -43,7 +51,7 @@ TEST(LibraryLoader, LoadsModuleAndFetchesItsEntries) {
         EXPECT_EQ(loader.getProcAddress(nullptr), nullptr);
         EXPECT_EQ(getObject(1, &object), 0);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
 #ifdef ULX_PLAIN_BUILD
     // The destructor unloaded the module (sanitizer runtimes may pin it).
@@ -117,6 +125,39 @@ TEST(LibraryLoader, FailuresPrintOnceAndAnswerNull) {
         // Exactly one line.
         EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
     }
+
+    // What is no regular file is refused before it is opened: a FIFO
+    // would wait for a writer for ever. Tried in a child, which is ended
+    // if it waits.
+    std::string fifo = std::string(dirTemplate) + "/fifo.so";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    for (const std::string &path : {fifo, std::string(dirTemplate), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_NE(-1, child);
+        if (child == 0) {
+            LibraryLoader loader(path.c_str());
+            _exit(loader.getProcAddress("getObject") == nullptr ? 0 : 1);
+        }
+        int status = -1;
+        pid_t done = 0;
+        for (int i = 0; i < 1000 && done == 0; ++i) {
+            done = waitpid(child, &status, WNOHANG);
+            if (done == 0) usleep(20000);
+        }
+        if (done == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_EQ(child, done) << "the load waited";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        void *entry = reinterpret_cast<void *>(1);
+        std::string out = loadAndCapture(path == fifo ? "/dev/null" : path.c_str(), &entry);
+        EXPECT_EQ(entry, nullptr);
+        EXPECT_NE(out.find("not a regular file"), std::string::npos) << out;
+    }
+    unlink(fifo.c_str());
 
     // A null path is a failed load, not the main program.
     void *entry = reinterpret_cast<void *>(1);

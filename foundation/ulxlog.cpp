@@ -330,6 +330,7 @@ UlxLog::UlxLog()
       m_ready(0),
       m_inSetup(false),
       m_lockCreated(false),
+      m_openFailed(false),
       m_deferred(nullptr),
       m_nameTooLong(false) {
     m_fileName[0] = 0;
@@ -563,6 +564,9 @@ UlxLog::SetupResult UlxLog::setup() {
         result = SETUP_READY;
     } else if (m_inSetup) {
         result = SETUP_DEFERRED;
+    } else if (m_openFailed) {
+        // One line about a log that cannot be opened, not one per message.
+        result = SETUP_FAILED;
     } else {
         m_inSetup = true;
         if (!m_lockCreated) {
@@ -582,6 +586,7 @@ UlxLog::SetupResult UlxLog::setup() {
         if (locked) m_lock->release();
         flushDeferred();  // what the release itself reported
         m_inSetup = false;
+        m_openFailed = !ok;
         if (ok) __atomic_store_n(&m_ready, 1, __ATOMIC_RELEASE);
         result = ok ? SETUP_READY : SETUP_FAILED;
     }

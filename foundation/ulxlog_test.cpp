@@ -322,7 +322,7 @@ TEST(UlxLogLines, OneHeaderWhenManyProcessesCreateTheFile) {
     }
 }
 
-TEST(UlxLogLines, UnopenableFileReportsOnStandardErrorEveryTime) {
+TEST(UlxLogLines, UnopenableFileReportsOnStandardErrorOnce) {
     TempDir dir;
     // A missing directory: the file cannot be created.
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogPath=" + (dir / "nodir")}));
@@ -335,7 +335,9 @@ TEST(UlxLogLines, UnopenableFileReportsOnStandardErrorEveryTime) {
         "Error.  Unable to open log file: No such file or directory\n"
         "Log file name: " +
         (dir / "nodir/tts.log") + "\n";
-    EXPECT_EQ(r.err, expected + expected);
+    // Once for the process, not once a message: the failed open is not
+    // tried again.
+    EXPECT_EQ(r.err, expected);
 
     // A LogPath that is a file: even the probe fails.
     fd::writeFile(dir / "plain", "");

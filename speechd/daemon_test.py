@@ -355,8 +355,39 @@ def case_burst(server):
         c.close()
 
 
+def case_settings(server):
+    """Settings the server takes and the module cannot use: every message
+    after them still ends (spd-say -w returns), and the next one too."""
+    env = dict(os.environ, SPEECHD_ADDRESS=server.address)
+    long_name = 'x' * 300
+    for args in (['-y', 'nonexistent'], ['-l', long_name], ['-y', long_name],
+                 ['-l', 'fr', '-y', 'nonexistent'], ['-t', 'child_female', '-y', 'nobody'],
+                 ['-r', '100', '-p', '-100', '-y', 'nonexistent']):
+        for text in ('hello', '你好。'):
+            r = subprocess.run(['spd-say', '-o', 'ulx', '-w'] + args + [text], env=env,
+                               timeout=30, capture_output=True)
+            check(r.returncode == 0, 'spd-say %s: %d %s' % (' '.join(a[:20] for a in args),
+                                                             r.returncode, r.stderr), server)
+    c, rec = server.client('settings')
+    try:
+        # A client that keeps another module's voice, then a long KEY name.
+        c.set_synthesis_voice('nonexistent')
+        for text in ('<speak>你好。</speak>', '<speak>再见。</speak>'):
+            m = msg_id(c.speak(text))
+            e = rec.wait(m, FINAL, 20)
+            check(e is not None and e[1] == speechd.CallbackType.END,
+                  'after an unknown voice: %r' % (e,), server)
+        code, msg, data = c._conn.send_command('KEY', 'k' * 5000)
+        check(code // 100 == 2, 'KEY of 5000 letters: %d %s' % (code, msg), server)
+        e = rec.wait(int(data[0]), FINAL, 30)
+        check(e is not None and e[1] == speechd.CallbackType.END,
+              'KEY of 5000 letters ended with %r' % (e,), server)
+    finally:
+        c.close()
+
+
 CASES = {'marks': case_marks, 'spd_say': case_spd_say, 'keys': case_keys,
-         'spd_say_keys': case_spd_say_keys, 'cancel': case_cancel,
+         'spd_say_keys': case_spd_say_keys, 'settings': case_settings, 'cancel': case_cancel,
          'pause': case_pause, 'burst': case_burst}
 
 

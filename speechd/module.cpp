@@ -198,17 +198,19 @@ void Module::startBlock(const Event &e) {
 void Module::finishBlock(const Event &e) {
     const std::string &c = e.command;
     if (e.block == Block::settings) {
-        if (e.truncated) {
-            write("303 ERROR INVALID PARAMETER OR VALUE\n");
-        } else if (c == "SET") {
+        if (c == "SET") {
+            // Answered as received whatever it holds: the server drops the
+            // message a refused SET belongs to, and its client never hears
+            // the end. A refused line keeps its setting.
             std::string bad;
-            if (applySettings(e.text, voiceNames_, settings_, &bad)) {
-                settingsSent_ = false;
-                write("203 OK SETTINGS RECEIVED\n");
-            } else {
-                log(2, "SET refused at: " + bad.substr(0, 80));
-                write("303 ERROR INVALID PARAMETER OR VALUE\n");
-            }
+            if (e.truncated)
+                log(2, "SET over the size limit: settings kept");
+            else if (!applySettings(e.text, voiceNames_, settings_, &bad))
+                log(2, "SET line left out: " + bad.substr(0, 80));
+            settingsSent_ = false;
+            write("203 OK SETTINGS RECEIVED\n");
+        } else if (e.truncated) {
+            write("303 ERROR INVALID PARAMETER OR VALUE\n");
         } else if (c == "AUDIO") {
             // The audio goes through the server whatever it names: the
             // module has no device of its own.

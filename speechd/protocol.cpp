@@ -205,7 +205,10 @@ bool languageReading(const std::string &language, Reading *reading) {
 
 bool applySettings(const std::string &block, const std::vector<std::string> &voiceNames,
                    Settings &s, std::string *error) {
-    Settings next = s;
+    // The server has told its client the message is accepted before it
+    // sends the settings: a refused SET would drop the message with no
+    // end. So each line is taken or left alone.
+    bool all = true;
     size_t from = 0;
     while (from <= block.size()) {
         size_t lf = block.find('\n', from);
@@ -223,75 +226,81 @@ bool applySettings(const std::string &block, const std::vector<std::string> &voi
         bool ok = eq != std::string::npos;
         if (!ok) {
         } else if (name == "rate") {
-            ok = null || parseLevel(value, &next.rate);
+            ok = null || parseLevel(value, &s.rate);
         } else if (name == "pitch") {
-            ok = null || parseLevel(value, &next.pitch);
+            ok = null || parseLevel(value, &s.pitch);
         } else if (name == "pitch_range") {
-            ok = null || parseLevel(value, &next.pitchRange);
+            ok = null || parseLevel(value, &s.pitchRange);
         } else if (name == "volume") {
-            ok = null || parseLevel(value, &next.volume);
+            ok = null || parseLevel(value, &s.volume);
         } else if (name == "voice") {
             if (!null) {
-                int v = standardVoice(value, &next.childMale);
+                int v = standardVoice(value, &s.childMale);
                 ok = v != 0;
-                if (ok) next.voice = v;
+                if (ok) s.voice = v;
             }
         } else if (name == "synthesis_voice") {
             if (null || value.empty()) {
-                next.synthesisVoice.clear();
+                s.synthesisVoice.clear();
             } else {
-                ok = std::any_of(voiceNames.begin(), voiceNames.end(), [&](const std::string &v) {
-                    return strcasecmp(v.c_str(), value.c_str()) == 0;
-                });
-                if (ok) next.synthesisVoice = value;
+                const bool known =
+                    std::any_of(voiceNames.begin(), voiceNames.end(), [&](const std::string &v) {
+                        return strcasecmp(v.c_str(), value.c_str()) == 0;
+                    });
+                // A name of another module's voices (a client keeps the one
+                // it chose there): the language's own voice.
+                if (known)
+                    s.synthesisVoice = value;
+                else
+                    s.synthesisVoice.clear();
+                ok = known;
             }
         } else if (name == "language") {
-            ok = null || languageReading(value, &next.reading);
+            ok = null || languageReading(value, &s.reading);
         } else if (name == "punctuation_mode") {
             const std::string l = lower(value);
             if (l == "none")
-                next.punctuation = Punctuation::none;
+                s.punctuation = Punctuation::none;
             else if (l == "some")
-                next.punctuation = Punctuation::some;
+                s.punctuation = Punctuation::some;
             else if (l == "most")
-                next.punctuation = Punctuation::most;
+                s.punctuation = Punctuation::most;
             else if (l == "all")
-                next.punctuation = Punctuation::all;
+                s.punctuation = Punctuation::all;
             else
                 ok = null;
         } else if (name == "spelling_mode") {
             const std::string l = lower(value);
             if (l == "on")
-                next.spelling = true;
+                s.spelling = true;
             else if (l == "off")
-                next.spelling = false;
+                s.spelling = false;
             else
                 ok = null;
         } else if (name == "cap_let_recogn") {
             const std::string l = lower(value);
             if (l == "none")
-                next.capitals = CapitalLetters::none;
+                s.capitals = CapitalLetters::none;
             else if (l == "spell")
-                next.capitals = CapitalLetters::spell;
+                s.capitals = CapitalLetters::spell;
             else if (l == "icon")
-                next.capitals = CapitalLetters::icon;
+                s.capitals = CapitalLetters::icon;
             else
                 ok = null;
         } else if (name == "punctuation_some") {
-            if (!null) next.punctuationSome = value;
+            if (!null) s.punctuationSome = value;
         } else if (name == "punctuation_most") {
-            if (!null) next.punctuationMost = value;
+            if (!null) s.punctuationMost = value;
         } else {
             ok = false;
         }
         if (!ok) {
-            if (error) *error = line;
-            return false;
+            if (error && all) *error = line;
+            all = false;
         }
         if (lf == block.size()) break;
     }
-    s = next;
-    return true;
+    return all;
 }
 
 const char *symbolName(unsigned u, Reading reading) {
@@ -363,7 +372,12 @@ bool keyText(const std::string &key, Reading reading, KeyText *out) {
     };
     // Modifiers and their underscores first; the last part is the key (an
     // underscore key itself is named "underscore").
-    std::string rest = key;
+    // No key has a longer name: a client's garbage is not read for
+    // minutes (nor each of its letters spelt).
+    size_t cut = std::min(key.size(), kMaxKeyName);
+    while (cut < key.size() && cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string rest = key.substr(0, cut);
     for (;;) {
         size_t us = rest.find('_');
         if (us == std::string::npos || us == 0 || us + 1 == rest.size()) break;

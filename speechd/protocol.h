@@ -79,10 +79,11 @@ struct Settings {
     std::string punctuationMost = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 };
 
-// Applies the block of a SET (name=value lines) to a copy of s; s takes
-// the copy only when every line was known and in range. The names of
-// voices that synthesis_voice may name are in voiceNames (matched without
-// regard to case). error receives the first bad line.
+// Applies the block of a SET (name=value lines) to s, line by line: a line
+// of an unknown name or a value out of range leaves its setting as it was,
+// except that a synthesis_voice of none of voiceNames (matched without
+// regard to case) goes back to the language's own voice. False when a line
+// was refused; error receives the first.
 bool applySettings(const std::string &block, const std::vector<std::string> &voiceNames,
                    Settings &s, std::string *error = nullptr);
 
@@ -99,12 +100,14 @@ bool languageReading(const std::string &language, Reading *reading);
 // The text that reads an SSIP key name (shift_a, space, kp-enter, a) in
 // the given reading: modifier names first, the key last; a single
 // character is given back in `spell` for the caller to have spelt, a name
-// of no table is read as its words (kp-foo as "kp foo"). False only when
+// of no table is read as its words (kp-foo as "kp foo"), only its first
+// kMaxKeyName bytes (whole characters) when it is longer. False only when
 // nothing is left to read.
 struct KeyText {
     std::string words;  // names of modifiers and of a named key
     std::string spell;  // a character to spell after the words ("" none)
 };
+constexpr size_t kMaxKeyName = 64;
 bool keyText(const std::string &key, Reading reading, KeyText *out);
 
 // The name of a punctuation mark or symbol (a code point) in the reading;

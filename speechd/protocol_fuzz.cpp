@@ -1,11 +1,14 @@
 // The protocol parser over command streams: fed whole and fed in pieces it
 // gives the same events; every block start is followed by its data or the
 // input ends inside it; a kept block never exceeds the limit; SET blocks
-// change the settings only when accepted, and the key names never fail
-// for a one-character key.
+// leave every setting in range and never a voice of no list, and the key
+// names never fail for a one-character key and stay bounded.
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <strings.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,11 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             require(open, "data without its start");
             open = false;
             if (e.command == "SET") {
-                sdulx::Settings before = settings;
-                if (!sdulx::applySettings(e.text, names, settings))
-                    require(settings.rate == before.rate && settings.voice == before.voice &&
-                                settings.synthesisVoice == before.synthesisVoice,
-                            "a refused SET changed the settings");
+                sdulx::applySettings(e.text, names, settings);
+                require(settings.synthesisVoice.empty() ||
+                            std::any_of(names.begin(),
+                                        names.end(),
+                                        [&](const std::string &n) {
+                                            return strcasecmp(n.c_str(),
+                                                              settings.synthesisVoice.c_str()) == 0;
+                                        }),
+                        "a voice of no list kept");
                 require(settings.rate >= -100 && settings.rate <= 100 && settings.voice >= 1 &&
                             settings.voice <= 8,
                         "a setting out of range");
@@ -74,13 +81,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                             "a one-character key was refused");
                 // Any key with something besides joiners and blanks is
                 // read (the server waits for every key's end).
+                // Only the first kMaxKeyName bytes, in whole characters.
+                size_t cut = std::min(valid.size(), sdulx::kMaxKeyName);
+                while (cut > 0 && cut < valid.size() &&
+                       (static_cast<unsigned char>(valid[cut]) & 0xC0) == 0x80)
+                    --cut;
+                const std::string head = valid.substr(0, cut);
                 bool readable = !valid.empty() && sdulx::utf8Length(valid, 0) == valid.size();
-                for (char c : valid)
+                for (char c : head)
                     readable =
                         readable || (static_cast<unsigned char>(c) > ' ' && c != '_' && c != '-');
                 const bool read = sdulx::keyText(valid, sdulx::Reading::english, &key);
                 require(read == readable, "a key left unread, or nothing read as a key");
                 require(!read || !key.words.empty() || !key.spell.empty(), "a key read as nothing");
+                require(key.words.size() + key.spell.size() <= 16 * sdulx::kMaxKeyName,
+                        "a long key name read whole");
             }
         } else {
             require(!open, "a command line inside a block");

@@ -109,7 +109,7 @@ TEST(Audio, EscapingOfLfAndTheEscapeByte) {
     EXPECT_EQ(std::string(want, sizeof want - 1), audioEvent(samples, 2, 22050));
 }
 
-TEST(Settings, AppliedWholeOrNotAtAll) {
+TEST(Settings, AppliedLineByLine) {
     const std::vector<std::string> names = {"Adult Male 1", "Elderly Male 1"};
     Settings s;
     ASSERT_TRUE(
@@ -136,11 +136,41 @@ TEST(Settings, AppliedWholeOrNotAtAll) {
     EXPECT_EQ(20, s.rate);
     EXPECT_EQ(6, s.voice);
     EXPECT_EQ("", s.synthesisVoice);
-    const Settings before = s;
+    // A refused line keeps its own setting and no other: the lines around
+    // it are taken.
     std::string bad;
-    EXPECT_FALSE(applySettings("rate=0\nlanguage=fr FR", names, s, &bad));
+    EXPECT_FALSE(applySettings("rate=0\nlanguage=fr FR\npitch=7", names, s, &bad));
     EXPECT_EQ("language=fr FR", bad);
-    EXPECT_EQ(before.rate, s.rate);
+    EXPECT_EQ(0, s.rate);
+    EXPECT_EQ(7, s.pitch);
+    EXPECT_EQ(Reading::english, s.reading);
+    // What the server passes on from a client: each case refuses its line
+    // alone, and a voice of no list goes back to the language's own.
+    const std::string longValue(300, 'x');
+    struct Case {
+        std::string line;
+        bool taken;
+    } cases[] = {
+        {"synthesis_voice=nonexistent", false},
+        {"language=" + longValue, false},
+        {"rate=" + longValue, false},
+        {"voice=" + longValue, false},
+        {"punctuation_some=" + longValue, true},
+        {std::string(5000, 'k') + "=1", false},
+        {"no equals sign", false},
+        {"rate=101", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 40));
+        s.synthesisVoice = "Adult Male 1";
+        EXPECT_EQ(c.taken, applySettings("volume=33\n" + c.line + "\nrate=44", names, s));
+        EXPECT_EQ(33, s.volume);
+        EXPECT_EQ(44, s.rate);
+        EXPECT_EQ(Reading::english, s.reading);
+        EXPECT_EQ(c.line == "synthesis_voice=nonexistent" ? "" : "Adult Male 1", s.synthesisVoice);
+        s.volume = 0;
+        s.rate = 0;
+    }
 }
 
 TEST(Settings, VoicesAndLanguages) {

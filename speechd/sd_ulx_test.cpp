@@ -276,6 +276,12 @@ TEST(SdUlx, CharKeyAndSoundIcon) {
         EXPECT_EQ(row.audio, s.samples > 1000u)
             << row.command << " " << row.data << " " << s.samples;
     }
+    // A key name of thousands of letters (a client's garbage) is read as
+    // far as a key's name can go, and ends.
+    const Spoken longest = c.speak("KEY", std::string(64, 'k'));
+    const Spoken garbage = c.speak("KEY", std::string(5000, 'k'));
+    EXPECT_EQ("702", garbage.final);
+    EXPECT_EQ(longest.samples, garbage.samples);
     // A capital letter announced: more sound than the letter alone.
     EXPECT_EQ("203", c.ask("SET\ncap_let_recogn=spell\n.\n", 2).code());
     EXPECT_GT(c.speak("CHAR", "A").samples, c.speak("CHAR", "a").samples);
@@ -296,8 +302,8 @@ TEST(SdUlx, CharKeyAndSoundIcon) {
     EXPECT_EQ("702 END", c.m.reply().last());
 }
 
-// SET: each setting changes the speech the way the mapping says; a refused
-// SET changes nothing.
+// SET: each setting changes the speech the way the mapping says; a bad
+// line changes nothing but is answered.
 TEST(SdUlx, SetChangesTheSpeech) {
     const std::string text = "<speak>今天天气很好，我们去公园散步吧。</speak>";
     Child c;
@@ -330,8 +336,13 @@ TEST(SdUlx, SetChangesTheSpeech) {
         EXPECT_TRUE(differs(with(other))) << other;
     const Spoken same = with("pitch=0\nvolume=0\nlanguage=cmn\nvoice=MALE1");
     EXPECT_EQ(plain.samples, same.samples);
-    // Refused whole: the good line before the bad one is not taken either.
-    const char *const bad[] = {"rate=101",
+    // A bad line is left out alone: the SET is answered, the good line
+    // before it taken, the message after it spoken (the server drops a
+    // message whose SET is refused, and its client waits for ever).
+    const Spoken fast = with("rate=100");
+    const Spoken elderly = with("synthesis_voice=Elderly Male 1");
+    const std::string longValue(300, 'x');
+    const std::string bad[] = {"rate=101",
                                "rate=-101",
                                "rate=fast",
                                "rate=",
@@ -340,13 +351,23 @@ TEST(SdUlx, SetChangesTheSpeech) {
                                "voice=robot",
                                "language=de DE",
                                "punctuation_mode=loud",
-                               "synthesis_voice=nobody",
                                "nosuch=1",
-                               "rate"};
-    for (const char *b : bad) {
-        EXPECT_EQ("303", c.ask(std::string("SET\nrate=100\n") + b + "\n.\n", 2).code()) << b;
-        EXPECT_EQ(plain.samples, c.speak("SPEAK", text).samples) << b;
+                               "rate",
+                               "language=" + longValue,
+                               "voice=" + longValue,
+                               std::string(5000, 'k') + "=1"};
+    for (const std::string &b : bad) {
+        EXPECT_EQ(fast.samples, with("rate=100\n" + b).samples) << b.substr(0, 40);
     }
+    // A voice of no list (a client's choice for another module) is the
+    // language's own voice again.
+    EXPECT_EQ("203 OK SETTINGS RECEIVED",
+              c.ask("SET\nsynthesis_voice=Elderly Male 1\n.\n", 2).last());
+    EXPECT_EQ(elderly.samples, c.speak("SPEAK", text).samples);
+    EXPECT_EQ("203 OK SETTINGS RECEIVED", c.ask("SET\nsynthesis_voice=nonexistent\n.\n", 2).last());
+    const Spoken back = c.speak("SPEAK", text);
+    EXPECT_EQ(plain.samples, back.samples);
+    EXPECT_FALSE(differs(back));
 }
 
 // Punctuation read by name where the mode asks: more is read in "all"

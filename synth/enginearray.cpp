@@ -6,6 +6,8 @@
 
 #include <new>
 
+#include <vukdev/ulxlog.h>
+
 namespace {
 
 const char kPathKey[] = "Path";
@@ -195,6 +197,15 @@ EngineData::EngineData(const char *path)
     : m_library(nullptr), m_engine(nullptr), m_entry(nullptr), m_dictData(nullptr) {
     m_library = new (std::nothrow) LibraryLoader(path);
     if (!m_library) return;
+    // A filter or the concatenative library named in the engine's place has
+    // a getObject of another type: calling it as the engine's is undefined.
+    // Their own entry points tell them apart.
+    for (const char *other : {"getVersion", "getRomObject", "concatLibText"}) {
+        if (m_library->getProcAddress(other) != nullptr) {
+            ULX_LOG_ERROR("ulxdesk", "%s: not an engine module (it has %s)", path, other);
+            return;
+        }
+    }
     m_entry = reinterpret_cast<EngineGetObjectFn>(m_library->getProcAddress(kFactoryName));
     if (!m_entry) return;
     EngineWrapper *engine = nullptr;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "testdata/fakeengine/fakecontrol.h"
+#include "testdata/fakefilter/fakefiltercontrol.h"
 #include "testdata/inifixture.h"
 
 namespace {
@@ -310,6 +311,18 @@ TEST_F(FakeEngineRegistry, FactoryWithoutEngineKeepsTheModule) {
     EXPECT_EQ(fake.get("starts"), 0);
     EXPECT_EQ(engines.getEngineData(&zh), data);
     EXPECT_EQ(fake.get("factoryCalls"), 1);
+}
+
+// A filter named as the engine (Path=ssmlfilter.so): its getObject, of
+// another type, is never called as the engine's; there is no engine.
+TEST(EngineArray, FilterNamedAsTheEngineIsNoEngine) {
+    FakeFilterModule filter;
+    IniFixture ini(section("6.0", "Path=" + fakeFilterPath() + "\n"));
+    EngineArray engines;
+    LangIdentifier zh(0x60000);
+    EngineData *data = engines.getEngineData(&zh);
+    EXPECT_TRUE(data == nullptr || data->getEngine() == nullptr);
+    EXPECT_EQ(0, filter.get("factoryCalls"));
 }
 
 TEST_F(FakeEngineRegistry, FactoryAnswersOnlyInterfacesOneAndTwo) {

@@ -741,3 +741,8 @@ int32_t SoundThread::resetDirect() {
     m_queuedWriteFailed.store(0);
     return m_output.reset();
 }
+
+void SoundThread::dropHoldDirect() {
+    Mutex::Lock lock(m_runLock);
+    if (m_output.getStatus() == SOUND_STATUS_CLOSED) m_output.hold(0);
+}

@@ -133,10 +133,12 @@ int SynthControl::stopHolding(StopState *state) {
     state->sound = sound;
     if (sound != nullptr) {
         sound->suspend();
+        if (m_stopHook) m_stopHook();
         int32_t status = sound->getStatusDirect();
         if (isOpenStatus(status)) {
             if (sound->resetDirect() == 0 || sound->closeDirect() == 0) result = -16;
         }
+        sound->dropHoldDirect();
     }
     // Releases a synthesis thread waiting for the end marker before m_mutex.
     m_drain.markerArrived();
@@ -195,6 +197,7 @@ void SynthControl::resumeAfterStop(const StopState &state) {
 }
 
 int SynthControl::pause(int on) {
+    std::lock_guard<std::mutex> serial(m_stopLock);
     m_paused = on ? 1 : 0;
     m_thread.appQueue()->pauseMessageQueue(on);
     AudioFormat *format = m_thread.output().holdOutput();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -611,6 +612,37 @@ TEST_F(SynthDevice, InterruptedWritesAreWrittenAgain) {
         ASSERT_EQ(played.size(), expected.size() * 2);
         EXPECT_EQ(memcmp(played.data(), expected.data(), played.size()), 0);
     }
+}
+
+// A pause and its resume from another thread while a stop (or a reset)
+// runs, between two syntheses: the stop ends the pause whatever the order.
+// The resume used to be refused by the sound thread the stop had
+// suspended, and the hold the pause had left for the next write stayed:
+// the next synthesis waited for ever for a device that was never released.
+TEST_F(SynthDevice, PauseEndedWhileAStopRunsHoldsNoLaterSynthesis) {
+    DeviceRig &rig = start("virtual,record");
+    rig.say("abcdefghij");
+    rig.thread.requests().synthesize();
+    ASSERT_EQ(rig.playToEnd(), 4);
+    ASSERT_EQ(device0().isOpen, 0);
+    EXPECT_EQ(rig.thread.control().pause(1), 0);
+    // Inside the stop, the resume comes from another thread; it may wait
+    // for the stop to end (the stop goes on after a while either way).
+    std::future<int> resumed;
+    rig.thread.control().setStopHook([&] {
+        resumed = std::async(std::launch::async, [&] { return rig.thread.control().pause(0); });
+        resumed.wait_for(std::chrono::milliseconds(300));
+    });
+    EXPECT_EQ(rig.thread.control().stop(), 0);
+    rig.thread.control().setStopHook(nullptr);
+    EXPECT_EQ(resumed.get(), 0);
+    EXPECT_FALSE(rig.thread.control().held());
+    rig.say("klmno");
+    rig.thread.requests().insertIndex(5);
+    rig.thread.requests().synthesize();
+    EXPECT_EQ(rig.playToEnd(), 4);
+    ASSERT_EQ(rig.indices.size(), 1u);
+    EXPECT_EQ(rig.indices[0].first, 5);
 }
 
 // A pause that holds the drain does not hold the application: a request

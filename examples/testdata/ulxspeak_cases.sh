@@ -76,12 +76,37 @@ run -o a.wav "$text"
 expect "second run" 0
 [ "$(samples a.wav)" = "$first" ] || bad "second run: $(samples a.wav) samples, not $first"
 
+# A link planted at FILE (another user's, in a shared folder) is
+# replaced by the sound; what it names is left as it was.
+echo kept >target.txt
+ln -s target.txt link.wav
+run -o link.wav "$text"
+expect "-o link" 0
+[ "$(cat target.txt)" = kept ] || bad "-o link: written through the link"
+[ -L link.wav ] && bad "-o link: the link is still there"
+same a.wav link.wav || bad "-o link: not a.wav's sound"
+ls .ulxspeak-* ./*.ulxspeak-* >/dev/null 2>&1 && bad "-o: a new file left behind"
+
 # A file that cannot be made, a type that does not exist.
 run -o /nonexistent/x.wav 你好
 expect "unwritable file" 1 "/nonexistent/x.wav: No such file or directory"
 run -o x.mp3 你好
 expect "x.mp3" 2 "wav, au, snd, ral or rau"
 [ -e x.mp3 ] && bad "x.mp3 was written"
+
+# A module path that names a FIFO is refused at once (opening it would
+# wait for a writer for ever), on standard error: standard output is the
+# phonetic text's.
+mkfifo fifo.so
+for key in Path Path_Rom; do
+  sed "s|^$key=.*|$key=$work/fifo.so|" "$ULXINI" >fifo.ini
+  ULXINI="$work/fifo.ini" timeout 60 "$program" -x 你好 >"$work/out" 2>"$work/err"
+  rc=$?
+  err="$(cat "$work/err")"
+  [ "$rc" = 124 ] && bad "$key a FIFO: ulxspeak waited"
+  grep -q "fifo.so: not a regular file" <<<"$err" || bad "$key a FIFO: not named: $err"
+  [ -s "$work/out" ] && grep -q "not opened" "$work/out" && bad "$key a FIFO: the load error on standard output"
+done
 
 # No configuration anywhere: the places searched are named.
 mkdir empty
@@ -134,7 +159,10 @@ while IFS='|' read -r what edit pattern; do
   rc=$?
   err="$(cat "$work/err")"
   expect "$what" 1 "^ulxspeak: starting: $work/bad.ini: line [0-9]*, $pattern"
-  [ "$(wc -l <"$work/err")" = 1 ] || bad "$what: not one line: $err"
+  # One line of ulxspeak's, after at most one of the library's loader.
+  [ "$(grep -vc '^Language Library not opened: ' "$work/err")" = 1 ] &&
+    [ "$(grep -c '^Language Library not opened: ' "$work/err")" -le 1 ] ||
+    bad "$what: not one line: $err"
   [ "$(tail -1 "$work/kb")" -lt "$most_kb" ] || bad "$what: $(tail -1 "$work/kb") kB of memory"
 done <<TABLE
 huge voices|s/^\(Voice[1-8]\)=.*/\1=99999999999 99999999999 99999999999 99999999999 99999999999 99999999999 99999999999 99999999999/|"Voice1=99999.*has a value out of its range
@@ -218,6 +246,11 @@ printf '%s\n' "$text" >t.txt
 run -f t.txt -o f.wav
 expect "-f t.txt" 0
 same a.wav f.wav || bad "-f t.txt speaks otherwise than the argument"
+# A text that cannot be read (a folder) is an error, not an empty text.
+mkdir textdir
+run -f textdir -o d.wav
+expect "-f folder" 1 "^ulxspeak: textdir: Is a directory$"
+[ -e d.wav ] && bad "-f folder: d.wav was written"
 "$program" -f - -o s.wav <t.txt 2>"$work/err"
 rc=$?
 expect "-f -" 0

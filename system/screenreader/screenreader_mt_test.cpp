@@ -7,8 +7,10 @@
 // message) or ends with an error status; no waiting call outlasts its
 // bound and no instance answers "speaking" after its synthesis ended.
 // ULX_STRESS_SECONDS sets the time of the stress (default 3),
-// ULX_STRESS_INSTANCES its instances (default 8), ULX_ONE_DEVICE_ROUNDS
-// the rounds of the instances that share one device (default 2).
+// ULX_STRESS_INSTANCES its instances (default 8), ULX_STRESS_CONTROLS the
+// controls it takes (letters: s stop, p pause and resume, r reset, d
+// delete, n nothing; default "ssprrd"), ULX_ONE_DEVICE_ROUNDS the rounds of
+// the instances that share one device (default 2).
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -50,6 +52,8 @@ double envNumber(const char *name, double fallback) {
 constexpr double kWaitBound = 30;
 // The figure the runs report: waits longer than this.
 constexpr double kLongWait = 5;
+// A wait this long that no stop, reset or delete cut short is a hang.
+constexpr double kHungWait = 10;
 
 const char *const kTexts[] = {
     "你好，世界。",
@@ -91,13 +95,13 @@ struct Listener {
 // What every slot counts, gathered at the end.
 struct Counts {
     int syntheses = 0, whole = 0, errors = 0, interrupted = 0;
-    int stops = 0, pauses = 0, resets = 0, deletes = 0, longWaits = 0;
+    int stops = 0, pauses = 0, resets = 0, deletes = 0, longWaits = 0, hung = 0;
     double longest = 0;
 };
 
 class Slot {
 public:
-    Slot(bool device, unsigned seed) : device_(device), random_(seed), controlRandom_(seed + 7) {}
+    Slot(bool device, unsigned seed) : device_(device), random_(seed), controlSeed_(seed + 7) {}
 
     bool create() {
         ULXHand made = ulxNewEx(system_speaker::kCharacters);
@@ -116,9 +120,25 @@ public:
     // One text spoken and waited for with ulxSynchronize, a ulxSyncWait
     // loop or a ulxSpeaking loop; then judged.
     void speak(int round) {
+        speakingSince_ = Clock::now().time_since_epoch().count();
+        speakOnce(round);
+        speakingSince_ = 0;
+    }
+
+    // Seconds the speaking thread has been inside speak(), 0 outside.
+    double speakingFor() const {
+        const Clock::rep since = speakingSince_.load();
+        if (since == 0) return 0;
+        return secondsSince(Clock::time_point(Clock::duration(since)));
+    }
+    bool device() const { return device_; }
+
+private:
+    void speakOnce(int round) {
         // Read before the handle: a control that ends after this read
         // changes the epoch, one that ended before it left its new handle.
         const int before = epoch_.load();
+        const bool underWay = underWay_.load() != 0;
         const ULXHand h = h_.load();
         Listener *l = listener_.load();
         // After a reset the output is the device again: a reader registers
@@ -179,10 +199,11 @@ public:
         }
         // A stop, reset or delete under way or done meanwhile (odd: under
         // way) may cut it anywhere.
-        if (epoch_.load() != before || before % 2 != 0) {
+        if (epoch_.load() != before || underWay) {
             ++counts_.interrupted;
             return;
         }
+        if (wait > kHungWait) ++counts_.hung;
         std::ostringstream what;
         what << (device_ ? "device" : "buffer") << " round " << round << ": calls " << calls
              << ", waited " << waited << ", speaking " << speaking << ", status 0x" << std::hex
@@ -200,6 +221,7 @@ public:
         ++counts_.whole;
     }
 
+public:
     void speakingThread(const std::atomic<bool> &done) {
         for (int round = 1; !done.load(); ++round) {
             speak(round);
@@ -210,26 +232,30 @@ public:
         finished_ = true;
     }
 
-    void controlThread(const std::atomic<bool> &done) {
+    // One of the slot's controlling threads (a screen reader may pause from
+    // one and reset or stop from another).
+    void controlThread(const std::atomic<bool> &done, const std::string &controls, unsigned which) {
+        std::mt19937 controlRandom_(controlSeed_ + which * 1000);
         while (!done.load()) {
             // Controls come while the speech runs, a tenth to a second in.
             std::this_thread::sleep_for(std::chrono::milliseconds(20 + controlRandom_() % 600));
             const ULXHand h = h_.load();
-            switch (controlRandom_() % 6) {
-            case 0:
-            case 1: {
-                ++epoch_;
+            switch (controls[controlRandom_() % controls.size()]) {
+            case 'n':
+                break;
+            case 's': {
+                cutBegins();
                 const auto start = Clock::now();
                 const bool stopped = ulxStop(h);
                 const double took = secondsSince(start);
-                ++epoch_;
+                cutEnds();
                 std::lock_guard<std::mutex> hold(lock_);
                 note(stopped, "stop refused");
                 stopLatencies_.push_back(took);
                 ++counts_.stops;
                 break;
             }
-            case 2: {
+            case 'p': {
                 const bool paused = ulxPause(h, 1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(controlRandom_() % 50));
                 // A held device is given up and may be taken by another
@@ -241,31 +267,36 @@ public:
                     resumed = ulxPause(h, 0);
                 }
                 if (!resumed) {
-                    ++epoch_;
+                    cutBegins();
                     ulxStop(h);
-                    ++epoch_;
+                    cutEnds();
                 }
                 std::lock_guard<std::mutex> hold(lock_);
                 note(paused, "pause refused");
                 ++counts_.pauses;
                 break;
             }
-            case 3:
-            case 4: {
-                ++epoch_;
+            case 'r': {
+                cutBegins();
                 const bool reset = ulxReset(h);
                 wasReset_ = true;
-                ++epoch_;
+                cutEnds();
                 std::lock_guard<std::mutex> hold(lock_);
                 note(reset, "reset refused");
                 ++counts_.resets;
                 break;
             }
-            default: {
-                ++epoch_;
-                const bool made = create();
-                const bool deleted = ulxDelete(h) == NULL_ULX_HAND;
-                ++epoch_;
+            default: {  // 'd'
+                cutBegins();
+                bool made, deleted;
+                {
+                    // One instance made anew at a time, for the one it replaces.
+                    std::lock_guard<std::mutex> one(renewLock_);
+                    const ULXHand old = h_.load();
+                    made = create();
+                    deleted = ulxDelete(old) == NULL_ULX_HAND;
+                }
+                cutEnds();
                 std::lock_guard<std::mutex> hold(lock_);
                 note(made, "create again");
                 note(deleted, "delete");
@@ -277,6 +308,18 @@ public:
     }
 
     bool finished() const { return finished_.load(); }
+
+private:
+    void cutBegins() {
+        ++underWay_;
+        ++epoch_;
+    }
+    void cutEnds() {
+        ++epoch_;
+        --underWay_;
+    }
+
+public:
     Counts counts() {
         std::lock_guard<std::mutex> hold(lock_);
         return counts_;
@@ -310,15 +353,19 @@ private:
 
     const bool device_;
     std::mt19937 random_;
-    std::mt19937 controlRandom_;
+    const unsigned controlSeed_;
     std::atomic<ULXHand> h_{NULL_ULX_HAND};
     std::atomic<Listener *> listener_{nullptr};
-    std::vector<std::unique_ptr<Listener>> listeners_;  // the control thread's
+    std::mutex renewLock_;
+    std::vector<std::unique_ptr<Listener>> listeners_;  // under renewLock_ once running
+    // Stops, resets and deletes: begun and ended (epoch_), and under way.
     std::atomic<int> epoch_{0};
+    std::atomic<int> underWay_{0};
     std::atomic<bool> wasReset_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> refused_{false};
     std::atomic<bool> onBuffer_{false};  // the output is the slot's sample buffer
+    std::atomic<Clock::rep> speakingSince_{0};
     std::mutex lock_;
     Counts counts_;
     std::vector<double> stopLatencies_;
@@ -362,6 +409,7 @@ Counts report(std::vector<std::unique_ptr<Slot>> &slots, std::vector<double> *st
         all.resets += c.resets;
         all.deletes += c.deletes;
         all.longWaits += c.longWaits;
+        all.hung += c.hung;
         all.longest = std::max(all.longest, c.longest);
         if (stops) {
             std::vector<double> s = slot->stopLatencies();
@@ -370,15 +418,18 @@ Counts report(std::vector<std::unique_ptr<Slot>> &slots, std::vector<double> *st
     }
     printf(
         "%d syntheses: %d whole, %d with an error status, %d interrupted; %d waits over %g s, "
-        "longest call %.3f s\n",
+        "%d over %g s that no stop ended, longest call %.3f s\n",
         all.syntheses,
         all.whole,
         all.errors,
         all.interrupted,
         all.longWaits,
         kLongWait,
+        all.hung,
+        kHungWait,
         all.longest);
     EXPECT_LT(all.longest, kWaitBound);
+    EXPECT_EQ(0, all.hung);
     return all;
 }
 
@@ -537,18 +588,42 @@ TEST_F(ScreenReader, ResumeThatFindsItsDeviceTakenEndsTheSynthesis) {
 TEST_F(ScreenReader, SpeakersAndControllersOnMoreInstancesThanDevices) {
     const double seconds = envNumber("ULX_STRESS_SECONDS", 3);
     const int instances = static_cast<int>(envNumber("ULX_STRESS_INSTANCES", 8));
+    const char *chosen = getenv("ULX_STRESS_CONTROLS");
+    const std::string controls = chosen && *chosen ? chosen : "ssprrd";
+    ASSERT_EQ(std::string::npos, controls.find_first_not_of("sprdn")) << controls;
+    const unsigned seed = static_cast<unsigned>(envNumber("ULX_STRESS_SEED", 300));
+    const unsigned controllers = static_cast<unsigned>(envNumber("ULX_STRESS_CONTROLLERS", 1));
     std::vector<std::unique_ptr<Slot>> slots;
     for (int i = 0; i < instances; ++i) {
-        slots.emplace_back(new Slot(i % 2 == 0, 300 + static_cast<unsigned>(i)));
+        slots.emplace_back(new Slot(i % 2 == 0, seed + static_cast<unsigned>(i)));
         ASSERT_TRUE(slots.back()->create());
     }
     std::atomic<bool> done{false};
     std::vector<std::thread> threads;
     for (auto &slot : slots) {
         threads.emplace_back([&done, p = slot.get()] { p->speakingThread(done); });
-        threads.emplace_back([&done, p = slot.get()] { p->controlThread(done); });
+        for (unsigned k = 0; k < controllers; ++k)
+            threads.emplace_back(
+                [&done, &controls, k, p = slot.get()] { p->controlThread(done, controls, k); });
     }
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    // A synthesis that outlasts its bound is named as it happens (the
+    // process can then be looked at while it hangs).
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(seconds));
+    std::vector<bool> named(slots.size());
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const bool over = slots[i]->speakingFor() > kHungWait;
+            if (over && !named[i])
+                fprintf(stderr,
+                        "slot %zu (%s) inside one synthesis for over %g s\n",
+                        i,
+                        slots[i]->device() ? "device" : "buffer",
+                        kHungWait);
+            named[i] = over;
+        }
+    }
     done = true;
     runAndJoin(
         threads,

@@ -38,6 +38,9 @@ public:
     // A leading byte-order mark is dropped and CR LF reads as LF. When
     // nothing can be read every query answers null.
     IniFileReader();
+    // No configuration is larger: a bigger file (a log or an image named by
+    // mistake) is not read, as if missing, with an error in the log.
+    static constexpr long kMaxBytes = 16L << 20;
     // The same search with another last-resort directory (used by tests,
     // which cannot place a file in the system directory).
     explicit IniFileReader(const char *fallbackDirectory);

@@ -104,6 +104,7 @@ private:
     int m_ready;         // atomic access only (__atomic builtins)
     bool m_inSetup;      // guarded by m_setupMutex
     bool m_lockCreated;  // guarded by m_setupMutex
+    bool m_openFailed;   // guarded by m_setupMutex: said once, not tried again
     struct Deferred;
     Deferred *m_deferred;  // lines logged while the set-up ran
     bool m_nameTooLong;

@@ -146,6 +146,9 @@ public:
     int32_t closeDirect();
     int32_t getStatusDirect();
     int32_t resetDirect();
+    // A hold set while the output was closed (to be applied by its next
+    // write) is dropped: the stop ends the pause.
+    void dropHoldDirect();
 
     // Used by the messages, on the sound thread.
     SoundOutput &output() { return m_output; }

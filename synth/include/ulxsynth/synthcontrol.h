@@ -54,6 +54,8 @@ public:
     void waitDrainSlice() { m_drain.waitSlice(); }
     // Sound thread: the end marker was played (or written).
     void markerArrived() { m_drain.markerArrived(); }
+    // Tests: called inside every stop, once the sound thread is suspended.
+    void setStopHook(std::function<void()> hook) { m_stopHook = std::move(hook); }
 
 private:
     SynthControl(const SynthControl &) = delete;
@@ -69,7 +71,12 @@ private:
     void resumeAfterStop(const StopState &state);
 
     SynthThread &m_thread;
+    // Stop, reset and pause one at a time: a pause that ran inside a stop
+    // would set its hold on an output the stop had just left, or have its
+    // release refused by the suspended sound thread, and the next
+    // synthesis would wait for a resume that had already come.
     std::mutex m_stopLock;
+    std::function<void()> m_stopHook;
     std::atomic<int> m_paused{0};  // the output is held by pause
     // The drain in progress (its gate under m_mutex) and its end marker.
     DrainGate m_drain;
