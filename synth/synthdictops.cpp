@@ -101,7 +101,7 @@ int32_t SynthDictionaries::newDict(int32_t packedLanguage, void **out) {
     *out = nullptr;
     EngineWrapper *engine = nullptr;
     {
-        Mutex::Lock lock(m_mutex);
+        SynthRequests::Lock lock(m_requests);
         LangIdentifier language(static_cast<uint32_t>(packedLanguage));
         engine = m_engineArray.getEngine(&language);
     }
@@ -135,7 +135,7 @@ int32_t SynthDictionaries::deleteDict(void *dict) {
     DictData *d = static_cast<DictData *>(m_dicts.take(reinterpret_cast<uintptr_t>(dict)));
     if (d == nullptr) return -3;
     {
-        Mutex::Lock lock(m_mutex);
+        SynthRequests::Lock lock(m_requests);
         LangIdentifier language(static_cast<uint32_t>(d->getLanguage()));
         EngineData *record = m_engineArray.getEngineData(&language);
         if (record != nullptr && record->getDictData() == d) record->setDictData(nullptr);
@@ -144,9 +144,9 @@ int32_t SynthDictionaries::deleteDict(void *dict) {
     return 0;
 }
 
-SynthDictionaries::SynthDictionaries(EngineArray &engines, Mutex &instanceLock,
+SynthDictionaries::SynthDictionaries(EngineArray &engines, SynthRequests &requests,
                                      RomanizerManager *const &romanizer)
-    : m_engineArray(engines), m_mutex(instanceLock), m_pRomanizerManager(romanizer) {
+    : m_engineArray(engines), m_requests(requests), m_pRomanizerManager(romanizer) {
     memset(m_dictResults, 0, sizeof m_dictResults);
 }
 
@@ -166,7 +166,7 @@ void SynthDictionaries::deleteAll() {
 int32_t SynthDictionaries::getActiveDict(int32_t packedLanguage, void **out) {
     if (out == nullptr) return -3;
     std::lock_guard<std::mutex> hold(m_dicts.lock());
-    Mutex::Lock lock(m_mutex);
+    SynthRequests::Lock lock(m_requests);
     LangIdentifier language(static_cast<uint32_t>(packedLanguage));
     EngineData *record = m_engineArray.getEngineData(&language);
     if (record == nullptr) return -14;
@@ -186,7 +186,7 @@ int32_t SynthDictionaries::activateDict(void *dict) {
     DictData *d = held.d;
     if (d == nullptr) return -3;
     {
-        Mutex::Lock lock(m_mutex);
+        SynthRequests::Lock lock(m_requests);
         LangIdentifier language(static_cast<uint32_t>(d->getLanguage()));
         EngineData *record = m_engineArray.getEngineData(&language);
         if (record != nullptr) record->setDictData(d);
@@ -201,7 +201,7 @@ int32_t SynthDictionaries::deactivateDict(void *dict) {
     DictData *d = held.d;
     if (d == nullptr) return -3;
     {
-        Mutex::Lock lock(m_mutex);
+        SynthRequests::Lock lock(m_requests);
         LangIdentifier language(static_cast<uint32_t>(d->getLanguage()));
         EngineData *record = m_engineArray.getEngineData(&language);
         if (record != nullptr) record->setDictData(nullptr);

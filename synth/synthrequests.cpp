@@ -82,7 +82,7 @@ int32_t SynthRequests::queue(int32_t units, Make make) {
                 result = 0;
                 m_thread.appQueue()->updateSynthNumber(number);
                 m_uiCharsOnQueue += units;
-                m_thread.setSynthesizing(1);
+                m_synthesizing = 1;
             } else if (r == 2) {
                 result = 1;
             }
@@ -308,10 +308,22 @@ void SynthRequests::releaseRunningBlock() {
 
 // ---------------------------------------------------------------- run methods
 
-void SynthRequests::releaseUnits(int32_t units) {
+int32_t SynthRequests::releaseUnits(int32_t units) {
     Mutex::Lock lock(m_mutex);
     m_uiCharsOnQueue -= units;
     if (m_uiCharsOnQueue < 0) m_uiCharsOnQueue = 0;
+    return m_uiCharsOnQueue;
+}
+
+void SynthRequests::recount(int32_t from, int32_t to) {
+    Mutex::Lock lock(m_mutex);
+    m_uiCharsOnQueue += to - from;
+}
+
+void SynthRequests::forgetQueued() {
+    Mutex::Lock lock(m_mutex);
+    m_uiCharsOnQueue = 0;
+    m_synthesizing = 0;
 }
 
 // ---------------------------------------------------------------- index routing
