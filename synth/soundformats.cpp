@@ -16,6 +16,45 @@
 
 namespace {
 
+// A file format from its own operations (reading, writing, position and,
+// where it has one, duration): a file has none of the device's, which keep
+// their defaults.
+using Fmt = SoundFormatStruct;
+constexpr Fmt fileFormat(const char *name, int32_t rate, int32_t width,
+                         decltype(Fmt::checkFormat) checkFormat, decltype(Fmt::checkFile) checkFile,
+                         decltype(Fmt::endFile) endFile, decltype(Fmt::sampleFormat) sampleFormat,
+                         decltype(Fmt::addSamples) addSamples, decltype(Fmt::getSamples) getSamples,
+                         decltype(Fmt::flush) flush, decltype(Fmt::setPosition) setPosition,
+                         decltype(Fmt::getDuration) getDuration = defaultGetDuration) {
+    return {name,
+            1,
+            rate,
+            width,
+            checkFormat,
+            checkFile,
+            endFile,
+            sampleFormat,
+            addSamples,
+            getSamples,
+            flush,
+            setPosition,
+            defaultSetDuration,
+            getDuration,
+            defaultHold,
+            defaultReset,
+            defaultSamplesUncommitted,
+            defaultSetIndexCallback,
+            defaultInsertIndex,
+            defaultPoll};
+}
+
+// The same format under another name and width.
+constexpr SoundFormatStruct renamed(SoundFormatStruct format, const char *name, int32_t width) {
+    format.name = name;
+    format.defaultWidth = width;
+    return format;
+}
+
 int putBytes(FILE *stream, const unsigned char *b, size_t n) {
     return stream != nullptr && fwrite(b, 1, n, stream) == n;
 }
@@ -510,26 +549,9 @@ int waveFlush(SoundFile *file) {
 
 }  // namespace
 
-SoundFormatStruct waveSoundFormat = {"wav",
-                                     1,
-                                     11025,
-                                     16,
-                                     waveCheckFormat,
-                                     waveCheckFile,
-                                     waveEndFile,
-                                     waveSampleFormat,
-                                     waveAddSamples,
-                                     waveGetSamples,
-                                     waveFlush,
-                                     waveSetPosition,
-                                     defaultSetDuration,
-                                     waveGetDuration,
-                                     defaultHold,
-                                     defaultReset,
-                                     defaultSamplesUncommitted,
-                                     defaultSetIndexCallback,
-                                     defaultInsertIndex,
-                                     defaultPoll};
+SoundFormatStruct waveSoundFormat =
+    fileFormat("wav", 11025, 16, waveCheckFormat, waveCheckFile, waveEndFile, waveSampleFormat,
+               waveAddSamples, waveGetSamples, waveFlush, waveSetPosition, waveGetDuration);
 
 // ---- au / snd ------------------------------------------------------------------
 
@@ -728,49 +750,13 @@ int sunFlush(SoundFile *file) {
     return 1;
 }
 
+constexpr SoundFormatStruct kSunFile =
+    fileFormat("au", 8000, 8, sunCheckFormat, sunCheckFile, sunEndFile, sunSampleFormat,
+               sunAddSamples, sunGetSamples, sunFlush, sunSetPosition);
 }  // namespace
 
-SoundFormatStruct sunSoundFormat = {"au",
-                                    1,
-                                    8000,
-                                    8,
-                                    sunCheckFormat,
-                                    sunCheckFile,
-                                    sunEndFile,
-                                    sunSampleFormat,
-                                    sunAddSamples,
-                                    sunGetSamples,
-                                    sunFlush,
-                                    sunSetPosition,
-                                    defaultSetDuration,
-                                    defaultGetDuration,
-                                    defaultHold,
-                                    defaultReset,
-                                    defaultSamplesUncommitted,
-                                    defaultSetIndexCallback,
-                                    defaultInsertIndex,
-                                    defaultPoll};
-
-SoundFormatStruct nextSoundFormat = {"snd",
-                                     1,
-                                     8000,
-                                     16,
-                                     sunCheckFormat,
-                                     sunCheckFile,
-                                     sunEndFile,
-                                     sunSampleFormat,
-                                     sunAddSamples,
-                                     sunGetSamples,
-                                     sunFlush,
-                                     sunSetPosition,
-                                     defaultSetDuration,
-                                     defaultGetDuration,
-                                     defaultHold,
-                                     defaultReset,
-                                     defaultSamplesUncommitted,
-                                     defaultSetIndexCallback,
-                                     defaultInsertIndex,
-                                     defaultPoll};
+SoundFormatStruct sunSoundFormat = kSunFile;
+SoundFormatStruct nextSoundFormat = renamed(kSunFile, "snd", 16);
 
 // ---- ral / rau -------------------------------------------------------------------
 
@@ -878,46 +864,10 @@ int rawFlush(SoundFile *file) {
     return fflush(file->stream) == 0;
 }
 
+constexpr SoundFormatStruct kRawFile =
+    fileFormat("ral", 8000, 8, rawCheckFormat, rawCheckFile, rawEndFile, rawSampleFormat,
+               rawAddSamples, rawGetSamples, rawFlush, rawSetPosition);
 }  // namespace
 
-SoundFormatStruct rawALawSoundFormat = {"ral",
-                                        1,
-                                        8000,
-                                        8,
-                                        rawCheckFormat,
-                                        rawCheckFile,
-                                        rawEndFile,
-                                        rawSampleFormat,
-                                        rawAddSamples,
-                                        rawGetSamples,
-                                        rawFlush,
-                                        rawSetPosition,
-                                        defaultSetDuration,
-                                        defaultGetDuration,
-                                        defaultHold,
-                                        defaultReset,
-                                        defaultSamplesUncommitted,
-                                        defaultSetIndexCallback,
-                                        defaultInsertIndex,
-                                        defaultPoll};
-
-SoundFormatStruct rawmuSoundFormat = {"rau",
-                                      1,
-                                      8000,
-                                      8,
-                                      rawCheckFormat,
-                                      rawCheckFile,
-                                      rawEndFile,
-                                      rawSampleFormat,
-                                      rawAddSamples,
-                                      rawGetSamples,
-                                      rawFlush,
-                                      rawSetPosition,
-                                      defaultSetDuration,
-                                      defaultGetDuration,
-                                      defaultHold,
-                                      defaultReset,
-                                      defaultSamplesUncommitted,
-                                      defaultSetIndexCallback,
-                                      defaultInsertIndex,
-                                      defaultPoll};
+SoundFormatStruct rawALawSoundFormat = kRawFile;
+SoundFormatStruct rawmuSoundFormat = renamed(kRawFile, "rau", 8);

@@ -363,8 +363,13 @@ int32_t SynthDictionaries::findNextDictEntry(void *dict, int32_t volume, void **
 }
 
 namespace {
-bool extUsable(DictData *d, int32_t volume) {
-    return d != nullptr && volume == 3 && d->getRomanizer() != nullptr;
+// The romanizer's volume 3: -3 when the dictionary has none, else the call
+// of the romanizer's dictionary with the rest of the arguments, 0 or
+// failed when it answers otherwise.
+template <class Call, class... Args>
+int32_t romanizerVolume(DictData *d, int32_t volume, int32_t failed, Call call, Args... args) {
+    if (d == nullptr || volume != 3 || d->getRomanizer() == nullptr) return -3;
+    return (d->getRomanizer()->*call)(d->getDictRomHandle(), volume, args...) == 0 ? 0 : failed;
 }
 }  // namespace
 
@@ -373,18 +378,17 @@ int32_t SynthDictionaries::updateDictExt(void *dict, int32_t volume, void *key, 
                                          ULXPartOfSpeech partOfSpeech,
                                          ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
-    DictData *d = held.d;
-    if (!extUsable(d, volume) || key == nullptr) return -3;
-    return d->getRomanizer()->updateDictExt(d->getDictRomHandle(),
-                                            volume,
-                                            key,
-                                            keyLength,
-                                            translation,
-                                            translationLength,
-                                            partOfSpeech,
-                                            language) == 0
-               ? 0
-               : -15;
+    if (key == nullptr) return -3;
+    return romanizerVolume(held.d,
+                           volume,
+                           -15,
+                           &RomInstance::updateDictExt,
+                           key,
+                           keyLength,
+                           translation,
+                           translationLength,
+                           partOfSpeech,
+                           language);
 }
 
 int32_t SynthDictionaries::lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
@@ -392,18 +396,17 @@ int32_t SynthDictionaries::lookupDictExt(void *dict, int32_t volume, void *key, 
                                          ULXPartOfSpeech *partOfSpeech,
                                          ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
-    DictData *d = held.d;
-    if (!extUsable(d, volume) || key == nullptr) return -3;
-    return d->getRomanizer()->lookupDictExt(d->getDictRomHandle(),
-                                            volume,
-                                            key,
-                                            keyLength,
-                                            translation,
-                                            translationLength,
-                                            partOfSpeech,
-                                            language) == 0
-               ? 0
-               : 5;
+    if (key == nullptr) return -3;
+    return romanizerVolume(held.d,
+                           volume,
+                           5,
+                           &RomInstance::lookupDictExt,
+                           key,
+                           keyLength,
+                           translation,
+                           translationLength,
+                           partOfSpeech,
+                           language);
 }
 
 int32_t SynthDictionaries::findFirstDictEntryExt(void *dict, int32_t volume, void **key,
@@ -412,18 +415,16 @@ int32_t SynthDictionaries::findFirstDictEntryExt(void *dict, int32_t volume, voi
                                                  ULXPartOfSpeech *partOfSpeech,
                                                  ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
-    DictData *d = held.d;
-    if (!extUsable(d, volume)) return -3;
-    return d->getRomanizer()->findFirstDictEntryExt(d->getDictRomHandle(),
-                                                    volume,
-                                                    key,
-                                                    keyLength,
-                                                    translation,
-                                                    translationLength,
-                                                    partOfSpeech,
-                                                    language) == 0
-               ? 0
-               : 5;
+    return romanizerVolume(held.d,
+                           volume,
+                           5,
+                           &RomInstance::findFirstDictEntryExt,
+                           key,
+                           keyLength,
+                           translation,
+                           translationLength,
+                           partOfSpeech,
+                           language);
 }
 
 int32_t SynthDictionaries::findNextDictEntryExt(void *dict, int32_t volume, void **key,
@@ -432,16 +433,14 @@ int32_t SynthDictionaries::findNextDictEntryExt(void *dict, int32_t volume, void
                                                 ULXPartOfSpeech *partOfSpeech,
                                                 ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
-    DictData *d = held.d;
-    if (!extUsable(d, volume)) return -3;
-    return d->getRomanizer()->findNextDictEntryExt(d->getDictRomHandle(),
-                                                   volume,
-                                                   key,
-                                                   keyLength,
-                                                   translation,
-                                                   translationLength,
-                                                   partOfSpeech,
-                                                   language) == 0
-               ? 0
-               : 5;
+    return romanizerVolume(held.d,
+                           volume,
+                           5,
+                           &RomInstance::findNextDictEntryExt,
+                           key,
+                           keyLength,
+                           translation,
+                           translationLength,
+                           partOfSpeech,
+                           language);
 }
