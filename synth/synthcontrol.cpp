@@ -35,8 +35,7 @@ void SynthControl::shutDown() {
         SynthRequests::Lock lock(m_thread.requests());
         m_drain.end();
     }
-    if (m_thread.output().hasSampleBuffer()) m_thread.output().sendRemainingSamplesToUser();
-    if (m_thread.output().hasPhonemeBuffer()) m_thread.output().sendRemainingPhonemesToUser();
+    m_thread.output().sendRemaining();
 }
 
 void SynthControl::shutDownSound() {

@@ -205,19 +205,13 @@ int32_t SynthOutput::newAudioFormat(ULXaudioFormat *format) {
         m_thread.getRomMngr()->setParam(1000, 0);
     }
     if (concat) {
-        m_thread.getConcatMngr()->registerCallback(
-            0, reinterpret_cast<void *>(SynthThread::staticSynthCallback), &m_thread);
-        if (m_thread.callbackFlags() & kCallbackUserIndex)
-            m_thread.getConcatMngr()->registerCallback(
-                4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
-        m_thread.getConcatMngr()->registerCallback(
-            3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
+        SynthCallbacks &callbacks = m_thread.callbacks();
+        callbacks.registerConcat(0);
+        if (m_thread.callbackFlags() & kCallbackUserIndex) callbacks.registerConcat(4);
+        callbacks.registerConcat(3);
         if (m_thread.sendEngineAnnotation(kConcatOutput) != 0) m_thread.postEngineError();
-        if (m_thread.callbackFlags() & kCallbackWord)
-            m_thread.getConcatMngr()->registerCallback(
-                1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
-        m_thread.getConcatMngr()->registerCallback(
-            5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
+        if (m_thread.callbackFlags() & kCallbackWord) callbacks.registerConcat(1);
+        callbacks.registerConcat(5);
     } else if (m_thread.sendEngineAnnotation(kFormantOutput) != 0) {
         m_thread.postEngineError();
     }
@@ -323,6 +317,21 @@ void SynthOutput::closeAll() {
     }
     deleteConverter();
     forgetBuffers();
+}
+
+bool SynthOutput::markerAfterSamples(int index) {
+    writeGathered();
+    if (m_pSoundThread != nullptr && !m_soundError.load()) {
+        if (m_pSoundThread->insertIndex(index) != 0) return true;
+        postSoundError();
+    }
+    sendRemaining();
+    return false;
+}
+
+void SynthOutput::sendRemaining() {
+    if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
+    if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
 }
 
 void SynthOutput::writeGathered() {

@@ -166,14 +166,17 @@ int SynthThread::isCallbackRegistered() {
 // ---------------------------------------------------------------- engine start
 
 void SynthThread::indexCallbacksOff() {
-    EngineWrapper *engine = m_hCurrentEngine.load();
+    indexCallbacksOff(m_hCurrentEngine.load());
+}
+
+void SynthThread::indexCallbacksOff(EngineWrapper *engine) {
     if (engine == nullptr) return;
     if (m_callbackFlag & kCallbackUserIndex) {
         engine->registerUserIndexCallback(nullptr, this);
-        m_pConcatManager->registerCallback(4, nullptr, this);
+        m_callbacks.registerConcat(4, false);
     } else if (m_callbackFlag & kCallbackWord) {
         engine->registerWordCallback(nullptr, this);
-        m_pConcatManager->registerCallback(2, nullptr, this);
+        m_callbacks.registerConcat(2, false);
     }
 }
 
@@ -215,13 +218,7 @@ int SynthThread::initialize(LangIdentifier *language) {
         engine->registerEnhancedSPRCallback(SynthCallbacks::staticEnhancedSPRCallback, this);
     }
     // The start-up annotations report no characters or indices.
-    if (m_callbackFlag & kCallbackUserIndex) {
-        engine->registerUserIndexCallback(nullptr, this);
-        m_callbacks.registerConcat(4, false);
-    } else if (m_callbackFlag & kCallbackWord) {
-        engine->registerWordCallback(nullptr, this);
-        m_callbacks.registerConcat(2, false);
-    }
+    indexCallbacksOff(engine);
     m_callbacks.registerConcat(5, false);
 
     {
@@ -269,12 +266,10 @@ int SynthThread::engineInitialize(EngineWrapper *engine) {
     if (engine == nullptr) return 0;
     if (m_callbackFlag & kCallbackUserIndex) {
         engine->registerUserIndexCallback(SynthCallbacks::staticUserIndexCallback, this);
-        m_pConcatManager->registerCallback(
-            4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), this);
+        m_callbacks.registerConcat(4);
     } else if (m_callbackFlag & kCallbackWord) {
         engine->registerWordCallback(SynthCallbacks::staticWordCallback, this);
-        m_pConcatManager->registerCallback(
-            2, reinterpret_cast<void *>(SynthCallbacks::staticWordIndexCallback), this);
+        m_callbacks.registerConcat(2);
     }
     if (m_callbackFlag & kCallbackWordIndex) engine->registerWordIndexCallback(nullptr, this);
     engine->registerIndexCallback(SynthCallbacks::staticSynthIndexCallback, this);
@@ -726,13 +721,7 @@ void SynthCallbacks::phonemeCallback(int phoneme, uint32_t offset) {
 
 void SynthCallbacks::synthIndexCallback(int index) {
     // The marker follows exactly the samples before it.
-    m_thread.output().writeGathered();
-    if (m_thread.output().soundThread() != nullptr && !m_thread.output().soundError()) {
-        if (m_thread.output().soundThread()->insertIndex(index) != 0) return;
-        m_thread.output().postSoundError();
-    }
-    if (m_thread.output().hasSampleBuffer()) m_thread.output().sendRemainingSamplesToUser();
-    if (m_thread.output().hasPhonemeBuffer()) m_thread.output().sendRemainingPhonemesToUser();
+    if (m_thread.output().markerAfterSamples(index)) return;
     // In the stream of samples: heard with them, no wake-up of its own.
     postIndexToUser(index, m_thread.output().hasSampleBuffer());
 }

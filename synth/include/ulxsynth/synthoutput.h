@@ -58,6 +58,12 @@ public:
     void writeGathered();
     // One block to the sound thread and the sample buffer.
     void deliverBlock(int32_t *samples, int32_t count);
+    // A marker after the samples before it: true when the sound thread took
+    // it (it reports it once played or written); otherwise the sample and
+    // phoneme buffers first hand over what they hold.
+    bool markerAfterSamples(int index);
+    // What the sample and phoneme buffers hold, to the application.
+    void sendRemaining();
     void sendSamplesToUser(int count, const int32_t *samples);
     void sendRemainingSamplesToUser();
     void postStaged();

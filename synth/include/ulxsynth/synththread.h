@@ -151,6 +151,8 @@ private:
     void deleteManagers();
     // The current language (under the request lock).
     void languageIs(uint32_t packed);
+    // The engine's and the library's word or user-index callbacks off.
+    void indexCallbacksOff(EngineWrapper *engine);
 
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
