@@ -6,7 +6,8 @@
 //
 // BM_FirstSample: ulxAddText and ulxSynthesize to the first sample
 // callback (sample buffer).
-// BM_<Control><Output>: the speaking thread adds a long text, synthesizes
+// BM_<Control><Output>[Chinese]: the speaking thread adds a long English
+// (or Chinese) text, synthesizes
 // and waits (ulxSynchronize; for a pause of the buffer, polls with
 // ulxSpeaking, which delivers nothing while paused); once speech is under
 // way this thread stops, pauses or deletes. The latency runs from the call
@@ -50,6 +51,27 @@ std::string longText() {
     return text;
 }
 
+// The same for Chinese, as UCS-2 for an instance of code set 8.
+std::vector<UInt16> longChineseText() {
+    const char *const sentence =
+        u8"读屏软件在一个线程上朗读，每按一个键就从另一个线程打断它，"
+        u8"多半是在声音设备播放的时候。";
+    std::vector<UInt16> text;
+    for (int i = 0; i < 8; ++i) {
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(sentence); *p;) {
+            if (*p < 0x80) {
+                text.push_back(*p++);
+            } else {  // three-byte forms only
+                text.push_back(
+                    static_cast<UInt16>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F)));
+                p += 3;
+            }
+        }
+    }
+    text.push_back(0);
+    return text;
+}
+
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -90,12 +112,13 @@ struct Speaker {
     Samples samples;
     ULXHand h = NULL_ULX_HAND;
     bool sampleBuffer;
-    explicit Speaker(bool buffer) : sampleBuffer(buffer) { make(); }
+    bool chinese;
+    explicit Speaker(bool buffer, bool zh = false) : sampleBuffer(buffer), chinese(zh) { make(); }
     ~Speaker() {
         if (h) ulxDelete(h);
     }
     void make() {
-        h = ulxNew();
+        h = chinese ? ulxNewEx(0x60800) : ulxNew();
         ulxRegisterCallback(h, &Samples::callback, &samples);
         if (sampleBuffer)
             ulxSetOutputBuffer(h, static_cast<int>(samples.buffer.size()), samples.buffer.data());
@@ -160,9 +183,11 @@ void BM_FirstSample(benchmark::State &state) {
     report(state, latency, 0);
 }
 
-void control(benchmark::State &state, Control what, bool buffer) {
-    Speaker s(buffer);
-    const std::string text = longText();
+void control(benchmark::State &state, Control what, bool buffer, bool chinese = false) {
+    Speaker s(buffer, chinese);
+    const std::string english = longText();
+    const std::vector<UInt16> zh = longChineseText();
+    const void *text = chinese ? static_cast<const void *>(zh.data()) : english.c_str();
     std::vector<double> latency;
     double callWorst = 0;
     for (auto _ : state) {
@@ -170,8 +195,8 @@ void control(benchmark::State &state, Control what, bool buffer) {
             s.samples.first = 0;
             ULXHand h = s.h;
             const bool poll = buffer && what == PAUSE;
-            std::thread speaker([h, &text, poll] {
-                ulxAddText(h, text.c_str());
+            std::thread speaker([h, text, poll] {
+                ulxAddText(h, text);
                 ulxSynthesize(h);
                 if (poll) {
                     while (ulxSpeaking(h))
@@ -208,6 +233,9 @@ void control(benchmark::State &state, Control what, bool buffer) {
 void BM_StopDevice(benchmark::State &state) {
     control(state, STOP, false);
 }
+void BM_StopDeviceChinese(benchmark::State &state) {
+    control(state, STOP, false, true);
+}
 void BM_PauseDevice(benchmark::State &state) {
     control(state, PAUSE, false);
 }
@@ -226,6 +254,7 @@ void BM_DeleteBuffer(benchmark::State &state) {
 
 BENCHMARK(BM_FirstSample)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopDevice)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopDeviceChinese)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PauseDevice)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteDevice)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopBuffer)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -401,6 +401,22 @@ static int badSection(const char *section) {
     int line;
     if (!ini || !readIni(ini, &b, why, sizeof why)) return 0; /* the library read it */
     line = iniBadLine(b.data, b.size, section, why, sizeof why);
+    if (line == 0) {
+        /* Not an error, but not what a user who left them out expects. */
+        char value[64], key[8];
+        int k, voices = 0;
+        for (k = 1; k <= 8 && !voices; ++k) {
+            snprintf(key, sizeof key, "Voice%d", k);
+            voices = iniKeyLine(b.data, b.size, section, key, value, sizeof value) != 0;
+        }
+        if (!voices)
+            fprintf(stderr,
+                    "ulxspeak: warning: %s: section [%s] has no Voice1 to Voice8 lines: its "
+                    "voices are the library's built-in ones, not the standard voices (they speak "
+                    "more slowly)\n",
+                    ini,
+                    section);
+    }
     free(b.data);
     if (line == 0) return 0;
     fprintf(stderr, "ulxspeak: starting: %s: %s\n", ini, why);
@@ -637,33 +653,81 @@ static int plainGb18030(const Bytes *b, const char *source, const char *language
     return 1;
 }
 
-/* Whether annotated pinyin (code set 1) is free of tone marks: it takes
- * tone numbers, and a marked vowel would be read as English letters.
- * Says so and answers 0 at the first vowel with a tone mark. */
-static int pinyinWithToneNumbers(const Bytes *b, const char *source) {
-    /* a e i o u ü with the four marks, and ü, capitals too, in UTF-8 */
+/* Annotated pinyin (code set 1) is ASCII with tone numbers: ü (as the
+ * demo and many users write it) becomes v in place (lü4 is lv4); a vowel
+ * with a tone mark, precomposed or followed by a combining mark, and any
+ * other character outside ASCII (Chinese characters among them) would be
+ * read as letters or byte names: said with what reads it, and 0. */
+static int pinyinText(Bytes *b, const char *source) {
+    /* a e i o u ü with the four marks, capitals too, in UTF-8 */
     static const char *const kMarked[] = {
         "ā", "á", "ǎ", "à", "ē", "é", "ě", "è", "ī", "í", "ǐ", "ì", "ō", "ó", "ǒ", "ò", "ū", "ú",
-        "ǔ", "ù", "ǖ", "ǘ", "ǚ", "ǜ", "ü", "Ā", "Á", "Ǎ", "À", "Ē", "É", "Ě", "È", "Ī", "Í", "Ǐ",
-        "Ì", "Ō", "Ó", "Ǒ", "Ò", "Ū", "Ú", "Ǔ", "Ù", "Ǖ", "Ǘ", "Ǚ", "Ǜ", "Ü", "ń", "ň", "ǹ", "ḿ"};
-    size_t i, k;
-    for (i = 0; i < b->size; ++i) {
-        if ((unsigned char)b->data[i] < 0x80) continue;
-        for (k = 0; k < sizeof kMarked / sizeof kMarked[0]; ++k) {
-            size_t n = strlen(kMarked[k]);
-            if (i + n <= b->size && memcmp(b->data + i, kMarked[k], n) == 0) {
-                fprintf(stderr,
-                        "ulxspeak: %s: \"%s\" (at byte %lu): annotated pinyin takes tone "
-                        "numbers after the syllable, such as \"ni3 hao3.\" for \"n\xc7\x90 "
-                        "h\xc7\x8eo.\" (v for \xc3\xbc: lv4)\n",
-                        source,
-                        kMarked[k],
-                        (unsigned long)i);
-                return 0;
-            }
+        "ǔ", "ù", "ǖ", "ǘ", "ǚ", "ǜ", "Ā", "Á", "Ǎ", "À", "Ē", "É", "Ě", "È", "Ī", "Í", "Ǐ", "Ì",
+        "Ō", "Ó", "Ǒ", "Ò", "Ū", "Ú", "Ǔ", "Ù", "Ǖ", "Ǘ", "Ǚ", "Ǜ", "ń", "ň", "ǹ", "ḿ"};
+    size_t i, k, out = 0;
+    for (i = 0; i < b->size;) {
+        const unsigned char c = (unsigned char)b->data[i];
+        const unsigned char next = i + 1 < b->size ? (unsigned char)b->data[i + 1] : 0;
+        const char *marked = NULL;
+        if (c < 0x80) {
+            b->data[out++] = b->data[i++];
+            continue;
         }
+        if (c == 0xC3 && (next == 0xBC || next == 0x9C)) { /* ü, Ü */
+            b->data[out++] = next == 0xBC ? 'v' : 'V';
+            i += 2;
+            continue;
+        }
+        for (k = 0; k < sizeof kMarked / sizeof kMarked[0] && !marked; ++k) {
+            size_t n = strlen(kMarked[k]);
+            if (i + n <= b->size && memcmp(b->data + i, kMarked[k], n) == 0) marked = kMarked[k];
+        }
+        /* Combining grave, acute, macron, diaeresis and caron after a letter. */
+        if (!marked && c == 0xCC &&
+            (next == 0x80 || next == 0x81 || next == 0x84 || next == 0x88 || next == 0x8C))
+            marked = "a combining tone mark";
+        if (marked) {
+            fprintf(stderr,
+                    "ulxspeak: %s: \"%s\" (at byte %lu): annotated pinyin takes tone numbers "
+                    "after the syllable, such as \"ni3 hao3.\" for \"n\xc7\x90 h\xc7\x8eo.\" "
+                    "(lv4 or l\xc3\xbc"
+                    "4 for l\xc7\x9c)\n",
+                    source,
+                    marked,
+                    (unsigned long)i);
+        } else {
+            fprintf(stderr,
+                    "ulxspeak: %s: a character outside ASCII (at byte %lu): annotated pinyin "
+                    "is letters and tone numbers; Chinese characters are read with -l zh\n",
+                    source,
+                    (unsigned long)i);
+        }
+        return 0;
     }
+    b->size = out;
+    b->data[out] = 0;
     return 1;
+}
+
+/* Whether a Chinese text (not -l pinyin) holds pinyin with tone marks,
+ * which the engine reads as English letters: a warning with what reads
+ * it. */
+static void warnOfMarkedPinyin(const char *text, const char *source) {
+    static const char *const kMarked[] = {"ā", "á", "ǎ", "à", "ē", "é", "ě",        "è",       "ī",
+                                          "í", "ǐ", "ì", "ō", "ó", "ǒ", "ò",        "ū",       "ú",
+                                          "ǔ", "ù", "ǖ", "ǘ", "ǚ", "ǜ", "\xcc\x84", "\xcc\x8c"};
+    const char *first = NULL;
+    size_t k;
+    for (k = 0; k < sizeof kMarked / sizeof kMarked[0]; ++k) {
+        const char *at = strstr(text, kMarked[k]);
+        if (at && (!first || at < first)) first = at;
+    }
+    if (first)
+        fprintf(stderr,
+                "ulxspeak: warning: %s: pinyin with tone marks (at byte %lu) is read as "
+                "English letters: -l pinyin reads pinyin with tone numbers (ni3 hao3.)\n",
+                source,
+                (unsigned long)(first - text));
 }
 
 /* The text for an instance of the given code set: UTF-8 for the UCS-2
@@ -681,7 +745,7 @@ static char *readText(const Options *o, int codeSet, const char *languageName) {
         free(b.data);
         return NULL;
     }
-    if (codeSet == 1 && !pinyinWithToneNumbers(&b, source)) {
+    if (codeSet == 1 && !pinyinText(&b, source)) {
         free(b.data);
         return NULL;
     }
@@ -721,6 +785,7 @@ static char *readText(const Options *o, int codeSet, const char *languageName) {
                     "%lu, is cut short), read as U+FFFD\n",
                     source,
                     (unsigned long)check.cutAt);
+        warnOfMarkedPinyin(text, source);
     }
     if (check.nuls > 0)
         warnOf(source,

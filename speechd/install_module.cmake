@@ -20,9 +20,15 @@ foreach(dir "${ULX_SPEECHD_MODULES}" "${ULX_SPEECHD_CONF}")
 endforeach()
 if(blocked)
   list(JOIN blocked " and " blocked)
+  # Root's (the system's) speech server would load this install's libulx,
+  # in a folder of this user: never advised. The install that works puts
+  # the whole system in a prefix of root's.
   message(WARNING "sd_ulx not installed: ${blocked} cannot be written (the speech server "
-          "reads its modules there). Install as root for Speech Dispatcher to find it: "
-          "sudo cmake --install ${ULX_BUILD} --component speechd")
+          "reads its modules there). The system's speech server must not load libraries "
+          "from ${CMAKE_INSTALL_PREFIX}, a prefix of yours: to speak through it, configure "
+          "with -DCMAKE_INSTALL_PREFIX=/usr/local and install the whole system as root "
+          "(sudo cmake --install ${ULX_BUILD}); to keep this prefix, run a speech server of "
+          "your own with sd_ulx (speechd/README.md)")
   return()
 endif()
 # The server's folders hold one sd_ulx for all installs: the last install
@@ -83,7 +89,9 @@ endif()
 if(CMAKE_INSTALL_DO_STRIP)
   list(APPEND args --strip)
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" ${args} RESULT_VARIABLE rc)
+# The takeover is done and said: the component's own warning is not for it.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env ULX_SPEECHD_TAKEOVER=1 "${CMAKE_COMMAND}" ${args}
+                RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "installing sd_ulx failed (${rc})")
 endif()

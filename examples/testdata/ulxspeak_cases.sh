@@ -94,6 +94,15 @@ run -o x.mp3 你好
 expect "x.mp3" 2 "wav, au, snd, ral or rau"
 [ -e x.mp3 ] && bad "x.mp3 was written"
 
+# A section without voice lines speaks (the built-in voices), with a
+# warning that says so.
+grep -v '^Voice[1-8]=' "$ULXINI" >novoices.ini
+ULXINI="$work/novoices.ini" "$program" -o nv.wav 你好 >"$work/out" 2>"$work/err"
+rc=$?
+err="$(cat "$work/err")"
+expect "no voice lines" 0 "warning: $work/novoices.ini: section \[6.0\] has no Voice1 to Voice8 lines"
+[ "$(samples nv.wav)" -gt 0 ] || bad "no voice lines: no sound"
+
 # A module path that names a FIFO is refused at once (opening it would
 # wait for a writer for ever), on standard error: standard output is the
 # phonetic text's.
@@ -203,11 +212,24 @@ expect "language 9.0" 1 "9.0 is not configured.*configured: 6.0"
 run -x -l pinyin "ni3 hao3."
 expect "-l pinyin ni3 hao3." 0
 grep -q "ni3.*hao3" <<<"$out" || bad "-l pinyin ni3 hao3.: $out"
-for marked in "nǐ hǎo." "ni3 HǍO." "lǜ se4"; do
+# Decomposed marks (a vowel and a combining caron) too.
+for marked in "nǐ hǎo." "ni3 HǍO." "lǜ se4" $'ni\xcc\x8c ha\xcc\x8co.'; do
   run -x -l pinyin "$marked"
   expect "-l pinyin $marked" 1 "^ulxspeak: the text: .*annotated pinyin takes tone numbers after the syllable, such as \"ni3 hao3.\""
   [ -z "$out" ] || bad "-l pinyin $marked: something was read: $out"
 done
+# Chinese characters are refused with the option that reads them.
+run -x -l pinyin "你好"
+expect "-l pinyin 你好" 1 "Chinese characters are read with -l zh"
+[ -z "$out" ] || bad "-l pinyin 你好: something was read: $out"
+# ü is pinyin's own letter: lü4 reads as lv4 (the demo sends it so).
+run -l pinyin -o lu.wav "lü4 se4."
+expect "-l pinyin lü4" 0
+run -l pinyin -o lv.wav "lv4 se4."
+same lu.wav lv.wav || bad "-l pinyin: lü4 is not read as lv4"
+# Tone marks in a Chinese text are read as letters: said.
+run -o marks.wav "nǐ hǎo"
+expect "tone marks without -l pinyin" 0 "warning: the text: pinyin with tone marks (at byte 1) is read as English letters: -l pinyin"
 
 # Phonetic notation longer than the engine reads at once (a token of more
 # than 100 characters, read in pieces) is kept whole wherever the read

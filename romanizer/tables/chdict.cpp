@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <mutex>
+
 #include <vukdev/vukthread.h>
 
 #include "tables_data.h"
@@ -12,12 +14,11 @@ namespace {
 
 // Process-wide: the special-rule records and the table header, made by the
 // first CHDict and freed by the last, always under m_protectTBs.  The lock is
-// made on first use, so an instance held by another static object finds it
-// built and it outlives that object.
-Mutex &protectTBs() {
-    static Mutex m_protectTBs(0);
-    return m_protectTBs;
-}
+// built before any code runs (constant initialisation) and needs no
+// destructor: a lock with one would add an exit handler at every load of
+// the module, which the C library keeps after the module is unloaded (the
+// process grew with every first instance made after the last was deleted).
+std::mutex m_protectTBs;
 int m_TBCounter = 0;
 CHSpecDictStruct *m_spec[ChiSpecTableCount] = {};
 CHDictData m_data;
@@ -149,7 +150,7 @@ int PinYin::getToneFromPinyin(const char *syllable) {
 // --- set-up and tear-down -----------------------------------------------------
 
 CHDict::CHDict(RomInstParam *param, int) : m_param(param) {
-    protectTBs().wait(-1);
+    std::lock_guard<std::mutex> hold(m_protectTBs);
     if (m_TBCounter == 0) {
         for (int i = 0; i < ChiSpecTableCount; ++i) {
             const SpecSource &s = SpecTables[i];
@@ -175,25 +176,21 @@ CHDict::CHDict(RomInstParam *param, int) : m_param(param) {
         }
     }
     ++m_TBCounter;
-    protectTBs().release();
 }
 
 CHDict::~CHDict() {
-    protectTBs().wait(-1);
+    std::lock_guard<std::mutex> hold(m_protectTBs);
     if (--m_TBCounter == 0) {
         for (int i = 0; i < ChiSpecTableCount; ++i) {
             delete m_spec[i];
             m_spec[i] = nullptr;
         }
     }
-    protectTBs().release();
 }
 
 int CHDict::instanceCount() {
-    protectTBs().wait(-1);
-    int n = m_TBCounter;
-    protectTBs().release();
-    return n;
+    std::lock_guard<std::mutex> hold(m_protectTBs);
+    return m_TBCounter;
 }
 
 const CHSpecDictStruct *CHDict::spec(ChiSpecTable table) const {

@@ -4,6 +4,19 @@
 # and the installed ulx.conf names this build. Given BUILD, DEST, MODULES,
 # CONF and PREFIX.
 file(REMOVE_RECURSE "${DEST}")
+# The component alone over another build's files: said, with the command
+# that installs one build whole; the whole install below says nothing of
+# the kind.
+set(earlier "${DEST}/earlier-build")
+file(MAKE_DIRECTORY "${DEST}${CONF}")
+file(WRITE "${DEST}${CONF}/ulx.conf" "# Installed by the build in ${earlier}\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DEST}
+                ${CMAKE_COMMAND} --install ${BUILD} --component speechd
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err MATCHES "replaced by this.*cmake --install ${BUILD}")
+  message(FATAL_ERROR "the component over another build's (${rc}): ${out}${err}")
+endif()
+file(REMOVE_RECURSE "${DEST}")
 set(earlier "${DEST}/earlier-build")
 set(module "${DEST}${MODULES}/sd_ulx")
 set(conf "${DEST}${CONF}/ulx.conf")
@@ -39,5 +52,8 @@ if(NOT head STREQUAL "7f454c46")
 endif()
 if(NOT out MATCHES "now belong to this install")
   message(FATAL_ERROR "the install did not say it took them over: ${out}")
+endif()
+if(err MATCHES "replaced by this build's alone")
+  message(FATAL_ERROR "the whole install warned as the component alone: ${err}")
 endif()
 file(REMOVE_RECURSE "${DEST}")

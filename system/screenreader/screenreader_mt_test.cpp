@@ -9,7 +9,9 @@
 // ULX_STRESS_SECONDS sets the time of the stress (default 3),
 // ULX_STRESS_INSTANCES its instances (default 8), ULX_STRESS_CONTROLS the
 // controls it takes (letters: s stop, p pause and resume, r reset, d
-// delete, n nothing; default "ssprrd"), ULX_ONE_DEVICE_ROUNDS the rounds of
+// delete, n nothing; default "ssprrd"), ULX_STRESS_CONTROLLERS 2 a second
+// controlling thread that pauses and resumes meanwhile, ULX_STRESS_SEED the
+// seed (default 300), ULX_ONE_DEVICE_ROUNDS the rounds of
 // the instances that share one device (default 2).
 #include <stdio.h>
 #include <stdlib.h>
@@ -593,6 +595,7 @@ TEST_F(ScreenReader, SpeakersAndControllersOnMoreInstancesThanDevices) {
     ASSERT_EQ(std::string::npos, controls.find_first_not_of("sprdn")) << controls;
     const unsigned seed = static_cast<unsigned>(envNumber("ULX_STRESS_SEED", 300));
     const unsigned controllers = static_cast<unsigned>(envNumber("ULX_STRESS_CONTROLLERS", 1));
+    const std::string pausing = "pn";
     std::vector<std::unique_ptr<Slot>> slots;
     for (int i = 0; i < instances; ++i) {
         slots.emplace_back(new Slot(i % 2 == 0, seed + static_cast<unsigned>(i)));
@@ -602,9 +605,13 @@ TEST_F(ScreenReader, SpeakersAndControllersOnMoreInstancesThanDevices) {
     std::vector<std::thread> threads;
     for (auto &slot : slots) {
         threads.emplace_back([&done, p = slot.get()] { p->speakingThread(done); });
+        // A second controller pauses and resumes only, beside the first's
+        // stops, resets and deletes (it never holds a handle the first
+        // deletes under it).
         for (unsigned k = 0; k < controllers; ++k)
-            threads.emplace_back(
-                [&done, &controls, k, p = slot.get()] { p->controlThread(done, controls, k); });
+            threads.emplace_back([&done, &controls, &pausing, k, p = slot.get()] {
+                p->controlThread(done, k == 0 ? controls : pausing, k);
+            });
     }
     // A synthesis that outlasts its bound is named as it happens (the
     // process can then be looked at while it hangs).
