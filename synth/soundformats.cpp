@@ -48,6 +48,26 @@ constexpr Fmt fileFormat(const char *name, int32_t rate, int32_t width,
             defaultPoll};
 }
 
+// The state a format keeps of an open file, taken over by the file: 0 when
+// out of memory (the file's old state kept).
+template <class State>
+int adoptState(SoundFile *file, const State &st, SoundFormatStruct *format) {
+    State *state = new (std::nothrow) State(st);
+    if (state == nullptr) return 0;
+    delete static_cast<State *>(file->formatState);
+    file->formatState = state;
+    file->format = format;
+    return 1;
+}
+
+// A format's end of a file: its state goes.
+template <class State>
+int endState(SoundFile *file) {
+    delete static_cast<State *>(file->formatState);
+    file->formatState = nullptr;
+    return 1;
+}
+
 // The same format under another name and width.
 constexpr SoundFormatStruct renamed(SoundFormatStruct format, const char *name, int32_t width) {
     format.name = name;
@@ -65,17 +85,35 @@ int getBytes(FILE *stream, unsigned char *b, size_t n) {
 
 }  // namespace
 
+namespace {
+// The sizeof(T) bytes of a value, least significant first (little) or last.
+template <class T>
+int putValue(FILE *stream, T value, bool little) {
+    unsigned char b[sizeof(T)];
+    const uint32_t v = (uint32_t)value;
+    for (size_t i = 0; i < sizeof b; ++i)
+        b[little ? i : sizeof b - 1 - i] = (unsigned char)(v >> (8 * i));
+    return putBytes(stream, b, sizeof b);
+}
+
+template <class T>
+int getValue(FILE *stream, T *value, bool little) {
+    unsigned char b[sizeof(T)];
+    if (!getBytes(stream, b, sizeof b)) return 0;
+    uint32_t v = 0;
+    for (size_t i = 0; i < sizeof b; ++i)
+        v |= (uint32_t)b[little ? i : sizeof b - 1 - i] << (8 * i);
+    *value = (T)v;
+    return 1;
+}
+}  // namespace
+
 int writeLittleEnd16(FILE *stream, int value) {
-    unsigned char b[2] = {(unsigned char)value, (unsigned char)(value >> 8)};
-    return putBytes(stream, b, 2);
+    return putValue(stream, (uint16_t)value, true);
 }
 
 int writeLittleEnd32(FILE *stream, uint32_t value) {
-    unsigned char b[4] = {(unsigned char)value,
-                          (unsigned char)(value >> 8),
-                          (unsigned char)(value >> 16),
-                          (unsigned char)(value >> 24)};
-    return putBytes(stream, b, 4);
+    return putValue(stream, value, true);
 }
 
 int writeLittleEndFloat32(FILE *stream, float value) {
@@ -85,32 +123,19 @@ int writeLittleEndFloat32(FILE *stream, float value) {
 }
 
 int readLittleEnd16U(FILE *stream, uint16_t *value) {
-    unsigned char b[2];
-    if (!getBytes(stream, b, 2)) return 0;
-    *value = (uint16_t)(b[0] | (b[1] << 8));
-    return 1;
+    return getValue(stream, value, true);
 }
 
 int readLittleEnd16(FILE *stream, int16_t *value) {
-    uint16_t u;
-    if (!readLittleEnd16U(stream, &u)) return 0;
-    *value = (int16_t)u;
-    return 1;
+    return getValue(stream, value, true);
 }
 
 int readLittleEnd32U(FILE *stream, uint32_t *value) {
-    unsigned char b[4];
-    if (!getBytes(stream, b, 4)) return 0;
-    *value =
-        (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
-    return 1;
+    return getValue(stream, value, true);
 }
 
 int readLittleEnd32(FILE *stream, int32_t *value) {
-    uint32_t u;
-    if (!readLittleEnd32U(stream, &u)) return 0;
-    *value = (int32_t)u;
-    return 1;
+    return getValue(stream, value, true);
 }
 
 int readLittleEndFloat32(FILE *stream, float *value) {
@@ -121,30 +146,19 @@ int readLittleEndFloat32(FILE *stream, float *value) {
 }
 
 int writeBigEnd16(FILE *stream, int value) {
-    unsigned char b[2] = {(unsigned char)(value >> 8), (unsigned char)value};
-    return putBytes(stream, b, 2);
+    return putValue(stream, (uint16_t)value, false);
 }
 
 int readBigEnd16(FILE *stream, int16_t *value) {
-    unsigned char b[2];
-    if (!getBytes(stream, b, 2)) return 0;
-    *value = (int16_t)((b[0] << 8) | b[1]);
-    return 1;
+    return getValue(stream, value, false);
 }
 
 int writeBigEnd32(FILE *stream, uint32_t value) {
-    unsigned char b[4] = {(unsigned char)(value >> 24),
-                          (unsigned char)(value >> 16),
-                          (unsigned char)(value >> 8),
-                          (unsigned char)value};
-    return putBytes(stream, b, 4);
+    return putValue(stream, value, false);
 }
 
 int readBigEnd32U(FILE *stream, uint32_t *value) {
-    unsigned char b[4];
-    if (!getBytes(stream, b, 4)) return 0;
-    *value = ((uint32_t)b[0] << 24) | ((uint32_t)b[1] << 16) | ((uint32_t)b[2] << 8) | b[3];
-    return 1;
+    return getValue(stream, value, false);
 }
 
 long getFileLength(FILE *stream) {
@@ -400,18 +414,7 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
         st.dataOffset = dataOffset;
         st.formatTag = tag;
     }
-    WaveState *state = new (std::nothrow) WaveState(st);
-    if (state == nullptr) return 0;
-    delete waveState(file);
-    file->formatState = state;
-    file->format = format;
-    return 1;
-}
-
-int waveEndFile(SoundFile *file) {
-    delete waveState(file);
-    file->formatState = nullptr;
-    return 1;
+    return adoptState(file, st, format);
 }
 
 void waveSampleFormat(SoundFile *file, SampleFormatStruct *range) {
@@ -549,9 +552,9 @@ int waveFlush(SoundFile *file) {
 
 }  // namespace
 
-SoundFormatStruct waveSoundFormat =
-    fileFormat("wav", 11025, 16, waveCheckFormat, waveCheckFile, waveEndFile, waveSampleFormat,
-               waveAddSamples, waveGetSamples, waveFlush, waveSetPosition, waveGetDuration);
+SoundFormatStruct waveSoundFormat = fileFormat(
+    "wav", 11025, 16, waveCheckFormat, waveCheckFile, endState<WaveState>, waveSampleFormat,
+    waveAddSamples, waveGetSamples, waveFlush, waveSetPosition, waveGetDuration);
 
 // ---- au / snd ------------------------------------------------------------------
 
@@ -638,18 +641,7 @@ int sunCheckFile(SoundFormatStruct *format, SoundFile *file) {
         st.sunEncoding = encoding;
     }
     st.range = sunRange(st.sunEncoding);
-    SunState *state = new (std::nothrow) SunState(st);
-    if (state == nullptr) return 0;
-    delete sunState(file);
-    file->formatState = state;
-    file->format = chosen;
-    return 1;
-}
-
-int sunEndFile(SoundFile *file) {
-    delete sunState(file);
-    file->formatState = nullptr;
-    return 1;
+    return adoptState(file, st, chosen);
 }
 
 void sunSampleFormat(SoundFile *file, SampleFormatStruct *range) {
@@ -751,7 +743,7 @@ int sunFlush(SoundFile *file) {
 }
 
 constexpr SoundFormatStruct kSunFile =
-    fileFormat("au", 8000, 8, sunCheckFormat, sunCheckFile, sunEndFile, sunSampleFormat,
+    fileFormat("au", 8000, 8, sunCheckFormat, sunCheckFile, endState<SunState>, sunSampleFormat,
                sunAddSamples, sunGetSamples, sunFlush, sunSetPosition);
 }  // namespace
 
@@ -797,18 +789,8 @@ int rawCheckFile(SoundFormatStruct *format, SoundFile *file) {
         if (file->rate == 0) file->rate = format->defaultRate;
     }
     rewind(file->stream);
-    RawState *state = new (std::nothrow) RawState(st);
-    if (state == nullptr) return 0;
-    delete rawState(file);
-    file->formatState = state;
-    file->format = format;
+    if (!adoptState(file, st, format)) return 0;
     file->width = 8;
-    return 1;
-}
-
-int rawEndFile(SoundFile *file) {
-    delete rawState(file);
-    file->formatState = nullptr;
     return 1;
 }
 
@@ -865,7 +847,7 @@ int rawFlush(SoundFile *file) {
 }
 
 constexpr SoundFormatStruct kRawFile =
-    fileFormat("ral", 8000, 8, rawCheckFormat, rawCheckFile, rawEndFile, rawSampleFormat,
+    fileFormat("ral", 8000, 8, rawCheckFormat, rawCheckFile, endState<RawState>, rawSampleFormat,
                rawAddSamples, rawGetSamples, rawFlush, rawSetPosition);
 }  // namespace
 

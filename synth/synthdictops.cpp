@@ -366,8 +366,9 @@ namespace {
 // The romanizer's volume 3: -3 when the dictionary has none, else the call
 // of the romanizer's dictionary with the rest of the arguments, 0 or
 // failed when it answers otherwise.
-template <class Call, class... Args>
-int32_t romanizerVolume(DictData *d, int32_t volume, int32_t failed, Call call, Args... args) {
+template <int32_t failed, class Call, class... Args>
+int32_t romanizerVolume(const HeldDict &held, int32_t volume, Call call, Args... args) {
+    DictData *d = held.d;
     if (d == nullptr || volume != 3 || d->getRomanizer() == nullptr) return -3;
     return (d->getRomanizer()->*call)(d->getDictRomHandle(), volume, args...) == 0 ? 0 : failed;
 }
@@ -379,16 +380,9 @@ int32_t SynthDictionaries::updateDictExt(void *dict, int32_t volume, void *key, 
                                          ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
     if (key == nullptr) return -3;
-    return romanizerVolume(held.d,
-                           volume,
-                           -15,
-                           &RomInstance::updateDictExt,
-                           key,
-                           keyLength,
-                           translation,
-                           translationLength,
-                           partOfSpeech,
-                           language);
+    auto call = &RomInstance::updateDictExt;
+    return romanizerVolume<-15>(
+        held, volume, call, key, keyLength, translation, translationLength, partOfSpeech, language);
 }
 
 int32_t SynthDictionaries::lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
@@ -397,16 +391,9 @@ int32_t SynthDictionaries::lookupDictExt(void *dict, int32_t volume, void *key, 
                                          ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
     if (key == nullptr) return -3;
-    return romanizerVolume(held.d,
-                           volume,
-                           5,
-                           &RomInstance::lookupDictExt,
-                           key,
-                           keyLength,
-                           translation,
-                           translationLength,
-                           partOfSpeech,
-                           language);
+    auto call = &RomInstance::lookupDictExt;
+    return romanizerVolume<5>(
+        held, volume, call, key, keyLength, translation, translationLength, partOfSpeech, language);
 }
 
 int32_t SynthDictionaries::findFirstDictEntryExt(void *dict, int32_t volume, void **key,
@@ -415,16 +402,9 @@ int32_t SynthDictionaries::findFirstDictEntryExt(void *dict, int32_t volume, voi
                                                  ULXPartOfSpeech *partOfSpeech,
                                                  ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
-    return romanizerVolume(held.d,
-                           volume,
-                           5,
-                           &RomInstance::findFirstDictEntryExt,
-                           key,
-                           keyLength,
-                           translation,
-                           translationLength,
-                           partOfSpeech,
-                           language);
+    auto call = &RomInstance::findFirstDictEntryExt;
+    return romanizerVolume<5>(
+        held, volume, call, key, keyLength, translation, translationLength, partOfSpeech, language);
 }
 
 int32_t SynthDictionaries::findNextDictEntryExt(void *dict, int32_t volume, void **key,
@@ -433,14 +413,7 @@ int32_t SynthDictionaries::findNextDictEntryExt(void *dict, int32_t volume, void
                                                 ULXPartOfSpeech *partOfSpeech,
                                                 ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
-    return romanizerVolume(held.d,
-                           volume,
-                           5,
-                           &RomInstance::findNextDictEntryExt,
-                           key,
-                           keyLength,
-                           translation,
-                           translationLength,
-                           partOfSpeech,
-                           language);
+    auto call = &RomInstance::findNextDictEntryExt;
+    return romanizerVolume<5>(
+        held, volume, call, key, keyLength, translation, translationLength, partOfSpeech, language);
 }
