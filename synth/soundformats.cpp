@@ -68,6 +68,15 @@ int endState(SoundFile *file) {
     return 1;
 }
 
+// Sample p (0 to count) of a file whose samples of bytes each start at
+// dataOffset, where the next read or write goes: the position.
+uint32_t seekSample(SoundFile *file, int32_t p, uint32_t count, uint32_t dataOffset, int bytes) {
+    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
+    if (pos > count) pos = count;
+    fseek(file->stream, (long)dataOffset + (long)pos * bytes, SEEK_SET);
+    return pos;
+}
+
 // The same format under another name and width.
 constexpr SoundFormatStruct renamed(SoundFormatStruct format, const char *name, int32_t width) {
     format.name = name;
@@ -488,11 +497,8 @@ int waveGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *ou
 int32_t waveSetPosition(SoundFile *file, int32_t p) {
     WaveState *st = waveState(file);
     if (st == nullptr) return 0;
-    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
-    if (pos > st->total) pos = st->total;
-    fseek(file->stream, (long)st->dataOffset + (long)pos * (st->bits / 8), SEEK_SET);
-    st->position = pos;
-    return (int32_t)pos;
+    st->position = seekSample(file, p, st->total, st->dataOffset, st->bits / 8);
+    return (int32_t)st->position;
 }
 
 int32_t waveGetDuration(SoundFile *file) {
@@ -715,11 +721,8 @@ int sunGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *out
 int32_t sunSetPosition(SoundFile *file, int32_t p) {
     SunState *st = sunState(file);
     if (st == nullptr) return 0;
-    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
-    if (pos > st->samples) pos = st->samples;
-    fseek(file->stream, (long)st->dataOffset + (long)pos * sunBytes(st->sunEncoding), SEEK_SET);
-    st->position = pos;
-    return (int32_t)pos;
+    st->position = seekSample(file, p, st->samples, st->dataOffset, sunBytes(st->sunEncoding));
+    return (int32_t)st->position;
 }
 
 int sunFlush(SoundFile *file) {
@@ -832,11 +835,8 @@ int rawGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *out
 int32_t rawSetPosition(SoundFile *file, int32_t p) {
     RawState *st = rawState(file);
     if (st == nullptr) return 0;
-    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
-    if (pos > st->total) pos = st->total;
-    fseek(file->stream, (long)pos, SEEK_SET);
-    st->position = pos;
-    return (int32_t)pos;
+    st->position = seekSample(file, p, st->total, 0, 1);
+    return (int32_t)st->position;
 }
 
 int rawFlush(SoundFile *file) {
