@@ -503,55 +503,48 @@ void SynthParameters::changeFilterRun(uint32_t filter, uint32_t on, int32_t,
     m_thread.requests().releaseUnits(1);
 }
 
-void SynthParameters::changeVolumeRun(int32_t value, int32_t) {
+// A parameter of the concatenative library, once the engine has spoken
+// what came before.
+template <class Value>
+void SynthParameters::libraryParamRun(int param, Value value) {
     m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(12, value / 100.0);
+    m_thread.getConcatMngr()->setZembrelParam(param, value);
     m_thread.requests().releaseUnits(1);
+}
+
+void SynthParameters::changeVolumeRun(int32_t value, int32_t) {
+    libraryParamRun(12, value / 100.0);
 }
 
 void SynthParameters::changeSpeedRun(int32_t value, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(15, static_cast<double>(value));
-    m_thread.requests().releaseUnits(1);
+    libraryParamRun(15, static_cast<double>(value));
 }
 
 void SynthParameters::changePitchRun(int32_t value, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(16, static_cast<double>(value));
-    m_thread.requests().releaseUnits(1);
+    libraryParamRun(16, static_cast<double>(value));
 }
 
 void SynthParameters::changeFluctuationRun(int32_t value, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(20, static_cast<double>(value));
-    m_thread.requests().releaseUnits(1);
+    libraryParamRun(20, static_cast<double>(value));
 }
 
 void SynthParameters::changeSpeedStringRun(intptr_t text, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(21, reinterpret_cast<const char *>(text));
+    libraryParamRun(21, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changePitchStringRun(intptr_t text, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(22, reinterpret_cast<const char *>(text));
+    libraryParamRun(22, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeFluctuationStringRun(intptr_t text, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(23, reinterpret_cast<const char *>(text));
+    libraryParamRun(23, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeEmphasisRun(int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(19, 0.0);
-    m_thread.requests().releaseUnits(1);
+    libraryParamRun(19, 0.0);
 }
 
 void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {

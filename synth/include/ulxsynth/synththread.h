@@ -118,10 +118,6 @@ public:
 
     static void staticSynthCallback(int count, int32_t *samples, void *self);
 
-    // ---- module operations (synthdictops.cpp, synthcallbackops.cpp) ----
-    // Engine and library callbacks (synthesis thread).
-    // ---- end of module operations ----
-
     // The process-wide tables (for watchers; null while no instance lives).
     static SoundManager *getSoundManager();
     static Phonemes *getPhonemes();
