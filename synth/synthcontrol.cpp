@@ -65,8 +65,7 @@ void SynthControl::shutDownSound() {
             h = m_thread.indices().newIndex(INDEX_END_OF_SYNTHESIS, 0);
         }
         if (h == 0) {
-            if (m_thread.isCallbackRegistered())
-                m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
+            m_thread.tellApplication(ULXMSG_NO_RESOURCES, 0);
         } else if (!oneMessage &&
                    (m_thread.output().soundError() ||
                     m_thread.output().soundThread()->insertIndex(static_cast<int32_t>(h)) == 0)) {

@@ -303,7 +303,7 @@ int32_t SynthOutput::startUpSound(int *opened) {
 
 void SynthOutput::postSoundError() {
     SynthRequests::Lock lock(m_thread.requests());
-    if (m_thread.isCallbackRegistered()) m_thread.appQueue()->postUser(ULXMSG_SOUND_ERROR, 0);
+    m_thread.tellApplication(ULXMSG_SOUND_ERROR, 0);
     if (m_pSoundThread != nullptr) m_pSoundThread->close();
     m_soundError = 1;
 }

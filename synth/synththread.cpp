@@ -154,13 +154,17 @@ int32_t SynthThread::getCharsInEngine() {
 
 bool SynthThread::concatenativeSpeech(bool on) {
     if ((m_concatSynthesis != 0) == on) return false;
-    if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, on ? 1 : 0);
+    tellApplication(ULXMSG_CONCATENATIVE, on ? 1 : 0);
     m_concatSynthesis = on ? 1 : 0;
     return true;
 }
 
 int SynthThread::isCallbackRegistered() {
     return m_pAppQueue != nullptr && m_pAppQueue->callbackRegistered();
+}
+
+void SynthThread::tellApplication(int32_t code, intptr_t value) {
+    if (isCallbackRegistered()) m_pAppQueue->postUser(code, value);
 }
 
 // ---------------------------------------------------------------- engine start
@@ -401,7 +405,7 @@ void SynthThread::addTextToEngine(const char *text, int length) {
     if (length <= 0) return;
     char *copy = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
     if (copy == nullptr) {
-        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        tellApplication(ULXMSG_NO_RESOURCES, 0);
         return;
     }
     memcpy(copy, text, static_cast<size_t>(length));
@@ -646,14 +650,18 @@ void SynthCallbacks::charsProcessed(int count) {
     const int32_t n = m_thread.indices().takeCharsInEngine(count, &left);
     ULX_LOG_DEBUG(kComponent, "m_thread.m_uiNumCharsProcessed = %d", n);
     ULX_LOG_DEBUG(kComponent, "m_thread.m_uiCharsInEngine = %d", left);
-    EngineWrapper *engine = m_thread.getCurrentEngine();
-    m_thread.indices().charsConsumed(n, [this, engine](uint32_t h) {
+    m_thread.indices().charsConsumed(n, [this](uint32_t h) {
         ULX_LOG_DEBUG(kComponent, "Index due = %u.", h);
-        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            m_thread.postEngineError();
-            m_thread.indices().discard(h);
-        }
+        indexToEngine(h);
     });
+}
+
+void SynthCallbacks::indexToEngine(uint32_t handle) {
+    EngineWrapper *engine = m_thread.getCurrentEngine();
+    if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(handle)) != 0) {
+        m_thread.postEngineError();
+        m_thread.indices().discard(handle);
+    }
 }
 
 void SynthCallbacks::wordCallback(int count) {
@@ -674,12 +682,7 @@ void SynthCallbacks::removeCharsFromEngine(int count) {
 void SynthCallbacks::wordIndexCallback(int value) {
     if (value == 0) return;
     uint32_t h = m_thread.indices().newIndex(INDEX_WORD, value);
-    if (h == 0) return;
-    EngineWrapper *engine = m_thread.getCurrentEngine();
-    if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-        m_thread.postEngineError();
-        m_thread.indices().discard(h);
-    }
+    if (h != 0) indexToEngine(h);
 }
 
 void SynthCallbacks::userIndexCallback() {
@@ -690,18 +693,14 @@ void SynthCallbacks::userIndexCallback() {
     if (h == 0) {
         IndexRouter::freeValue(kind, value);
     } else {
-        EngineWrapper *engine = m_thread.getCurrentEngine();
-        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            m_thread.postEngineError();
-            m_thread.indices().discard(h);
-        }
+        indexToEngine(h);
     }
 }
 
 void SynthCallbacks::phonemeCallback(int phoneme, uint32_t offset) {
     uint32_t h = m_thread.indices().newIndex(INDEX_PHONEME, phoneme);
     if (h == 0) {
-        if (m_thread.isCallbackRegistered()) m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
+        m_thread.tellApplication(ULXMSG_NO_RESOURCES, 0);
         return;
     }
     EngineWrapper *engine = m_thread.getCurrentEngine();

@@ -23,6 +23,10 @@ public:
 
     void wordCallback(int count);
     void removeCharsFromEngine(int count);
+    // A marker into the engine's output, where it follows the samples of
+    // the text before it; refused, it is an engine error and the marker
+    // goes.
+    void indexToEngine(uint32_t handle);
     void wordIndexCallback(int value);
     void userIndexCallback();
     void synthIndexCallback(int index);

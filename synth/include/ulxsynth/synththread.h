@@ -138,6 +138,9 @@ public:
     void indexCallbacksOn();
     int sendEngineAnnotation(const char *text);
     int isCallbackRegistered();
+    // A user message to the application, when it listens (posted and not
+    // waited for).
+    void tellApplication(int32_t code, intptr_t value);
 
 private:
     SynthThread(const SynthThread &) = delete;
