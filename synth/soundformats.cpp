@@ -16,38 +16,6 @@
 
 namespace {
 
-// A file format from its own operations (reading, writing, position and,
-// where it has one, duration): a file has none of the device's, which keep
-// their defaults.
-using Fmt = SoundFormatStruct;
-constexpr Fmt fileFormat(const char *name, int32_t rate, int32_t width,
-                         decltype(Fmt::checkFormat) checkFormat, decltype(Fmt::checkFile) checkFile,
-                         decltype(Fmt::endFile) endFile, decltype(Fmt::sampleFormat) sampleFormat,
-                         decltype(Fmt::addSamples) addSamples, decltype(Fmt::getSamples) getSamples,
-                         decltype(Fmt::flush) flush, decltype(Fmt::setPosition) setPosition,
-                         decltype(Fmt::getDuration) getDuration = defaultGetDuration) {
-    return {name,
-            1,
-            rate,
-            width,
-            checkFormat,
-            checkFile,
-            endFile,
-            sampleFormat,
-            addSamples,
-            getSamples,
-            flush,
-            setPosition,
-            defaultSetDuration,
-            getDuration,
-            defaultHold,
-            defaultReset,
-            defaultSamplesUncommitted,
-            defaultSetIndexCallback,
-            defaultInsertIndex,
-            defaultPoll};
-}
-
 // The state a format keeps of an open file, taken over by the file: 0 when
 // out of memory (the file's old state kept).
 template <class State>
