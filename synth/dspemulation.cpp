@@ -162,6 +162,18 @@ Device *deviceOf(int fd) {
     return &g_dev[i];
 }
 
+// The open device of a descriptor, brought up to the clock; null with
+// EBADF for any other descriptor.
+Device *openedLocked(int fd) {
+    Device *d = deviceOf(fd);
+    if (d == nullptr) {
+        errno = EBADF;
+        return nullptr;
+    }
+    updateLocked(*d);
+    return d;
+}
+
 bool parseNumber(const std::string &text, long long *out) {
     if (text.empty()) return false;
     char *end = nullptr;
@@ -326,12 +338,8 @@ int emuOpen(const char *path, int) {
 
 int emuClose(int fd) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    Device *d = deviceOf(fd);
-    if (d == nullptr) {
-        errno = EBADF;
-        return -1;
-    }
-    updateLocked(*d);
+    Device *d = openedLocked(fd);
+    if (d == nullptr) return -1;
     // Closing lets the device play out what it still holds.
     if (!stalled(*d)) consume(*d, d->queue.size());
     d->queue.clear();
@@ -341,12 +349,8 @@ int emuClose(int fd) {
 
 ssize_t emuWrite(int fd, const void *data, size_t length) {
     std::unique_lock<std::mutex> lock(g_mutex);
-    Device *d = deviceOf(fd);
-    if (d == nullptr) {
-        errno = EBADF;
-        return -1;
-    }
-    updateLocked(*d);
+    Device *d = openedLocked(fd);
+    if (d == nullptr) return -1;
     d->writeCalls++;
     if (g_sw.failWrite) {
         errno = EIO;
@@ -389,12 +393,8 @@ ssize_t emuWrite(int fd, const void *data, size_t length) {
 
 int emuIoctl(int fd, unsigned long request, void *arg) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    Device *d = deviceOf(fd);
-    if (d == nullptr) {
-        errno = EBADF;
-        return -1;
-    }
-    updateLocked(*d);
+    Device *d = openedLocked(fd);
+    if (d == nullptr) return -1;
     int *value = static_cast<int *>(arg);
     if (request != DSP_RESET && arg == nullptr) {
         errno = EFAULT;

@@ -52,6 +52,17 @@ bool IndexRouter::waitForChars(uint32_t handle, int32_t inEngine) {
     return queued;
 }
 
+int32_t IndexRouter::takeCharsInEngine(int count, int32_t *remaining) {
+    int32_t left = m_charsInEngine.load();
+    int32_t n;
+    do {
+        n = count < 0 ? 0 : count;
+        if (n > left) n = left;
+    } while (!m_charsInEngine.compare_exchange_weak(left, left - n));
+    *remaining = left - n;
+    return n;
+}
+
 void IndexRouter::dropPending() {
     m_waiting.reset();
     dropUser();

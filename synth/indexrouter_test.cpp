@@ -88,3 +88,25 @@ TEST(IndexRouter, DiscardAndReclaimFreeTheStrings) {
     r.reclaimAll();
     EXPECT_FALSE(r.takeIndex(u, &rec));
 }
+
+// The engine reports more characters than it was given (its own
+// annotations), or a negative count: the count never goes below zero and
+// what was taken is what it held.
+TEST(IndexRouter, CharactersInTheEngineAreTakenOnlyAsFarAsTheyGo) {
+    IndexRouter r;
+    r.charsToEngine(5);
+    struct Case {
+        int take;
+        int32_t taken, left;
+    };
+    const Case cases[] = {{2, 2, 3}, {-4, 0, 3}, {0, 0, 3}, {7, 3, 0}, {1, 0, 0}};
+    for (const Case &c : cases) {
+        int32_t left = -1;
+        EXPECT_EQ(r.takeCharsInEngine(c.take, &left), c.taken) << c.take;
+        EXPECT_EQ(left, c.left) << c.take;
+        EXPECT_EQ(r.charsInEngine(), c.left) << c.take;
+    }
+    r.charsToEngine(4);
+    r.clearCharsInEngine();
+    EXPECT_EQ(r.charsInEngine(), 0);
+}

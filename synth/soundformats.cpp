@@ -16,6 +16,42 @@
 
 namespace {
 
+// The state a format keeps of an open file, taken over by the file: 0 when
+// out of memory (the file's old state kept).
+template <class State>
+int adoptState(SoundFile *file, const State &st, SoundFormatStruct *format) {
+    State *state = new (std::nothrow) State(st);
+    if (state == nullptr) return 0;
+    delete static_cast<State *>(file->formatState);
+    file->formatState = state;
+    file->format = format;
+    return 1;
+}
+
+// A format's end of a file: its state goes.
+template <class State>
+int endState(SoundFile *file) {
+    delete static_cast<State *>(file->formatState);
+    file->formatState = nullptr;
+    return 1;
+}
+
+// Sample p (0 to count) of a file whose samples of bytes each start at
+// dataOffset, where the next read or write goes: the position.
+uint32_t seekSample(SoundFile *file, int32_t p, uint32_t count, uint32_t dataOffset, int bytes) {
+    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
+    if (pos > count) pos = count;
+    fseek(file->stream, (long)dataOffset + (long)pos * bytes, SEEK_SET);
+    return pos;
+}
+
+// The same format under another name and width.
+constexpr SoundFormatStruct renamed(SoundFormatStruct format, const char *name, int32_t width) {
+    format.name = name;
+    format.defaultWidth = width;
+    return format;
+}
+
 int putBytes(FILE *stream, const unsigned char *b, size_t n) {
     return stream != nullptr && fwrite(b, 1, n, stream) == n;
 }
@@ -26,17 +62,35 @@ int getBytes(FILE *stream, unsigned char *b, size_t n) {
 
 }  // namespace
 
+namespace {
+// The sizeof(T) bytes of a value, least significant first (little) or last.
+template <class T>
+int putValue(FILE *stream, T value, bool little) {
+    unsigned char b[sizeof(T)];
+    const uint32_t v = (uint32_t)value;
+    for (size_t i = 0; i < sizeof b; ++i)
+        b[little ? i : sizeof b - 1 - i] = (unsigned char)(v >> (8 * i));
+    return putBytes(stream, b, sizeof b);
+}
+
+template <class T>
+int getValue(FILE *stream, T *value, bool little) {
+    unsigned char b[sizeof(T)];
+    if (!getBytes(stream, b, sizeof b)) return 0;
+    uint32_t v = 0;
+    for (size_t i = 0; i < sizeof b; ++i)
+        v |= (uint32_t)b[little ? i : sizeof b - 1 - i] << (8 * i);
+    *value = (T)v;
+    return 1;
+}
+}  // namespace
+
 int writeLittleEnd16(FILE *stream, int value) {
-    unsigned char b[2] = {(unsigned char)value, (unsigned char)(value >> 8)};
-    return putBytes(stream, b, 2);
+    return putValue(stream, (uint16_t)value, true);
 }
 
 int writeLittleEnd32(FILE *stream, uint32_t value) {
-    unsigned char b[4] = {(unsigned char)value,
-                          (unsigned char)(value >> 8),
-                          (unsigned char)(value >> 16),
-                          (unsigned char)(value >> 24)};
-    return putBytes(stream, b, 4);
+    return putValue(stream, value, true);
 }
 
 int writeLittleEndFloat32(FILE *stream, float value) {
@@ -46,32 +100,19 @@ int writeLittleEndFloat32(FILE *stream, float value) {
 }
 
 int readLittleEnd16U(FILE *stream, uint16_t *value) {
-    unsigned char b[2];
-    if (!getBytes(stream, b, 2)) return 0;
-    *value = (uint16_t)(b[0] | (b[1] << 8));
-    return 1;
+    return getValue(stream, value, true);
 }
 
 int readLittleEnd16(FILE *stream, int16_t *value) {
-    uint16_t u;
-    if (!readLittleEnd16U(stream, &u)) return 0;
-    *value = (int16_t)u;
-    return 1;
+    return getValue(stream, value, true);
 }
 
 int readLittleEnd32U(FILE *stream, uint32_t *value) {
-    unsigned char b[4];
-    if (!getBytes(stream, b, 4)) return 0;
-    *value =
-        (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
-    return 1;
+    return getValue(stream, value, true);
 }
 
 int readLittleEnd32(FILE *stream, int32_t *value) {
-    uint32_t u;
-    if (!readLittleEnd32U(stream, &u)) return 0;
-    *value = (int32_t)u;
-    return 1;
+    return getValue(stream, value, true);
 }
 
 int readLittleEndFloat32(FILE *stream, float *value) {
@@ -82,30 +123,19 @@ int readLittleEndFloat32(FILE *stream, float *value) {
 }
 
 int writeBigEnd16(FILE *stream, int value) {
-    unsigned char b[2] = {(unsigned char)(value >> 8), (unsigned char)value};
-    return putBytes(stream, b, 2);
+    return putValue(stream, (uint16_t)value, false);
 }
 
 int readBigEnd16(FILE *stream, int16_t *value) {
-    unsigned char b[2];
-    if (!getBytes(stream, b, 2)) return 0;
-    *value = (int16_t)((b[0] << 8) | b[1]);
-    return 1;
+    return getValue(stream, value, false);
 }
 
 int writeBigEnd32(FILE *stream, uint32_t value) {
-    unsigned char b[4] = {(unsigned char)(value >> 24),
-                          (unsigned char)(value >> 16),
-                          (unsigned char)(value >> 8),
-                          (unsigned char)value};
-    return putBytes(stream, b, 4);
+    return putValue(stream, value, false);
 }
 
 int readBigEnd32U(FILE *stream, uint32_t *value) {
-    unsigned char b[4];
-    if (!getBytes(stream, b, 4)) return 0;
-    *value = ((uint32_t)b[0] << 24) | ((uint32_t)b[1] << 16) | ((uint32_t)b[2] << 8) | b[3];
-    return 1;
+    return getValue(stream, value, false);
 }
 
 long getFileLength(FILE *stream) {
@@ -361,18 +391,7 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
         st.dataOffset = dataOffset;
         st.formatTag = tag;
     }
-    WaveState *state = new (std::nothrow) WaveState(st);
-    if (state == nullptr) return 0;
-    delete waveState(file);
-    file->formatState = state;
-    file->format = format;
-    return 1;
-}
-
-int waveEndFile(SoundFile *file) {
-    delete waveState(file);
-    file->formatState = nullptr;
-    return 1;
+    return adoptState(file, st, format);
 }
 
 void waveSampleFormat(SoundFile *file, SampleFormatStruct *range) {
@@ -446,11 +465,8 @@ int waveGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *ou
 int32_t waveSetPosition(SoundFile *file, int32_t p) {
     WaveState *st = waveState(file);
     if (st == nullptr) return 0;
-    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
-    if (pos > st->total) pos = st->total;
-    fseek(file->stream, (long)st->dataOffset + (long)pos * (st->bits / 8), SEEK_SET);
-    st->position = pos;
-    return (int32_t)pos;
+    st->position = seekSample(file, p, st->total, st->dataOffset, st->bits / 8);
+    return (int32_t)st->position;
 }
 
 int32_t waveGetDuration(SoundFile *file) {
@@ -510,26 +526,9 @@ int waveFlush(SoundFile *file) {
 
 }  // namespace
 
-SoundFormatStruct waveSoundFormat = {"wav",
-                                     1,
-                                     11025,
-                                     16,
-                                     waveCheckFormat,
-                                     waveCheckFile,
-                                     waveEndFile,
-                                     waveSampleFormat,
-                                     waveAddSamples,
-                                     waveGetSamples,
-                                     waveFlush,
-                                     waveSetPosition,
-                                     defaultSetDuration,
-                                     waveGetDuration,
-                                     defaultHold,
-                                     defaultReset,
-                                     defaultSamplesUncommitted,
-                                     defaultSetIndexCallback,
-                                     defaultInsertIndex,
-                                     defaultPoll};
+SoundFormatStruct waveSoundFormat = fileFormat(
+    "wav", 11025, 16, waveCheckFormat, waveCheckFile, endState<WaveState>, waveSampleFormat,
+    waveAddSamples, waveGetSamples, waveFlush, waveSetPosition, waveGetDuration);
 
 // ---- au / snd ------------------------------------------------------------------
 
@@ -616,18 +615,7 @@ int sunCheckFile(SoundFormatStruct *format, SoundFile *file) {
         st.sunEncoding = encoding;
     }
     st.range = sunRange(st.sunEncoding);
-    SunState *state = new (std::nothrow) SunState(st);
-    if (state == nullptr) return 0;
-    delete sunState(file);
-    file->formatState = state;
-    file->format = chosen;
-    return 1;
-}
-
-int sunEndFile(SoundFile *file) {
-    delete sunState(file);
-    file->formatState = nullptr;
-    return 1;
+    return adoptState(file, st, chosen);
 }
 
 void sunSampleFormat(SoundFile *file, SampleFormatStruct *range) {
@@ -701,11 +689,8 @@ int sunGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *out
 int32_t sunSetPosition(SoundFile *file, int32_t p) {
     SunState *st = sunState(file);
     if (st == nullptr) return 0;
-    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
-    if (pos > st->samples) pos = st->samples;
-    fseek(file->stream, (long)st->dataOffset + (long)pos * sunBytes(st->sunEncoding), SEEK_SET);
-    st->position = pos;
-    return (int32_t)pos;
+    st->position = seekSample(file, p, st->samples, st->dataOffset, sunBytes(st->sunEncoding));
+    return (int32_t)st->position;
 }
 
 int sunFlush(SoundFile *file) {
@@ -728,49 +713,13 @@ int sunFlush(SoundFile *file) {
     return 1;
 }
 
+constexpr SoundFormatStruct kSunFile =
+    fileFormat("au", 8000, 8, sunCheckFormat, sunCheckFile, endState<SunState>, sunSampleFormat,
+               sunAddSamples, sunGetSamples, sunFlush, sunSetPosition);
 }  // namespace
 
-SoundFormatStruct sunSoundFormat = {"au",
-                                    1,
-                                    8000,
-                                    8,
-                                    sunCheckFormat,
-                                    sunCheckFile,
-                                    sunEndFile,
-                                    sunSampleFormat,
-                                    sunAddSamples,
-                                    sunGetSamples,
-                                    sunFlush,
-                                    sunSetPosition,
-                                    defaultSetDuration,
-                                    defaultGetDuration,
-                                    defaultHold,
-                                    defaultReset,
-                                    defaultSamplesUncommitted,
-                                    defaultSetIndexCallback,
-                                    defaultInsertIndex,
-                                    defaultPoll};
-
-SoundFormatStruct nextSoundFormat = {"snd",
-                                     1,
-                                     8000,
-                                     16,
-                                     sunCheckFormat,
-                                     sunCheckFile,
-                                     sunEndFile,
-                                     sunSampleFormat,
-                                     sunAddSamples,
-                                     sunGetSamples,
-                                     sunFlush,
-                                     sunSetPosition,
-                                     defaultSetDuration,
-                                     defaultGetDuration,
-                                     defaultHold,
-                                     defaultReset,
-                                     defaultSamplesUncommitted,
-                                     defaultSetIndexCallback,
-                                     defaultInsertIndex,
-                                     defaultPoll};
+SoundFormatStruct sunSoundFormat = kSunFile;
+SoundFormatStruct nextSoundFormat = renamed(kSunFile, "snd", 16);
 
 // ---- ral / rau -------------------------------------------------------------------
 
@@ -811,18 +760,8 @@ int rawCheckFile(SoundFormatStruct *format, SoundFile *file) {
         if (file->rate == 0) file->rate = format->defaultRate;
     }
     rewind(file->stream);
-    RawState *state = new (std::nothrow) RawState(st);
-    if (state == nullptr) return 0;
-    delete rawState(file);
-    file->formatState = state;
-    file->format = format;
+    if (!adoptState(file, st, format)) return 0;
     file->width = 8;
-    return 1;
-}
-
-int rawEndFile(SoundFile *file) {
-    delete rawState(file);
-    file->formatState = nullptr;
     return 1;
 }
 
@@ -864,11 +803,8 @@ int rawGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *out
 int32_t rawSetPosition(SoundFile *file, int32_t p) {
     RawState *st = rawState(file);
     if (st == nullptr) return 0;
-    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
-    if (pos > st->total) pos = st->total;
-    fseek(file->stream, (long)pos, SEEK_SET);
-    st->position = pos;
-    return (int32_t)pos;
+    st->position = seekSample(file, p, st->total, 0, 1);
+    return (int32_t)st->position;
 }
 
 int rawFlush(SoundFile *file) {
@@ -878,46 +814,10 @@ int rawFlush(SoundFile *file) {
     return fflush(file->stream) == 0;
 }
 
+constexpr SoundFormatStruct kRawFile =
+    fileFormat("ral", 8000, 8, rawCheckFormat, rawCheckFile, endState<RawState>, rawSampleFormat,
+               rawAddSamples, rawGetSamples, rawFlush, rawSetPosition);
 }  // namespace
 
-SoundFormatStruct rawALawSoundFormat = {"ral",
-                                        1,
-                                        8000,
-                                        8,
-                                        rawCheckFormat,
-                                        rawCheckFile,
-                                        rawEndFile,
-                                        rawSampleFormat,
-                                        rawAddSamples,
-                                        rawGetSamples,
-                                        rawFlush,
-                                        rawSetPosition,
-                                        defaultSetDuration,
-                                        defaultGetDuration,
-                                        defaultHold,
-                                        defaultReset,
-                                        defaultSamplesUncommitted,
-                                        defaultSetIndexCallback,
-                                        defaultInsertIndex,
-                                        defaultPoll};
-
-SoundFormatStruct rawmuSoundFormat = {"rau",
-                                      1,
-                                      8000,
-                                      8,
-                                      rawCheckFormat,
-                                      rawCheckFile,
-                                      rawEndFile,
-                                      rawSampleFormat,
-                                      rawAddSamples,
-                                      rawGetSamples,
-                                      rawFlush,
-                                      rawSetPosition,
-                                      defaultSetDuration,
-                                      defaultGetDuration,
-                                      defaultHold,
-                                      defaultReset,
-                                      defaultSamplesUncommitted,
-                                      defaultSetIndexCallback,
-                                      defaultInsertIndex,
-                                      defaultPoll};
+SoundFormatStruct rawALawSoundFormat = kRawFile;
+SoundFormatStruct rawmuSoundFormat = renamed(kRawFile, "rau", 8);

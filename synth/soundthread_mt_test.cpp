@@ -65,26 +65,9 @@ int32_t recPosition(SoundFile *, int32_t) {
     return 0;
 }
 
-SoundFormatStruct recordingFormat = {"rec",
-                                     1,
-                                     11025,
-                                     16,
-                                     recCheckFormat,
-                                     recCheckFile,
-                                     recOne,
-                                     recSampleFormat,
-                                     recAdd,
-                                     recGet,
-                                     recOne,
-                                     recPosition,
-                                     defaultSetDuration,
-                                     defaultGetDuration,
-                                     defaultHold,
-                                     defaultReset,
-                                     defaultSamplesUncommitted,
-                                     defaultSetIndexCallback,
-                                     defaultInsertIndex,
-                                     defaultPoll};
+SoundFormatStruct recordingFormat =
+    fileFormat("rec", 11025, 16, recCheckFormat, recCheckFile, recOne, recSampleFormat, recAdd,
+               recGet, recOne, recPosition);
 
 std::vector<unsigned int> takeWrites() {
     std::lock_guard<std::mutex> g(g_recLock);

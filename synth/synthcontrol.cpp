@@ -19,11 +19,11 @@ bool isOpenStatus(int32_t status) {
 void SynthControl::shutDown() {
     bool drain;
     {
-        Mutex::Lock lock(m_thread.mutex());
+        SynthRequests::Lock lock(m_thread.requests());
         if (m_thread.requests().queuedUnits() != 0) return;
-        m_thread.clearCharsInEngine();
+        m_thread.indices().clearCharsInEngine();
         m_thread.indices().clearCharCount();
-        drain = m_thread.output().soundThread() != nullptr && !m_thread.soundError();
+        drain = m_thread.output().soundThread() != nullptr && !m_thread.output().soundError();
         if (drain) {
             // Front methods wait meanwhile (post), without m_mutex
             // being held through the wait for the end marker.
@@ -32,11 +32,10 @@ void SynthControl::shutDown() {
     }
     if (drain) {
         shutDownSound();
-        Mutex::Lock lock(m_thread.mutex());
+        SynthRequests::Lock lock(m_thread.requests());
         m_drain.end();
     }
-    if (m_thread.output().hasSampleBuffer()) m_thread.output().sendRemainingSamplesToUser();
-    if (m_thread.output().hasPhonemeBuffer()) m_thread.output().sendRemainingPhonemesToUser();
+    m_thread.output().sendRemaining();
 }
 
 void SynthControl::shutDownSound() {
@@ -44,7 +43,7 @@ void SynthControl::shutDownSound() {
     // (it reports the marker as it is inserted); a device, whose writes may
     // have to wait for room and whose marker comes once played, one by one.
     // Samples still gathered go out first, only to an output found open.
-    const bool oneMessage = m_thread.output().gathered() == 0 && !m_thread.soundError() &&
+    const bool oneMessage = m_thread.output().gathered() == 0 && !m_thread.output().soundError() &&
                             m_thread.output().soundThread()->writesFile();
     uint32_t h = 0;
     int32_t failed = 0;
@@ -66,41 +65,40 @@ void SynthControl::shutDownSound() {
             h = m_thread.indices().newIndex(INDEX_END_OF_SYNTHESIS, 0);
         }
         if (h == 0) {
-            if (m_thread.isCallbackRegistered())
-                m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
+            m_thread.tellApplication(ULXMSG_NO_RESOURCES, 0);
         } else if (!oneMessage &&
-                   (m_thread.soundError() ||
+                   (m_thread.output().soundError() ||
                     m_thread.output().soundThread()->insertIndex(static_cast<int32_t>(h)) == 0)) {
             m_thread.indices().discard(h);
-            m_thread.postSoundError();
+            m_thread.output().postSoundError();
         } else {
             static const int32_t kSilence[1] = {0};
             if (oneMessage ? failed == 2
                            : m_thread.output().soundThread()->write(kSilence, 1) == 0 ||
                                  m_thread.output().soundThread()->flush() == 0) {
                 // The close of the sound error delivers or drops the marker.
-                m_thread.postSoundError();
+                m_thread.output().postSoundError();
             } else {
                 // Signalled when the marker has been played or written, or by
                 // stop; a device that stops playing (not held) is a sound
                 // error, whose close delivers or drops the marker.
-                if (!m_drain.awaitMarker(m_paused)) m_thread.postSoundError();
+                if (!m_drain.awaitMarker(m_paused)) m_thread.output().postSoundError();
             }
             m_drain.forgetMarker();
         }
         // The drain closed the file itself when it had a marker to write.
         const bool closedByDrain = oneMessage && h != 0;
-        Mutex::Lock lock(m_thread.mutex());
-        if (m_thread.requests().queuedUnits() == 0 && !m_thread.soundError() &&
+        SynthRequests::Lock lock(m_thread.requests());
+        if (m_thread.requests().queuedUnits() == 0 && !m_thread.output().soundError() &&
             (closedByDrain ? failed == 3 : m_thread.output().soundThread()->close() == 0))
-            m_thread.postSoundError();
+            m_thread.output().postSoundError();
     } else if (status == 5) {
-        m_thread.postSoundError();
+        m_thread.output().postSoundError();
     }
 }
 
 void SynthControl::stopSynthesis(int32_t number) {
-    Mutex::Lock lock(m_thread.mutex());
+    SynthRequests::Lock lock(m_thread.requests());
     if (m_thread.requests().queuedUnits() == 0)
         m_thread.appQueue()->postUser(ULXMSG_SYNTH_DONE, number);
 }
@@ -143,7 +141,7 @@ int SynthControl::stopHolding(StopState *state) {
     // Releases a synthesis thread waiting for the end marker before m_mutex.
     m_drain.markerArrived();
     {
-        Mutex::Lock lock(m_thread.mutex());
+        SynthRequests::Lock lock(m_thread.requests());
         EngineWrapper *engine = m_thread.getCurrentEngine();
         // The abort only raises the engine's interrupt; what it answers is
         // the engine's shared error, which the synthesis thread may have set
@@ -161,7 +159,7 @@ int SynthControl::stopHolding(StopState *state) {
     m_thread.suspend();
     m_thread.requests().forgetBlocks();
     {
-        Mutex::Lock lock(m_thread.mutex());
+        SynthRequests::Lock lock(m_thread.requests());
         EngineWrapper *engine = m_thread.getCurrentEngine();
         if (engine != nullptr && engine->flush(0) != 0) result = -15;
         m_thread.indices().dropPending();
@@ -169,9 +167,8 @@ int SynthControl::stopHolding(StopState *state) {
         // was reset and the sound queue emptied: the records can go.
         if (result == 0) m_thread.indices().reclaimAll();
         m_thread.output().dropStaged();
-        m_thread.clearCharsInEngine();
-        m_thread.requests().clearQueuedUnits();
-        m_thread.setSynthesizing(0);
+        m_thread.indices().clearCharsInEngine();
+        m_thread.requests().forgetQueued();
     }
     m_drain.forgetMarker();
     return result;
@@ -188,7 +185,7 @@ void SynthControl::resumeAfterStop(const StopState &state) {
     // message that answers it (a request accepted between the two resumes
     // would otherwise be answered into a suspended queue, or against a
     // target reset after it, and its wait would never end).
-    Mutex::Lock lock(m_thread.mutex());
+    SynthRequests::Lock lock(m_thread.requests());
     m_thread.appQueue()->resetSynthNumber();
     m_paused = 0;
     m_thread.appQueue()->pauseMessageQueue(0);
@@ -211,8 +208,8 @@ int SynthControl::pause(int on) {
             // a drain under way has no marker left to wait for (one not yet
             // begun finds the error and skips it).
             if (!on) {
-                Mutex::Lock lock(m_thread.mutex());
-                m_thread.postSoundError();
+                SynthRequests::Lock lock(m_thread.requests());
+                m_thread.output().postSoundError();
                 if (m_drain.active()) m_drain.markerArrived();
             }
         }
@@ -223,18 +220,18 @@ int SynthControl::pause(int on) {
 
 int32_t SynthControl::synchronize() {
     int32_t r = m_thread.appQueue()->synchronize();
-    if (r == 4) m_thread.setSynthesizing(0);
+    if (r == 4) m_thread.requests().synthesisHeard();
     return r;
 }
 
 int32_t SynthControl::poll() {
     int32_t r = m_thread.appQueue()->poll();
-    if (r == 4) m_thread.setSynthesizing(0);
+    if (r == 4) m_thread.requests().synthesisHeard();
     return r;
 }
 
 int32_t SynthControl::pollWait(long ms) {
     int32_t r = m_thread.appQueue()->pollWait(ms);
-    if (r == 4) m_thread.setSynthesizing(0);
+    if (r == 4) m_thread.requests().synthesisHeard();
     return r;
 }

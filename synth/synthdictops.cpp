@@ -101,7 +101,7 @@ int32_t SynthDictionaries::newDict(int32_t packedLanguage, void **out) {
     *out = nullptr;
     EngineWrapper *engine = nullptr;
     {
-        Mutex::Lock lock(m_mutex);
+        SynthRequests::Lock lock(m_requests);
         LangIdentifier language(static_cast<uint32_t>(packedLanguage));
         engine = m_engineArray.getEngine(&language);
     }
@@ -135,7 +135,7 @@ int32_t SynthDictionaries::deleteDict(void *dict) {
     DictData *d = static_cast<DictData *>(m_dicts.take(reinterpret_cast<uintptr_t>(dict)));
     if (d == nullptr) return -3;
     {
-        Mutex::Lock lock(m_mutex);
+        SynthRequests::Lock lock(m_requests);
         LangIdentifier language(static_cast<uint32_t>(d->getLanguage()));
         EngineData *record = m_engineArray.getEngineData(&language);
         if (record != nullptr && record->getDictData() == d) record->setDictData(nullptr);
@@ -144,9 +144,9 @@ int32_t SynthDictionaries::deleteDict(void *dict) {
     return 0;
 }
 
-SynthDictionaries::SynthDictionaries(EngineArray &engines, Mutex &instanceLock,
+SynthDictionaries::SynthDictionaries(EngineArray &engines, SynthRequests &requests,
                                      RomanizerManager *const &romanizer)
-    : m_engineArray(engines), m_mutex(instanceLock), m_pRomanizerManager(romanizer) {
+    : m_engineArray(engines), m_requests(requests), m_pRomanizerManager(romanizer) {
     memset(m_dictResults, 0, sizeof m_dictResults);
 }
 
@@ -166,7 +166,7 @@ void SynthDictionaries::deleteAll() {
 int32_t SynthDictionaries::getActiveDict(int32_t packedLanguage, void **out) {
     if (out == nullptr) return -3;
     std::lock_guard<std::mutex> hold(m_dicts.lock());
-    Mutex::Lock lock(m_mutex);
+    SynthRequests::Lock lock(m_requests);
     LangIdentifier language(static_cast<uint32_t>(packedLanguage));
     EngineData *record = m_engineArray.getEngineData(&language);
     if (record == nullptr) return -14;
@@ -186,7 +186,7 @@ int32_t SynthDictionaries::activateDict(void *dict) {
     DictData *d = held.d;
     if (d == nullptr) return -3;
     {
-        Mutex::Lock lock(m_mutex);
+        SynthRequests::Lock lock(m_requests);
         LangIdentifier language(static_cast<uint32_t>(d->getLanguage()));
         EngineData *record = m_engineArray.getEngineData(&language);
         if (record != nullptr) record->setDictData(d);
@@ -201,7 +201,7 @@ int32_t SynthDictionaries::deactivateDict(void *dict) {
     DictData *d = held.d;
     if (d == nullptr) return -3;
     {
-        Mutex::Lock lock(m_mutex);
+        SynthRequests::Lock lock(m_requests);
         LangIdentifier language(static_cast<uint32_t>(d->getLanguage()));
         EngineData *record = m_engineArray.getEngineData(&language);
         if (record != nullptr) record->setDictData(nullptr);
@@ -363,8 +363,14 @@ int32_t SynthDictionaries::findNextDictEntry(void *dict, int32_t volume, void **
 }
 
 namespace {
-bool extUsable(DictData *d, int32_t volume) {
-    return d != nullptr && volume == 3 && d->getRomanizer() != nullptr;
+// The romanizer's volume 3: -3 when the dictionary has none, else the call
+// of the romanizer's dictionary with the rest of the arguments, 0 or
+// failed when it answers otherwise.
+template <int32_t failed, class Call, class... Args>
+int32_t romanizerVolume(const HeldDict &held, int32_t volume, Call call, Args... args) {
+    DictData *d = held.d;
+    if (d == nullptr || volume != 3 || d->getRomanizer() == nullptr) return -3;
+    return (d->getRomanizer()->*call)(d->getDictRomHandle(), volume, args...) == 0 ? 0 : failed;
 }
 }  // namespace
 
@@ -373,18 +379,10 @@ int32_t SynthDictionaries::updateDictExt(void *dict, int32_t volume, void *key, 
                                          ULXPartOfSpeech partOfSpeech,
                                          ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
-    DictData *d = held.d;
-    if (!extUsable(d, volume) || key == nullptr) return -3;
-    return d->getRomanizer()->updateDictExt(d->getDictRomHandle(),
-                                            volume,
-                                            key,
-                                            keyLength,
-                                            translation,
-                                            translationLength,
-                                            partOfSpeech,
-                                            language) == 0
-               ? 0
-               : -15;
+    if (key == nullptr) return -3;
+    auto call = &RomInstance::updateDictExt;
+    return romanizerVolume<-15>(
+        held, volume, call, key, keyLength, translation, translationLength, partOfSpeech, language);
 }
 
 int32_t SynthDictionaries::lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
@@ -392,18 +390,10 @@ int32_t SynthDictionaries::lookupDictExt(void *dict, int32_t volume, void *key, 
                                          ULXPartOfSpeech *partOfSpeech,
                                          ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
-    DictData *d = held.d;
-    if (!extUsable(d, volume) || key == nullptr) return -3;
-    return d->getRomanizer()->lookupDictExt(d->getDictRomHandle(),
-                                            volume,
-                                            key,
-                                            keyLength,
-                                            translation,
-                                            translationLength,
-                                            partOfSpeech,
-                                            language) == 0
-               ? 0
-               : 5;
+    if (key == nullptr) return -3;
+    auto call = &RomInstance::lookupDictExt;
+    return romanizerVolume<5>(
+        held, volume, call, key, keyLength, translation, translationLength, partOfSpeech, language);
 }
 
 int32_t SynthDictionaries::findFirstDictEntryExt(void *dict, int32_t volume, void **key,
@@ -412,18 +402,9 @@ int32_t SynthDictionaries::findFirstDictEntryExt(void *dict, int32_t volume, voi
                                                  ULXPartOfSpeech *partOfSpeech,
                                                  ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
-    DictData *d = held.d;
-    if (!extUsable(d, volume)) return -3;
-    return d->getRomanizer()->findFirstDictEntryExt(d->getDictRomHandle(),
-                                                    volume,
-                                                    key,
-                                                    keyLength,
-                                                    translation,
-                                                    translationLength,
-                                                    partOfSpeech,
-                                                    language) == 0
-               ? 0
-               : 5;
+    auto call = &RomInstance::findFirstDictEntryExt;
+    return romanizerVolume<5>(
+        held, volume, call, key, keyLength, translation, translationLength, partOfSpeech, language);
 }
 
 int32_t SynthDictionaries::findNextDictEntryExt(void *dict, int32_t volume, void **key,
@@ -432,16 +413,7 @@ int32_t SynthDictionaries::findNextDictEntryExt(void *dict, int32_t volume, void
                                                 ULXPartOfSpeech *partOfSpeech,
                                                 ULXLanguageDialect language) {
     HeldDict held(m_dicts, dict);
-    DictData *d = held.d;
-    if (!extUsable(d, volume)) return -3;
-    return d->getRomanizer()->findNextDictEntryExt(d->getDictRomHandle(),
-                                                   volume,
-                                                   key,
-                                                   keyLength,
-                                                   translation,
-                                                   translationLength,
-                                                   partOfSpeech,
-                                                   language) == 0
-               ? 0
-               : 5;
+    auto call = &RomInstance::findNextDictEntryExt;
+    return romanizerVolume<5>(
+        held, volume, call, key, keyLength, translation, translationLength, partOfSpeech, language);
 }

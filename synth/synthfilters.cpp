@@ -57,6 +57,11 @@ int32_t SynthFilters::deactivateAllFilters() {
     return 0;
 }
 
+void SynthFilters::languageChanged() {
+    deactivateAllFilters();
+    m_hFilter = nullptr;
+}
+
 int32_t SynthFilters::updateFilter(void *handle, void *key, int32_t keyLength, void *value,
                                    int32_t valueLength, int32_t) {
     if (m_pFilterManager != nullptr)

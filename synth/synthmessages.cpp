@@ -14,16 +14,15 @@ char *copyBytes(const char *text, uint32_t length) {
 }
 }  // namespace
 
-VUKmsgAddText::VUKmsgAddText(SynthThread *thread, const char *text, uint32_t length, int32_t number,
-                             int annotations)
-    : VUKmessage(VUKMSG_ADD_TEXT),
+VUKmsgCopiedText::VUKmsgCopiedText(uint32_t type, SynthThread *thread, const char *text,
+                                   uint32_t length, int32_t number)
+    : VUKmessage(type),
       m_thread(thread),
       m_text(copyBytes(text, length)),
       m_length(length),
-      m_number(number),
-      m_annotations(annotations) {}
+      m_number(number) {}
 
-VUKmsgAddText::~VUKmsgAddText() {
+VUKmsgCopiedText::~VUKmsgCopiedText() {
     free(m_text);
     m_text = nullptr;
 }
@@ -31,19 +30,6 @@ VUKmsgAddText::~VUKmsgAddText() {
 int32_t VUKmsgAddText::run() {
     m_thread->addTextRun(m_text, m_length, m_number, m_annotations);
     return 0;
-}
-
-VUKmsgAddParam::VUKmsgAddParam(SynthThread *thread, const char *text, uint32_t length,
-                               int32_t number)
-    : VUKmessage(VUKMSG_ADD_PARAM),
-      m_thread(thread),
-      m_text(copyBytes(text, length)),
-      m_length(length),
-      m_number(number) {}
-
-VUKmsgAddParam::~VUKmsgAddParam() {
-    free(m_text);
-    m_text = nullptr;
 }
 
 int32_t VUKmsgAddParam::run() {

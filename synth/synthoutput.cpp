@@ -78,8 +78,8 @@ int32_t SynthOutput::setEngineSampleRate(int32_t rate) {
 
 int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format) {
     ULX_LOG_DEBUG(kOutputLog, "executing: buffer=%p size=%d", (void *)buffer, size);
-    Mutex::Lock lock(m_thread.mutex());
-    if (m_thread.checkSynthesizing()) return -9;
+    SynthRequests::Lock lock(m_thread.requests());
+    if (m_thread.requests().synthesizing()) return -9;
     if (m_pAudioFormat != nullptr) return -10;
     if (m_pPhonemeBuffer != nullptr) return -12;
     if (buffer == nullptr) {
@@ -109,22 +109,24 @@ int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsample
         // A voice with a dataset at this rate goes on speaking from the
         // library: the engine writes enhanced phonetic text for it.
         const bool concat = concatManager->usingConcatenativeEngine() != 0;
-        m_thread.setInternalAnnotation(1);
-        if (engine == nullptr) {
-            result = -15;
-        } else if (concat) {
-            m_thread.callbacks().registerConcat(0);
-            m_thread.callbacks().registerConcat(3);
-            if (engine->processRemaining(kConcatOutput) != 0) m_thread.postEngineError();
-            m_thread.getRomMngr()->setParam(1000, 1);
-            m_thread.getRomMngr()->setParam(1003, format->sampleRate);
-        } else if (engine->setSynthToCallback(SynthThread::staticSynthCallback, &m_thread) != 0 ||
-                   engine->processRemaining(kFormantOutput) != 0) {
-            result = -15;
-        } else {
-            m_thread.getRomMngr()->setParam(1000, 0);
+        {
+            SynthCallbacks::OwnAnnotation own(m_thread.callbacks());
+            if (engine == nullptr) {
+                result = -15;
+            } else if (concat) {
+                m_thread.callbacks().registerConcat(0);
+                m_thread.callbacks().registerConcat(3);
+                if (engine->processRemaining(kConcatOutput) != 0) m_thread.postEngineError();
+                m_thread.getRomMngr()->setParam(1000, 1);
+                m_thread.getRomMngr()->setParam(1003, format->sampleRate);
+            } else if (engine->setSynthToCallback(SynthThread::staticSynthCallback, &m_thread) !=
+                           0 ||
+                       engine->processRemaining(kFormantOutput) != 0) {
+                result = -15;
+            } else {
+                m_thread.getRomMngr()->setParam(1000, 0);
+            }
         }
-        m_thread.setInternalAnnotation(0);
         if (format->sampleRate != 22050) {
             deleteConverter();
         } else if (concat ? concatManager->voiceNeedsUpsampled() != 0
@@ -157,8 +159,8 @@ int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsample
 }
 
 int32_t SynthOutput::newAudioFormat(ULXaudioFormat *format) {
-    Mutex::Lock lock(m_thread.mutex());
-    if (m_thread.checkSynthesizing()) return -9;
+    SynthRequests::Lock lock(m_thread.requests());
+    if (m_thread.requests().synthesizing()) return -9;
     if (m_pSampleBuffer != nullptr) return -11;
     if (m_pPhonemeBuffer != nullptr) return -12;
     if (m_thread.soundManager() == nullptr) return -2;
@@ -203,19 +205,13 @@ int32_t SynthOutput::newAudioFormat(ULXaudioFormat *format) {
         m_thread.getRomMngr()->setParam(1000, 0);
     }
     if (concat) {
-        m_thread.getConcatMngr()->registerCallback(
-            0, reinterpret_cast<void *>(SynthThread::staticSynthCallback), &m_thread);
-        if (m_thread.callbackFlags() & kCallbackUserIndex)
-            m_thread.getConcatMngr()->registerCallback(
-                4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
-        m_thread.getConcatMngr()->registerCallback(
-            3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
+        SynthCallbacks &callbacks = m_thread.callbacks();
+        callbacks.registerConcat(0);
+        if (m_thread.callbackFlags() & kCallbackUserIndex) callbacks.registerConcat(4);
+        callbacks.registerConcat(3);
         if (m_thread.sendEngineAnnotation(kConcatOutput) != 0) m_thread.postEngineError();
-        if (m_thread.callbackFlags() & kCallbackWord)
-            m_thread.getConcatMngr()->registerCallback(
-                1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
-        m_thread.getConcatMngr()->registerCallback(
-            5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
+        if (m_thread.callbackFlags() & kCallbackWord) callbacks.registerConcat(1);
+        callbacks.registerConcat(5);
     } else if (m_thread.sendEngineAnnotation(kFormantOutput) != 0) {
         m_thread.postEngineError();
     }
@@ -240,22 +236,22 @@ AudioFormat *SynthOutput::holdOutput() {
 }
 
 int32_t SynthOutput::deleteAudioFormat() {
-    Mutex::Lock lock(m_thread.mutex());
-    if (m_thread.checkSynthesizing()) return -9;
+    SynthRequests::Lock lock(m_thread.requests());
+    if (m_thread.requests().synthesizing()) return -9;
     if (m_pAudioFormat != nullptr) {
         AudioFormat *format = m_pAudioFormat;
         setOutput(nullptr);
         m_thread.soundManager()->removeAudioFormat(format);
     }
-    m_thread.clearSoundError();
+    m_soundError = 0;
     return 0;
 }
 
 int32_t SynthOutput::registerPhonemeBuffer(void *buffer, int32_t size) {
     if (m_thread.getCurrentEngine() == nullptr)
         ULX_LOG_WARNING(kOutputLog, "m_thread.m_hCurrentEngine is NULL");
-    Mutex::Lock lock(m_thread.mutex());
-    if (m_thread.checkSynthesizing()) return -9;
+    SynthRequests::Lock lock(m_thread.requests());
+    if (m_thread.requests().synthesizing()) return -9;
     if (m_pAudioFormat != nullptr) return -10;
     if (m_pSampleBuffer != nullptr) return -11;
     if (buffer != nullptr && size < 2) return -3;
@@ -292,7 +288,7 @@ int32_t SynthOutput::registerPhonemeBuffer(void *buffer, int32_t size) {
 int32_t SynthOutput::startUpSound(int *opened) {
     if (opened != nullptr) *opened = 0;
     if (m_pSoundThread == nullptr) return 0;
-    if (m_thread.soundError()) return -16;
+    if (m_soundError.load()) return -16;
     // Status, open and registration in one round trip to the sound thread.
     int32_t started = 0;
     int32_t status =
@@ -305,6 +301,39 @@ int32_t SynthOutput::startUpSound(int *opened) {
     return status == 5 ? -2 : 0;
 }
 
+void SynthOutput::postSoundError() {
+    SynthRequests::Lock lock(m_thread.requests());
+    m_thread.tellApplication(ULXMSG_SOUND_ERROR, 0);
+    if (m_pSoundThread != nullptr) m_pSoundThread->close();
+    m_soundError = 1;
+}
+
+// The instance goes: its device or file, converter and buffers with it.
+void SynthOutput::closeAll() {
+    if (m_pAudioFormat != nullptr) {
+        AudioFormat *format = m_pAudioFormat;
+        setOutput(nullptr);
+        m_thread.soundManager()->removeAudioFormat(format);
+    }
+    deleteConverter();
+    forgetBuffers();
+}
+
+bool SynthOutput::markerAfterSamples(int index) {
+    writeGathered();
+    if (m_pSoundThread != nullptr && !m_soundError.load()) {
+        if (m_pSoundThread->insertIndex(index) != 0) return true;
+        postSoundError();
+    }
+    sendRemaining();
+    return false;
+}
+
+void SynthOutput::sendRemaining() {
+    if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
+    if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
+}
+
 void SynthOutput::writeGathered() {
     m_gatherer.flush([this](int32_t *block, int32_t n) { deliverBlock(block, n); });
 }
@@ -314,9 +343,9 @@ void SynthOutput::deliverBlock(int32_t *samples, int32_t count) {
                   "executing: iSampleCount = %d, pSamples=%p",
                   count,
                   static_cast<void *>(samples));
-    if (m_pSoundThread != nullptr && !m_thread.soundError() &&
+    if (m_pSoundThread != nullptr && !m_soundError.load() &&
         m_pSoundThread->writeBlock(samples, static_cast<uint32_t>(count)) == 0)
-        m_thread.postSoundError();
+        postSoundError();
     if (m_pSampleBuffer != nullptr) sendSamplesToUser(count, samples);
 }
 

@@ -82,7 +82,7 @@ int32_t SynthRequests::queue(int32_t units, Make make) {
                 result = 0;
                 m_thread.appQueue()->updateSynthNumber(number);
                 m_uiCharsOnQueue += units;
-                m_thread.setSynthesizing(1);
+                m_synthesizing = 1;
             } else if (r == 2) {
                 result = 1;
             }
@@ -308,10 +308,22 @@ void SynthRequests::releaseRunningBlock() {
 
 // ---------------------------------------------------------------- run methods
 
-void SynthRequests::releaseUnits(int32_t units) {
+int32_t SynthRequests::releaseUnits(int32_t units) {
     Mutex::Lock lock(m_mutex);
     m_uiCharsOnQueue -= units;
     if (m_uiCharsOnQueue < 0) m_uiCharsOnQueue = 0;
+    return m_uiCharsOnQueue;
+}
+
+void SynthRequests::recount(int32_t from, int32_t to) {
+    Mutex::Lock lock(m_mutex);
+    m_uiCharsOnQueue += to - from;
+}
+
+void SynthRequests::forgetQueued() {
+    Mutex::Lock lock(m_mutex);
+    m_uiCharsOnQueue = 0;
+    m_synthesizing = 0;
 }
 
 // ---------------------------------------------------------------- index routing
@@ -324,8 +336,7 @@ void SynthRequests::routeIndex(int32_t kind, intptr_t value, const char *shown) 
     if (m_thread.callbackFlags() & kCallbackUserIndex) {
         if (!m_thread.indices().pushUser(kind, value)) {
             IndexRouter::freeValue(kind, value);
-            if (m_thread.isCallbackRegistered())
-                m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
+            m_thread.tellApplication(ULXMSG_NO_RESOURCES, 0);
             return;
         }
         if (m_thread.getRomMngr()->insertIndex() == 0) m_thread.postRomanizerError(0);
@@ -334,21 +345,17 @@ void SynthRequests::routeIndex(int32_t kind, intptr_t value, const char *shown) 
     uint32_t h = m_thread.indices().newIndex(kind, value);
     if (h == 0) {
         IndexRouter::freeValue(kind, value);
-        if (m_thread.isCallbackRegistered()) m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
+        m_thread.tellApplication(ULXMSG_NO_RESOURCES, 0);
         return;
     }
     int32_t inEngine = m_thread.getCharsInEngine();
     const int32_t atLast = m_thread.indices().charsAtLastIndex();
-    EngineWrapper *engine = m_thread.getCurrentEngine();
     if (inEngine == 0) {
-        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            m_thread.postEngineError();
-            m_thread.indices().discard(h);
-        }
+        m_thread.callbacks().indexToEngine(h);
         m_thread.indices().clearCharCount();
     } else if (!m_thread.indices().waitForChars(h, inEngine)) {
         m_thread.indices().discard(h);
-        if (m_thread.isCallbackRegistered()) m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
+        m_thread.tellApplication(ULXMSG_NO_RESOURCES, 0);
     }
     if (shown != nullptr)
         ULX_LOG_DEBUG(kComponent,

@@ -42,31 +42,16 @@ Mutex SynthThread::m_protectInitialization;
 int SynthThread::nRefPointers = 0;
 
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
-    : m_hCurrentEngine(nullptr),
-      m_currentLanguage(static_cast<ULXLanguageDialect>(0)),
-      m_requests(*this),
-      m_mutex(m_requests.mutex()),
-      m_pAppQueue(appQueue),
-      m_pState(state),
-      m_pRomanizerManager(nullptr),
-      m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
-      m_filters(m_pFilterManager, m_pConcatManager),
-      m_parameters(*this),
-      m_output(*this),
-      m_callbacks(*this),
-      m_control(*this) {
-    construct();
-}
+    : SynthThread(appQueue, state, static_cast<ULXLanguageDialect>(0)) {}
 
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLanguageDialect language)
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(language),
       m_requests(*this),
-      m_mutex(m_requests.mutex()),
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
-      m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
+      m_dictionaries(m_engineArray, m_requests, m_pRomanizerManager),
       m_filters(m_pFilterManager, m_pConcatManager),
       m_parameters(*this),
       m_output(*this),
@@ -76,17 +61,12 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
 }
 
 void SynthThread::construct() {
-    m_synthesizing = 0;
     m_packedLanguage = m_currentLanguage.getPackedInt();
-    m_uiCharsInEngine = 0;
-    m_requests.clearQueuedUnits();
     m_engineErrorPosted = 0;
     m_romanizerErrorPosted = 0;
-    m_soundError = 0;
     m_callbackFlag = kDefaultCallbackFlag;
     m_initialState = 0;
     m_corporaVersion = 0;
-    m_internalAnnotation = 0;
     m_concatSynthesis = 0;
 
     m_pRomanizerManager = nullptr;
@@ -126,15 +106,8 @@ SynthThread::~SynthThread() {
     m_control.stop();
     stopThread();
     m_dictionaries.deleteAll();
-    m_synthesizing = 0;
-    if (m_output.audioFormat() != nullptr) {
-        AudioFormat *format = m_output.audioFormat();
-        m_output.setOutput(nullptr);
-        m_soundManager->removeAudioFormat(format);
-    }
-    m_output.deleteConverter();
+    m_output.closeAll();
     m_indices.reclaimAll();
-    m_output.forgetBuffers();
     deleteManagers();
     Mutex::Lock lock(m_protectInitialization);
     if (--nRefPointers == 0) {
@@ -165,41 +138,49 @@ Phonemes *SynthThread::getPhonemes() {
 }
 
 LangIdentifier SynthThread::getCurrentLang() {
-    Mutex::Lock lock(m_mutex);
+    SynthRequests::Lock lock(m_requests);
     return LangIdentifier(m_currentLanguage.getPackedInt());
 }
 
-int32_t SynthThread::getCharsInEngine() {
-    Mutex::Lock lock(m_mutex);
-    return m_uiCharsInEngine;
+void SynthThread::languageIs(uint32_t packed) {
+    m_currentLanguage.setLanguage(packed);
+    m_packedLanguage = packed;
 }
 
-int32_t SynthThread::takeCharsInEngine(int count, int32_t *remaining) {
-    int32_t left = m_uiCharsInEngine.load();
-    int32_t n;
-    do {
-        n = count < 0 ? 0 : count;
-        if (n > left) n = left;
-    } while (!m_uiCharsInEngine.compare_exchange_weak(left, left - n));
-    *remaining = left - n;
-    return n;
+int32_t SynthThread::getCharsInEngine() {
+    SynthRequests::Lock lock(m_requests);
+    return m_indices.charsInEngine();
+}
+
+bool SynthThread::concatenativeSpeech(bool on) {
+    if ((m_concatSynthesis != 0) == on) return false;
+    tellApplication(ULXMSG_CONCATENATIVE, on ? 1 : 0);
+    m_concatSynthesis = on ? 1 : 0;
+    return true;
 }
 
 int SynthThread::isCallbackRegistered() {
     return m_pAppQueue != nullptr && m_pAppQueue->callbackRegistered();
 }
 
+void SynthThread::tellApplication(int32_t code, intptr_t value) {
+    if (isCallbackRegistered()) m_pAppQueue->postUser(code, value);
+}
+
 // ---------------------------------------------------------------- engine start
 
 void SynthThread::indexCallbacksOff() {
-    EngineWrapper *engine = m_hCurrentEngine.load();
+    indexCallbacksOff(m_hCurrentEngine.load());
+}
+
+void SynthThread::indexCallbacksOff(EngineWrapper *engine) {
     if (engine == nullptr) return;
     if (m_callbackFlag & kCallbackUserIndex) {
         engine->registerUserIndexCallback(nullptr, this);
-        m_pConcatManager->registerCallback(4, nullptr, this);
+        m_callbacks.registerConcat(4, false);
     } else if (m_callbackFlag & kCallbackWord) {
         engine->registerWordCallback(nullptr, this);
-        m_pConcatManager->registerCallback(2, nullptr, this);
+        m_callbacks.registerConcat(2, false);
     }
 }
 
@@ -215,9 +196,11 @@ void SynthThread::indexCallbacksOn() {
 int SynthThread::sendEngineAnnotation(const char *text) {
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr) return 1;
-    m_internalAnnotation = 1;
-    int r = engine->processRemaining(text);
-    m_internalAnnotation = 0;
+    int r;
+    {
+        SynthCallbacks::OwnAnnotation own(m_callbacks);
+        r = engine->processRemaining(text);
+    }
     m_output.writeGathered();
     return r;
 }
@@ -239,30 +222,24 @@ int SynthThread::initialize(LangIdentifier *language) {
         engine->registerEnhancedSPRCallback(SynthCallbacks::staticEnhancedSPRCallback, this);
     }
     // The start-up annotations report no characters or indices.
-    if (m_callbackFlag & kCallbackUserIndex) {
-        engine->registerUserIndexCallback(nullptr, this);
-        m_callbacks.registerConcat(4, false);
-    } else if (m_callbackFlag & kCallbackWord) {
-        engine->registerWordCallback(nullptr, this);
-        m_callbacks.registerConcat(2, false);
-    }
+    indexCallbacksOff(engine);
     m_callbacks.registerConcat(5, false);
 
-    m_internalAnnotation = 1;
-    if (engine->processRemaining(kStartAnnotation) != 0) result = -15;
-    if (m_corporaVersion.load() != 0 && engine->processRemaining("`nor") != 0) result = -15;
-    m_internalAnnotation = 0;
+    {
+        SynthCallbacks::OwnAnnotation own(m_callbacks);
+        if (engine->processRemaining(kStartAnnotation) != 0) result = -15;
+        if (m_corporaVersion.load() != 0 && engine->processRemaining("`nor") != 0) result = -15;
+    }
 
     {
-        Mutex::Lock lock(m_mutex);
+        SynthRequests::Lock lock(m_requests);
         if (result != 0 || engineInitialize(engine) == 0) {
             m_engineArray.removeEngine(language);
             ULX_LOG_DEBUG(kComponent, "returning: %d", -15);
             return -15;
         }
         m_hCurrentEngine = engine;
-        m_currentLanguage.setLanguage(language->getPackedInt());
-        m_packedLanguage = language->getPackedInt();
+        languageIs(language->getPackedInt());
     }
     m_pState->paramFromEngine(2, static_cast<int32_t>(language->getPackedInt()));
 
@@ -293,12 +270,10 @@ int SynthThread::engineInitialize(EngineWrapper *engine) {
     if (engine == nullptr) return 0;
     if (m_callbackFlag & kCallbackUserIndex) {
         engine->registerUserIndexCallback(SynthCallbacks::staticUserIndexCallback, this);
-        m_pConcatManager->registerCallback(
-            4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), this);
+        m_callbacks.registerConcat(4);
     } else if (m_callbackFlag & kCallbackWord) {
         engine->registerWordCallback(SynthCallbacks::staticWordCallback, this);
-        m_pConcatManager->registerCallback(
-            2, reinterpret_cast<void *>(SynthCallbacks::staticWordIndexCallback), this);
+        m_callbacks.registerConcat(2);
     }
     if (m_callbackFlag & kCallbackWordIndex) engine->registerWordIndexCallback(nullptr, this);
     engine->registerIndexCallback(SynthCallbacks::staticSynthIndexCallback, this);
@@ -318,8 +293,8 @@ int SynthThread::engineInitialize(EngineWrapper *engine) {
 
 int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *data,
                                   int16_t messageNumber, void *window) {
-    Mutex::Lock lock(m_mutex);
-    if (m_synthesizing.load()) return -9;
+    SynthRequests::Lock lock(m_requests);
+    if (m_requests.synthesizing()) return -9;
     m_pAppQueue->registerCallback(handle, callback, data, messageNumber, window);
     return 0;
 }
@@ -333,14 +308,7 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
 void SynthThread::textOutputRun() {
     if (m_pConcatManager == nullptr) return;
     const bool concat = m_pConcatManager->usingConcatenativeEngine() != 0;
-    if (concat && m_concatSynthesis == 0) {
-        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
-        m_concatSynthesis = 1;
-    } else if (!concat && m_concatSynthesis == 1) {
-        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
-        m_concatSynthesis = 0;
-        m_pRomanizerManager->setParam(1000, 0);
-    }
+    if (concatenativeSpeech(concat) && !concat) m_pRomanizerManager->setParam(1000, 0);
     if (!m_filters.takeVoicesChanged()) return;
     if (concat) {
         m_callbacks.registerConcatCallbacks(false);
@@ -409,10 +377,7 @@ void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotatio
     // another thread may start once the manager's lock is released.
     char *filtered = m_pFilterManager->filterTextCopy(source, m_currentLanguage.getPackedInt());
     int32_t units = filtered != nullptr ? static_cast<int32_t>(strlen(filtered)) : 0;
-    {
-        Mutex::Lock lock(m_mutex);
-        m_requests.addQueuedUnits(units - received);
-    }
+    m_requests.recount(received, units);
     if (filtered != nullptr) {
         if (m_pRomanizerManager->addText(filtered, units, annotations) == -1) {
             postRomanizerError(0);
@@ -440,7 +405,7 @@ void SynthThread::addTextToEngine(const char *text, int length) {
     if (length <= 0) return;
     char *copy = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
     if (copy == nullptr) {
-        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        tellApplication(ULXMSG_NO_RESOURCES, 0);
         return;
     }
     memcpy(copy, text, static_cast<size_t>(length));
@@ -453,8 +418,8 @@ void SynthThread::addTextToEngine(const char *text, int length) {
             ++i;  // the escaped character is the pair's output
         }
     {
-        Mutex::Lock lock(m_mutex);
-        m_uiCharsInEngine += count;
+        SynthRequests::Lock lock(m_requests);
+        m_indices.charsToEngine(count);
     }
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->processSentences(copy) != 0) postEngineError();
@@ -497,13 +462,9 @@ void SynthParameters::changeVoiceRun(int32_t voice, int32_t number) {
     if (m_thread.getConcatMngr() != nullptr) {
         const int rate = m_thread.getConcatMngr()->getActiveSampleRate();
         if (m_thread.getConcatMngr()->voiceIsConcatenative(voice)) {
-            if (m_thread.concatSynthesis() == 0) {
-                if (m_thread.isCallbackRegistered())
-                    m_thread.appQueue()->postUser(ULXMSG_CONCATENATIVE, 1);
-                m_thread.setConcatSynthesis(1);
-            }
+            m_thread.concatenativeSpeech(true);
             if (rate == 22050) {
-                Mutex::Lock lock(m_thread.mutex());
+                SynthRequests::Lock lock(m_thread.requests());
                 if (m_thread.getConcatMngr()->voiceNeedsUpsampled())
                     m_thread.output().createAudioConverter(11025, 22050);
                 else
@@ -513,22 +474,18 @@ void SynthParameters::changeVoiceRun(int32_t voice, int32_t number) {
             ULX_LOG_DEBUG(kComponent, "Voice is concatenative: %d", voice);
         } else {
             if (rate == 22050 && m_thread.GetCorporaVersion() == 0) {
-                Mutex::Lock lock(m_thread.mutex());
+                SynthRequests::Lock lock(m_thread.requests());
                 m_thread.output().createAudioConverter(11025, 22050);
             }
             m_thread.getRomMngr()->setParam(1000, 0);
-            if (m_thread.concatSynthesis() == 1) {
-                if (m_thread.isCallbackRegistered())
-                    m_thread.appQueue()->postUser(ULXMSG_CONCATENATIVE, 0);
-                m_thread.setConcatSynthesis(0);
-            }
+            m_thread.concatenativeSpeech(false);
             ULX_LOG_DEBUG(kComponent, "Voice is formant: %d", voice);
         }
         m_thread.getRomMngr()->setParam(1002, voice);
         m_thread.getRomMngr()->setParam(1003, rate);
     }
     // ---- end of concatenative voices ----
-    Mutex::Lock lock(m_thread.mutex());
+    SynthRequests::Lock lock(m_thread.requests());
     if (m_thread.requests().queuedUnits() <= 0)
         ULX_LOG_WARNING(kComponent, "m_thread.m_uiCharsOnQueue <= 0");
     m_thread.requests().releaseUnits(1);
@@ -542,64 +499,56 @@ void SynthParameters::changeFilterRun(uint32_t filter, uint32_t on, int32_t,
         int32_t language = languageIndependent
                                ? 0
                                : static_cast<int32_t>(m_thread.getCurrentLang().getPackedInt());
-        m_thread.getFilterMngr()->loadFilter(language, static_cast<int32_t>(filter), &handle);
-        m_thread.filters().setLastLoaded(handle);
-        if (handle != nullptr) m_thread.getFilterMngr()->activateFilter(handle);
+        m_thread.filters().newFilter(language, static_cast<int32_t>(filter), &handle);
+        if (handle != nullptr) m_thread.filters().activateFilter(handle);
     } else {
-        m_thread.getFilterMngr()->deactivateFilter(m_thread.filters().lastLoaded());
+        m_thread.filters().deactivateLastLoaded();
     }
     m_thread.requests().releaseUnits(1);
 }
 
-void SynthParameters::changeVolumeRun(int32_t value, int32_t) {
+// A parameter of the concatenative library, once the engine has spoken
+// what came before.
+template <class Value>
+void SynthParameters::libraryParamRun(int param, Value value) {
     m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(12, value / 100.0);
+    m_thread.getConcatMngr()->setZembrelParam(param, value);
     m_thread.requests().releaseUnits(1);
+}
+
+void SynthParameters::changeVolumeRun(int32_t value, int32_t) {
+    libraryParamRun(12, value / 100.0);
 }
 
 void SynthParameters::changeSpeedRun(int32_t value, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(15, static_cast<double>(value));
-    m_thread.requests().releaseUnits(1);
+    libraryParamRun(15, static_cast<double>(value));
 }
 
 void SynthParameters::changePitchRun(int32_t value, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(16, static_cast<double>(value));
-    m_thread.requests().releaseUnits(1);
+    libraryParamRun(16, static_cast<double>(value));
 }
 
 void SynthParameters::changeFluctuationRun(int32_t value, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(20, static_cast<double>(value));
-    m_thread.requests().releaseUnits(1);
+    libraryParamRun(20, static_cast<double>(value));
 }
 
 void SynthParameters::changeSpeedStringRun(intptr_t text, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(21, reinterpret_cast<const char *>(text));
+    libraryParamRun(21, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changePitchStringRun(intptr_t text, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(22, reinterpret_cast<const char *>(text));
+    libraryParamRun(22, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeFluctuationStringRun(intptr_t text, int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(23, reinterpret_cast<const char *>(text));
+    libraryParamRun(23, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    m_thread.requests().releaseUnits(1);
 }
 
 void SynthParameters::changeEmphasisRun(int32_t) {
-    m_thread.processRemaining();
-    m_thread.getConcatMngr()->setZembrelParam(19, 0.0);
-    m_thread.requests().releaseUnits(1);
+    libraryParamRun(19, 0.0);
 }
 
 void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {
@@ -622,17 +571,15 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
     processRemaining();
     // The phonemes of the old language come from its engine.
     if (m_output.hasPhonemeBuffer()) m_output.sendRemainingPhonemesToUser();
-    Mutex::Lock lock(m_mutex);
+    SynthRequests::Lock lock(m_requests);
     uint32_t packed = language->getPackedInt();
     if (!language->equals(&m_currentLanguage)) {
-        m_pFilterManager->deactivateAllFilters();
-        m_filters.setLastLoaded(nullptr);
+        m_filters.languageChanged();
         EngineWrapper *engine = m_engineArray.getEngine(language);
         m_callbackFlag = m_engineArray.getCallbackFnFlag(language);
         m_corporaVersion = m_engineArray.getCorporaVersion(language);
         m_hCurrentEngine = engine;
-        m_currentLanguage.setLanguage(packed);
-        m_packedLanguage = packed;
+        languageIs(packed);
         if (engineInitialize(engine) == 0) postEngineError();
         m_pFilterManager->autoLoadFilter(language);
         m_pState->paramFromEngine(2, static_cast<int32_t>(packed));
@@ -651,32 +598,21 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
         if (m_pConcatManager->usingConcatenativeEngine()) {
             // The voice has a dataset in the new language too: the library
             // goes on speaking it.
-            if (m_concatSynthesis == 0) {
-                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
-                m_concatSynthesis = 1;
+            concatenativeSpeech(true);
+            {
+                SynthCallbacks::OwnAnnotation own(m_callbacks);
+                if (m_pState->setCurrentState(engine, 1) == 0) postEngineError();
             }
-            m_internalAnnotation = 1;
-            if (m_pState->setCurrentState(engine, 1) == 0) postEngineError();
-            m_callbacks.registerConcat(0);
-            m_callbacks.registerConcat(3);
-            if (m_callbackFlag & kCallbackUserIndex)
-                m_callbacks.registerConcat(4);
-            else if (m_callbackFlag & kCallbackWord)
-                m_callbacks.registerConcat(1);
+            m_callbacks.registerConcatCallbacks(false);
             m_callbacks.registerConcat(5);
-            if (m_callbackFlag & kCallbackWordIndex) m_callbacks.registerConcat(2, false);
             m_callbacks.registerConcat(3);
             if (sendEngineAnnotation(kConcatOutput) != 0) postEngineError();
         } else {
             if (m_pState->setCurrentState(engine, 0) == 0) postEngineError();
-            if (m_concatSynthesis == 1) {
-                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
-                m_concatSynthesis = 0;
-            }
+            concatenativeSpeech(false);
         }
     } else if (!language->codeSetEquals(&m_currentLanguage)) {
-        m_currentLanguage.setLanguage(packed);
-        m_packedLanguage = packed;
+        languageIs(packed);
         if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
         m_pConcatManager->setParam(2, static_cast<int32_t>(packed), 0);
     }
@@ -702,7 +638,7 @@ void SynthThread::runMessage(VUKmessage *message) {
 // partial sample buffer, the end marker) and when the engine call returns.
 void SynthThread::synthCallback(int count, int32_t *samples) {
     if (count <= 0 || samples == nullptr) return;
-    const bool sound = m_output.soundThread() != nullptr && !m_soundError.load();
+    const bool sound = m_output.soundThread() != nullptr && !m_output.soundError();
     if (!sound && !m_output.hasSampleBuffer()) return;
     m_output.gather(count, samples);
 }
@@ -711,17 +647,21 @@ void SynthThread::synthCallback(int count, int32_t *samples) {
 // consumed now enters the engine's output.
 void SynthCallbacks::charsProcessed(int count) {
     int32_t left;
-    const int32_t n = m_thread.takeCharsInEngine(count, &left);
+    const int32_t n = m_thread.indices().takeCharsInEngine(count, &left);
     ULX_LOG_DEBUG(kComponent, "m_thread.m_uiNumCharsProcessed = %d", n);
     ULX_LOG_DEBUG(kComponent, "m_thread.m_uiCharsInEngine = %d", left);
-    EngineWrapper *engine = m_thread.getCurrentEngine();
-    m_thread.indices().charsConsumed(n, [this, engine](uint32_t h) {
+    m_thread.indices().charsConsumed(n, [this](uint32_t h) {
         ULX_LOG_DEBUG(kComponent, "Index due = %u.", h);
-        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            m_thread.postEngineError();
-            m_thread.indices().discard(h);
-        }
+        indexToEngine(h);
     });
+}
+
+void SynthCallbacks::indexToEngine(uint32_t handle) {
+    EngineWrapper *engine = m_thread.getCurrentEngine();
+    if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(handle)) != 0) {
+        m_thread.postEngineError();
+        m_thread.indices().discard(handle);
+    }
 }
 
 void SynthCallbacks::wordCallback(int count) {
@@ -742,12 +682,7 @@ void SynthCallbacks::removeCharsFromEngine(int count) {
 void SynthCallbacks::wordIndexCallback(int value) {
     if (value == 0) return;
     uint32_t h = m_thread.indices().newIndex(INDEX_WORD, value);
-    if (h == 0) return;
-    EngineWrapper *engine = m_thread.getCurrentEngine();
-    if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-        m_thread.postEngineError();
-        m_thread.indices().discard(h);
-    }
+    if (h != 0) indexToEngine(h);
 }
 
 void SynthCallbacks::userIndexCallback() {
@@ -758,18 +693,14 @@ void SynthCallbacks::userIndexCallback() {
     if (h == 0) {
         IndexRouter::freeValue(kind, value);
     } else {
-        EngineWrapper *engine = m_thread.getCurrentEngine();
-        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            m_thread.postEngineError();
-            m_thread.indices().discard(h);
-        }
+        indexToEngine(h);
     }
 }
 
 void SynthCallbacks::phonemeCallback(int phoneme, uint32_t offset) {
     uint32_t h = m_thread.indices().newIndex(INDEX_PHONEME, phoneme);
     if (h == 0) {
-        if (m_thread.isCallbackRegistered()) m_thread.appQueue()->postUser(ULXMSG_NO_RESOURCES, 0);
+        m_thread.tellApplication(ULXMSG_NO_RESOURCES, 0);
         return;
     }
     EngineWrapper *engine = m_thread.getCurrentEngine();
@@ -782,13 +713,7 @@ void SynthCallbacks::phonemeCallback(int phoneme, uint32_t offset) {
 
 void SynthCallbacks::synthIndexCallback(int index) {
     // The marker follows exactly the samples before it.
-    m_thread.output().writeGathered();
-    if (m_thread.output().soundThread() != nullptr && !m_thread.soundError()) {
-        if (m_thread.output().soundThread()->insertIndex(index) != 0) return;
-        m_thread.postSoundError();
-    }
-    if (m_thread.output().hasSampleBuffer()) m_thread.output().sendRemainingSamplesToUser();
-    if (m_thread.output().hasPhonemeBuffer()) m_thread.output().sendRemainingPhonemesToUser();
+    if (m_thread.output().markerAfterSamples(index)) return;
     // In the stream of samples: heard with them, no wake-up of its own.
     postIndexToUser(index, m_thread.output().hasSampleBuffer());
 }
@@ -876,17 +801,10 @@ void SynthThread::postRomanizerError(int loadFailure) {
     }
 }
 
-void SynthThread::postSoundError() {
-    Mutex::Lock lock(m_mutex);
-    if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_SOUND_ERROR, 0);
-    if (m_output.soundThread() != nullptr) m_output.soundThread()->close();
-    m_soundError = 1;
-}
-
 int SynthThread::clearErrors() {
     m_engineErrorPosted = 0;
     m_romanizerErrorPosted = 0;
-    m_soundError = 0;
+    m_output.clearSoundError();
     m_pRomanizerManager->romClearErrors();
     return 0;
 }
@@ -928,11 +846,7 @@ void SynthCallbacks::staticZembrelPhonemeCallback(int phoneme, void *self) {
 
 void SynthThread::synthesizeRun(int32_t number) {
     bool last;
-    {
-        Mutex::Lock lock(m_mutex);
-        if (m_requests.queuedUnits() > 0) m_requests.addQueuedUnits(-1);
-        last = m_requests.queuedUnits() == 0;
-    }
+    last = m_requests.releaseUnits(1) == 0;
     if (last) processRemaining();
     m_control.shutDown();
     m_control.stopSynthesis(number);

@@ -182,12 +182,12 @@ TEST(SynthThreadRequests, CountsNumbersAndSuspendedPosts) {
     EXPECT_EQ(rig.thread.parameters().changeVolume(12, 80), 0);
     EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), 11);
     EXPECT_EQ(rig.app.getSynthNumber(), 2);
-    EXPECT_EQ(rig.thread.checkSynthesizing(), 1);
+    EXPECT_EQ(rig.thread.requests().synthesizing(), 1);
     EXPECT_EQ(rig.thread.registerCallback(nullptr, nullptr, nullptr, 0, nullptr), -9);
     EXPECT_EQ(rig.thread.requests().unblock(), 0);
     EXPECT_EQ(rig.thread.requests().synthesize(), 0);
     EXPECT_EQ(rig.thread.control().synchronize(), 4);
-    EXPECT_EQ(rig.thread.checkSynthesizing(), 0);
+    EXPECT_EQ(rig.thread.requests().synthesizing(), 0);
     EXPECT_EQ(rig.thread.requests().getCharsOnQueue(), 0);
     size_t spoken = rig.heardSamples().size();
     EXPECT_EQ(spoken, fakeSpeech("abcdefghij", kFakeFrameSamples[1]).size());

@@ -71,30 +71,34 @@ void link_delete(Rulix_This_Struct *self) {
     release(self->act_dict_table);
 }
 
-int set_dict_new(Rulix_This_Struct *self) {
-    auto *list = new (std::nothrow) const unsigned char *[kSetDictCount];
+// An instance's own list of the build's dictionary blocks: 0, or -2.
+int newBlockList(const unsigned char *const **to, const unsigned char *const *blocks, int count) {
+    auto *list = new (std::nothrow) const unsigned char *[count];
     if (!list) return -2;
-    for (int i = 0; i < kSetDictCount; i++) list[i] = kSetKeyBlobs[i];
-    self->set_dict_list = list;
+    for (int i = 0; i < count; i++) list[i] = blocks[i];
+    *to = list;
     return 0;
+}
+
+void deleteBlockList(const unsigned char *const **list) {
+    delete[] * list;
+    *list = nullptr;
+}
+
+int set_dict_new(Rulix_This_Struct *self) {
+    return newBlockList(&self->set_dict_list, kSetKeyBlobs, kSetDictCount);
 }
 
 void set_dict_delete(Rulix_This_Struct *self) {
-    delete[] self->set_dict_list;
-    self->set_dict_list = nullptr;
+    deleteBlockList(&self->set_dict_list);
 }
 
 int act_dict_new(Rulix_This_Struct *self) {
-    auto *list = new (std::nothrow) const unsigned char *[kActDictCount];
-    if (!list) return -2;
-    for (int i = 0; i < kActDictCount; i++) list[i] = kActEntryBlobs[i];
-    self->act_dict_list = list;
-    return 0;
+    return newBlockList(&self->act_dict_list, kActEntryBlobs, kActDictCount);
 }
 
 void act_dict_delete(Rulix_This_Struct *self) {
-    delete[] self->act_dict_list;
-    self->act_dict_list = nullptr;
+    deleteBlockList(&self->act_dict_list);
 }
 
 int dlang_new(Rulix_This_Struct *self) {

@@ -114,15 +114,25 @@ void getEngsynErrorRange(Rulix_This_Struct *self, int32_t *start, int32_t *end) 
 
 // ---- entries ----------------------------------------------------------------
 
-int engsynStart(Rulix_This_Struct *self) {
+namespace {
+// The link of an entry that runs once (start, end), marked as run: null
+// without a link, or (with error set) when it ran before.
+EngineLinkState *firstRun(Rulix_This_Struct *self, int32_t EngineLinkState::*done, int32_t error) {
     EngineLinkState *st = linkOf(self);
-    if (!st) return 1;
+    if (!st) return nullptr;
     resetEngsynError(self);
-    if (st->started) {
-        setEngsynError(self, ENGINE_START_FAILED);
-        return 1;
+    if (st->*done) {
+        setEngsynError(self, error);
+        return nullptr;
     }
-    st->started = 1;
+    st->*done = 1;
+    return st;
+}
+}  // namespace
+
+int engsynStart(Rulix_This_Struct *self) {
+    EngineLinkState *st = firstRun(self, &EngineLinkState::started, ENGINE_START_FAILED);
+    if (!st) return 1;
     int ok;
     try {
         ok = vukwinMainDLL(self, 0, nullptr, st) > 0 && initializeIO(self) == 0;
@@ -139,14 +149,7 @@ int engsynStart(Rulix_This_Struct *self) {
 }
 
 int engsynEnd(Rulix_This_Struct *self) {
-    EngineLinkState *st = linkOf(self);
-    if (!st) return 1;
-    resetEngsynError(self);
-    if (st->ended) {
-        setEngsynError(self, ENGINE_END_REPEATED);
-        return 1;
-    }
-    st->ended = 1;
+    if (!firstRun(self, &EngineLinkState::ended, ENGINE_END_REPEATED)) return 1;
     if (engineRunEntry(self, procsOf(self)->end) != 0) setEngsynError(self, ENGINE_RULE_FAILED);
     return checkEngsynError(self);
 }

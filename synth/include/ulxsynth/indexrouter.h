@@ -13,6 +13,8 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 #include <ulxsynth/indexmanager.h>
 #include <vukdev/collections.h>
 #include <vukdev/vukthread.h>
@@ -58,6 +60,17 @@ public:
     }
     // The engine's characters are gone (end of synthesis, stop).
     void clearCharCount() { m_charsAtLastIndex = 0; }
+
+    // The characters handed to the engine and not yet reported consumed.
+    // Written by the synthesis thread (and a stop while it is idle); the
+    // engine reports each word or character, so the count is atomic rather
+    // than taken under the request lock each time.
+    int32_t charsInEngine() const { return m_charsInEngine.load(); }
+    void charsToEngine(int32_t count) { m_charsInEngine += count; }
+    // Takes up to count consumed characters off the count: the number
+    // taken; *remaining what is left.
+    int32_t takeCharsInEngine(int count, int32_t *remaining);
+    void clearCharsInEngine() { m_charsInEngine = 0; }
     // Stop: the waiting markers and the user-index markers are dropped.
     void dropPending();
 
@@ -74,6 +87,7 @@ private:
     IndexManager m_records;
     IndexQueue m_waiting;
     int32_t m_charsAtLastIndex;
+    std::atomic<int32_t> m_charsInEngine{0};
     VUKqueue *m_userQueue;
 };
 

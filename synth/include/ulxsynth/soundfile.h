@@ -97,6 +97,40 @@ void defaultSetIndexCallback(SoundFile *, SoundIndexCallback, void *);
 int defaultInsertIndex(SoundFile *, int);
 int defaultPoll(SoundFile *);
 
+// A file format from its own operations (reading, writing, position and,
+// where it has one, duration): a file has none of the device's, which keep
+// their defaults.
+constexpr SoundFormatStruct fileFormat(
+    const char *name, int32_t rate, int32_t width,
+    decltype(SoundFormatStruct::checkFormat) checkFormat,
+    decltype(SoundFormatStruct::checkFile) checkFile, decltype(SoundFormatStruct::endFile) endFile,
+    decltype(SoundFormatStruct::sampleFormat) sampleFormat,
+    decltype(SoundFormatStruct::addSamples) addSamples,
+    decltype(SoundFormatStruct::getSamples) getSamples, decltype(SoundFormatStruct::flush) flush,
+    decltype(SoundFormatStruct::setPosition) setPosition,
+    decltype(SoundFormatStruct::getDuration) getDuration = defaultGetDuration) {
+    return {name,
+            1,
+            rate,
+            width,
+            checkFormat,
+            checkFile,
+            endFile,
+            sampleFormat,
+            addSamples,
+            getSamples,
+            flush,
+            setPosition,
+            defaultSetDuration,
+            getDuration,
+            defaultHold,
+            defaultReset,
+            defaultSamplesUncommitted,
+            defaultSetIndexCallback,
+            defaultInsertIndex,
+            defaultPoll};
+}
+
 // Registry.
 int registerSoundFormat(SoundFormatStruct *format);
 SoundFormatStruct *soundFormatNamed(const char *name);

@@ -23,6 +23,10 @@ public:
 
     void wordCallback(int count);
     void removeCharsFromEngine(int count);
+    // A marker into the engine's output, where it follows the samples of
+    // the text before it; refused, it is an engine error and the marker
+    // goes.
+    void indexToEngine(uint32_t handle);
     void wordIndexCallback(int value);
     void userIndexCallback();
     void synthIndexCallback(int index);
@@ -48,6 +52,22 @@ public:
     // with on false none of that kind.
     void registerConcat(int kind, bool on = true);
 
+    // While the instance sends the engine an annotation of its own (an
+    // OwnAnnotation lives), the enhanced phonetic text it makes is not
+    // spoken; only the characters it reports leave the engine's count.
+    class OwnAnnotation {
+    public:
+        explicit OwnAnnotation(SynthCallbacks &callbacks) : m_callbacks(callbacks) {
+            m_callbacks.m_ownAnnotation = true;
+        }
+        ~OwnAnnotation() { m_callbacks.m_ownAnnotation = false; }
+        OwnAnnotation(const OwnAnnotation &) = delete;
+        OwnAnnotation &operator=(const OwnAnnotation &) = delete;
+
+    private:
+        SynthCallbacks &m_callbacks;
+    };
+
     static void staticWordCallback(int count, void *self);
     static void staticWordIndexCallback(int value, void *self);
     static void staticUserIndexCallback(void *self);
@@ -66,6 +86,7 @@ private:
     SynthCallbacks &operator=(const SynthCallbacks &) = delete;
 
     SynthThread &m_thread;
+    bool m_ownAnnotation = false;  // synthesis thread (and the output's set-up under its lock)
 };
 
 #endif

@@ -6,7 +6,7 @@
 // Lock: m_stopLock, taken by stop and reset so that they run one at a
 // time (each suspends and resumes the same queues); it is taken before any
 // other lock of the instance and held only within stop or reset.  The end
-// of a synthesis takes the request lock (SynthThread::m_mutex) around its
+// of a synthesis takes the request lock (SynthRequests::Lock) around its
 // counters but not through its wait for the end marker.
 #ifndef ULXSYNTH_SYNTHCONTROL_H
 #define ULXSYNTH_SYNTHCONTROL_H

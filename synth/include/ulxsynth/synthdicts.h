@@ -4,8 +4,8 @@
 // instance (dictregistry.h); any other number answers -3.
 //
 // Lock: the registry's (m_dicts.lock()), held by every operation from its
-// lookup to its end; the instance's m_mutex is taken after it, around the
-// engine array.
+// lookup to its end; the instance's request lock is taken after it, around
+// the engine array.
 #ifndef ULXSYNTH_SYNTHDICTS_H
 #define ULXSYNTH_SYNTHDICTS_H
 
@@ -14,15 +14,17 @@
 #include <ulxmodule.h>
 #include <ulxsynth/dictregistry.h>
 #include <ulxsynth/enginearray.h>
+#include <ulxsynth/synthrequests.h>
 #include <vukdev/vukthread.h>
 
 class RomanizerManager;
 
 class SynthDictionaries {
 public:
-    // The engines, the instance's lock and its romanizer manager (which may
-    // be set later): all outlive this object.
-    SynthDictionaries(EngineArray &engines, Mutex &instanceLock,
+    // The engines, the requests (whose lock guards the engine array) and
+    // the romanizer manager (which may be set later): all outlive this
+    // object.
+    SynthDictionaries(EngineArray &engines, SynthRequests &requests,
                       RomanizerManager *const &romanizer);
     ~SynthDictionaries();
 
@@ -66,7 +68,7 @@ private:
     SynthDictionaries &operator=(const SynthDictionaries &) = delete;
 
     EngineArray &m_engineArray;
-    Mutex &m_mutex;
+    SynthRequests &m_requests;
     RomanizerManager *const &m_pRomanizerManager;
     char *m_dictResults[3];
     DictRegistry m_dicts;

@@ -49,9 +49,11 @@ public:
     // the library's callbacks again.
     unsigned char voicesChanged() const { return m_voicesChanged.load(); }
     bool takeVoicesChanged() { return m_voicesChanged.exchange(0) != 0; }
-    // The filter loaded last, switched off by a request that switches off.
-    void *lastLoaded() const { return m_hFilter; }
-    void setLastLoaded(void *handle) { m_hFilter = handle; }
+    // Synthesis thread: a filter request that switches off switches off
+    // the filter loaded last (by newFilter); a language change switches
+    // every filter off and forgets it.
+    int32_t deactivateLastLoaded() { return deactivateFilter(m_hFilter); }
+    void languageChanged();
 
 private:
     SynthFilters(const SynthFilters &) = delete;

@@ -35,35 +35,40 @@ enum {
     VUKMSG_INSERT_AUDIO_INDEX = 2016
 };
 
-// Text and annotation requests: a copy of length bytes and a NUL.
-class VUKmsgAddText : public VUKmessage {
+// A request with a copy of length bytes and a NUL, freed with it.
+class VUKmsgCopiedText : public VUKmessage {
 public:
-    VUKmsgAddText(SynthThread *thread, const char *text, uint32_t length, int32_t number,
-                  int annotations);
-    ~VUKmsgAddText() override;
+    ~VUKmsgCopiedText() override;
     int isOk() const { return m_text != nullptr; }
-    int32_t run() override;
 
-private:
+protected:
+    VUKmsgCopiedText(uint32_t type, SynthThread *thread, const char *text, uint32_t length,
+                     int32_t number);
+
     SynthThread *m_thread;
     char *m_text;
     uint32_t m_length;
     int32_t m_number;
+};
+
+// Text and annotation requests.
+class VUKmsgAddText : public VUKmsgCopiedText {
+public:
+    VUKmsgAddText(SynthThread *thread, const char *text, uint32_t length, int32_t number,
+                  int annotations)
+        : VUKmsgCopiedText(VUKMSG_ADD_TEXT, thread, text, length, number),
+          m_annotations(annotations) {}
+    int32_t run() override;
+
+private:
     int m_annotations;
 };
 
-class VUKmsgAddParam : public VUKmessage {
+class VUKmsgAddParam : public VUKmsgCopiedText {
 public:
-    VUKmsgAddParam(SynthThread *thread, const char *text, uint32_t length, int32_t number);
-    ~VUKmsgAddParam() override;
-    int isOk() const { return m_text != nullptr; }
+    VUKmsgAddParam(SynthThread *thread, const char *text, uint32_t length, int32_t number)
+        : VUKmsgCopiedText(VUKMSG_ADD_PARAM, thread, text, length, number) {}
     int32_t run() override;
-
-private:
-    SynthThread *m_thread;
-    char *m_text;
-    uint32_t m_length;
-    int32_t m_number;
 };
 
 class VUKmsgChangeLanguage : public VUKmessage {

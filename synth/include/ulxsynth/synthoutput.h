@@ -13,6 +13,7 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -48,7 +49,6 @@ public:
     int32_t setEngineSampleRate(int32_t rate);
 
     // Synthesis thread (and stop).
-    void setOutput(AudioFormat *format, bool thread = true);
     // The held format with a reference of the caller's (given back with the
     // sound manager's removeAudioFormat), or null.
     AudioFormat *holdOutput();
@@ -58,6 +58,12 @@ public:
     void writeGathered();
     // One block to the sound thread and the sample buffer.
     void deliverBlock(int32_t *samples, int32_t count);
+    // A marker after the samples before it: true when the sound thread took
+    // it (it reports it once played or written); otherwise the sample and
+    // phoneme buffers first hand over what they hold.
+    bool markerAfterSamples(int index);
+    // What the sample and phoneme buffers hold, to the application.
+    void sendRemaining();
     void sendSamplesToUser(int count, const int32_t *samples);
     void sendRemainingSamplesToUser();
     void postStaged();
@@ -87,12 +93,24 @@ public:
         m_samplesInBuffer = 0;
         m_phonemeCount = 0;
     }
-    // Instance end: the sample and phoneme buffers forgotten.
-    void forgetBuffers();
+    // Instance end: the format given back, the converter and the sample
+    // and phoneme buffers forgotten.
+    void closeAll();
+
+    // A sound error (any thread, taking the request lock): the application
+    // hears it once, the output closes, and the device or file is written
+    // no more until the errors are cleared (clearSoundError, or a new
+    // output format).
+    void postSoundError();
+    int soundError() const { return m_soundError.load(); }
+    void clearSoundError() { m_soundError = 0; }
 
 private:
     SynthOutput(const SynthOutput &) = delete;
     SynthOutput &operator=(const SynthOutput &) = delete;
+
+    void setOutput(AudioFormat *format, bool thread = true);
+    void forgetBuffers();
 
     SynthThread &m_thread;
     std::mutex m_outputLock;
@@ -111,6 +129,7 @@ private:
     // The engine's samples gathered into one block for conversion, the
     // sound thread and the sample buffer (synthesis thread).
     SampleGatherer m_gatherer;
+    std::atomic<int> m_soundError{0};
 };
 
 #endif

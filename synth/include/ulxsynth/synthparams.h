@@ -50,6 +50,9 @@ private:
     SynthParameters(const SynthParameters &) = delete;
     SynthParameters &operator=(const SynthParameters &) = delete;
 
+    template <class Value>
+    void libraryParamRun(int param, Value value);
+
     SynthThread &m_thread;
 };
 

@@ -6,8 +6,8 @@
 // Lock: m_mutex (recursive), the instance's request lock.  A front method
 // holds it from reading the synthesis number to counting the request
 // (post), the run methods take it around the queue count, and the rest of
-// the synthesis thread takes it through SynthThread::m_mutex.  post waits
-// for a drain without it and returns having released it.
+// the synthesis thread takes it for a scope (SynthRequests::Lock).  post
+// waits for a drain without it and returns having released it.
 #ifndef ULXSYNTH_SYNTHREQUESTS_H
 #define ULXSYNTH_SYNTHREQUESTS_H
 
@@ -51,21 +51,37 @@ public:
     void insertAudioIndexRun(char *text, int32_t number);
     void addParamRun(char *text, uint32_t length, int32_t number);
     void blockRun();
-    // Gives back the units a request was counted with.
-    void releaseUnits(int32_t units);
+    // Gives back the units a request was counted with: the units left.
+    int32_t releaseUnits(int32_t units);
+    // A request counted with from units now counts to (a text grown or
+    // shrunk by its filters).
+    void recount(int32_t from, int32_t to);
 
     // Stop: a block that runs ends at once; once the own queue is empty
     // the dropped blocks are forgotten.
     void releaseRunningBlock();
     void forgetBlocks();
 
-    // The request lock, which the rest of the thread takes as
-    // SynthThread::m_mutex.
-    Mutex &mutex() { return m_mutex; }
-    // The units counted and not given back (under m_mutex).
+    // Stop (under the lock): nothing is queued any more, the synthesis is
+    // over.
+    void forgetQueued();
+    // The units counted and not given back (under the lock).
     int32_t queuedUnits() const { return m_uiCharsOnQueue; }
-    void addQueuedUnits(int32_t units) { m_uiCharsOnQueue += units; }
-    void clearQueuedUnits() { m_uiCharsOnQueue = 0; }
+    // Whether a request was accepted since the application last heard the
+    // end of a synthesis (or a stop).
+    int synthesizing() const { return m_synthesizing.load(); }
+    // The application's wait heard the end (code 4).
+    void synthesisHeard() { m_synthesizing = 0; }
+
+    // The request lock held for a scope: the other parts read and change
+    // the instance's counters, output and language under it.
+    class Lock {
+    public:
+        explicit Lock(SynthRequests &requests) : m_lock(requests.m_mutex) {}
+
+    private:
+        Mutex::Lock m_lock;
+    };
 
 private:
     SynthRequests(const SynthRequests &) = delete;
@@ -93,6 +109,7 @@ private:
     int32_t m_blocksQueued = 0;     // blocks queued and not yet unblocked; under m_mutex
     std::atomic<bool> m_blocksStopped{false};  // a stop lets every block through
     int32_t m_uiCharsOnQueue = 0;              // under m_mutex
+    std::atomic<int> m_synthesizing{0};
 };
 
 #endif

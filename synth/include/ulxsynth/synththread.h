@@ -4,8 +4,9 @@
 // front methods), the engine calls it back while it speaks, and it
 // delivers samples and messages through the application queue.
 //
-// Locks: m_mutex is the request lock its requests own (synthrequests.h),
-// taken here by the run methods around their counters and by stop;
+// Locks: the request lock its requests own (synthrequests.h), taken for a
+// scope (SynthRequests::Lock) by the run methods around their counters and
+// by stop;
 // m_protectInitialization guards the process-wide sound manager and
 // phoneme tables.  Stop signals the end-marker event before it takes
 // m_mutex and suspends the application queue before the own queue.
@@ -88,10 +89,9 @@ public:
     LangIdentifier getCurrentLang();
     uint32_t GetCorporaVersion() const { return m_corporaVersion.load(); }
     int getInitialState() const { return m_initialState; }
-    int checkSynthesizing() const { return m_synthesizing.load(); }
-    void setConcatSynthesis(int on) { m_concatSynthesis = on; }
     EngineWrapper *getCurrentEngine() { return m_hCurrentEngine.load(); }
-    // Under m_mutex, for callers that watch a synthesis.
+    // The characters in the engine, read under the request lock (for
+    // callers that watch a synthesis).
     int32_t getCharsInEngine();
 
     // Run methods (synthesis thread), called by the request messages.
@@ -110,23 +110,19 @@ public:
     void synthCallback(int count, int32_t *samples);
     void postEngineError();
     void postRomanizerError(int loadFailure);
-    void postSoundError();
+    // Synthesis thread: whether the library speaks; the application hears
+    // (user message 12) when that changes. True when it changed.
+    bool concatenativeSpeech(bool on);
     // Application thread: 0.
     int clearErrors();
 
     static void staticSynthCallback(int count, int32_t *samples, void *self);
-
-    // ---- module operations (synthdictops.cpp, synthcallbackops.cpp) ----
-    // Engine and library callbacks (synthesis thread).
-    // ---- end of module operations ----
 
     // The process-wide tables (for watchers; null while no instance lives).
     static SoundManager *getSoundManager();
     static Phonemes *getPhonemes();
 
     // ---- what its parts use of the thread ----
-    // The request lock (SynthRequests owns it).
-    Mutex &mutex() { return m_mutex; }
     VUKappMessageQueue *appQueue() { return m_pAppQueue; }
     IndexRouter &indices() { return m_indices; }
     // Whether an engine for exactly this language is loaded.
@@ -136,22 +132,15 @@ public:
     // The process-wide sound manager of a living instance, without the
     // initialisation lock getSoundManager takes.
     static SoundManager *soundManager() { return m_soundManager; }
-    void setSynthesizing(int on) { m_synthesizing = on; }
-    int soundError() const { return m_soundError.load(); }
-    void clearSoundError() { m_soundError = 0; }
     uint32_t packedLanguage() const { return m_packedLanguage.load(); }
     uint32_t callbackFlags() const { return m_callbackFlag; }
-    int internalAnnotation() const { return m_internalAnnotation; }
-    void setInternalAnnotation(int on) { m_internalAnnotation = on; }
-    int concatSynthesis() const { return m_concatSynthesis; }
-    void clearCharsInEngine() { m_uiCharsInEngine = 0; }
-    // Takes up to count consumed characters off the engine's count: the
-    // number taken; *remaining what is left.
-    int32_t takeCharsInEngine(int count, int32_t *remaining);
     void indexCallbacksOff();
     void indexCallbacksOn();
     int sendEngineAnnotation(const char *text);
     int isCallbackRegistered();
+    // A user message to the application, when it listens (posted and not
+    // waited for).
+    void tellApplication(int32_t code, intptr_t value);
 
 private:
     SynthThread(const SynthThread &) = delete;
@@ -159,38 +148,34 @@ private:
 
     void construct();
     void deleteManagers();
+    // The current language (under the request lock).
+    void languageIs(uint32_t packed);
+    // The engine's and the library's word or user-index callbacks off.
+    void indexCallbacksOff(EngineWrapper *engine);
 
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
-    LangIdentifier m_currentLanguage;  // guarded by m_mutex
+    LangIdentifier m_currentLanguage;  // under the request lock
     // Its packed value for the sound thread's index delivery, which must
-    // not wait for m_mutex (the drain holds it).
+    // not wait for the request lock (the drain holds it).
     std::atomic<uint32_t> m_packedLanguage;
-    // Its queues and requests, which own the request lock; m_mutex names
-    // that lock for the rest of the thread.
+    // Its queues and requests, which own the request lock.
     SynthRequests m_requests;
-    Mutex &m_mutex;
-    std::atomic<int> m_synthesizing;
-    // Written by the synthesis thread (and a stop while it is idle); the
-    // engine reports each word or character, so the count is atomic rather
-    // than taken under m_mutex each time.
-    std::atomic<int32_t> m_uiCharsInEngine;
-    // The markers: records, those waiting for characters, user indices.
+    // The markers: records, those waiting for characters, user indices,
+    // and the characters in the engine.
     IndexRouter m_indices;
     VUKappMessageQueue *m_pAppQueue;
     ULXstate *m_pState;
     std::atomic<int> m_engineErrorPosted;
     std::atomic<int> m_romanizerErrorPosted;
-    std::atomic<int> m_soundError;
     RomanizerManager *m_pRomanizerManager;
     uint32_t m_callbackFlag;
     int m_initialState;
     std::atomic<uint32_t> m_corporaVersion;
     ConcatenationManager *m_pConcatManager;
-    int m_internalAnnotation;
     FilterManager *m_pFilterManager;
-    int m_concatSynthesis;
-    // After m_engineArray, m_mutex and m_pRomanizerManager, which it uses.
+    int m_concatSynthesis;  // synthesis thread: the library speaks
+    // After m_engineArray, m_requests and m_pRomanizerManager, which it uses.
     SynthDictionaries m_dictionaries;
     // After the filter and concatenative managers, which it forwards to.
     SynthFilters m_filters;
