@@ -2,7 +2,7 @@
 // romanizer, the engine) with the CMU lexicon off, so that the rules read
 // the words: each row's word is printed with the stress the rule gives it
 // (the French endings, -aco, the full first vowels, discount after an
-// amount's word).
+// amount's word, the long last syllables -yze, -gram, -ile).
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -58,6 +58,9 @@ TEST(StressEdgesSpeech, WordsReadByTheRules) {
         {"Coquette.", "`[.2ka.1kwEt]"},
         {"A ten percent discount.", "`[.1dIs.2kWnt]"},
         {"They discount it.", "`[.0dIs.1kWnt]"},
+        {"Analyze.", "`[.1A.0nX.2lYz]"},
+        {"Diagram.", "`[.1dY.0X.2grAm]"},
+        {"Turnstile.", "`[.1tRns.2tYl]"},
     };
     LexiconOffIni ini;
     ASSERT_FALSE(ini.path.empty()) << "no copy of " << STRESS_SYSTEM_INI;

@@ -273,7 +273,7 @@ int two_stress_ending(Rulix_This_Struct *self) {
         // Rule 37: the long last syllables (telephone, microscope,
         // chromosome, anecdote, suicide, attitude, lemonade, hurricane,
         // porcupine, marathon, asteroid, paradox, pentagon, reptile,
-        // briefcase, molecule, aqueduct, boycott).
+        // briefcase, molecule, aqueduct, boycott, analyze, diagram).
         test(ending(
                  *g,
                  alt(back_any(L::one,
@@ -293,7 +293,9 @@ int two_stress_ending(Rulix_This_Struct *self) {
                               L::naut,
                               L::pede,
                               L::oid,
-                              L::iac),
+                              L::iac,
+                              L::yze,
+                              L::gram),
                      seq(back_any(L::ox, L::ax), consonant()),
                      seq(lit_back(L::ex_TE39), lit_back(L::t_TE40)),
                      seq(lit_back(L::ct_TE41), back_any(L::a_TE42, L::i_TE43), consonant()),
@@ -305,9 +307,7 @@ int two_stress_ending(Rulix_This_Struct *self) {
                          scan_position(s),
                          is_sync(s, kSyll),
                          lit_back(L::y_TE56)),
-                     seq(lit_back(L::le_TE57),
-                         lit_back(L::i_TE58),
-                         back_any(L::p, L::d_TE60, L::n_TE61)),
+                     seq(lit_back(L::le_TE57), lit_back(L::i_TE58)),
                      seq(lit_back(L::se_TE62), lit_back(L::a_TE63), back_any(L::c_TE64, L::b_TE65)),
                      seq(lit_back(L::se_TE68),
                          lit_back(L::o_TE69),

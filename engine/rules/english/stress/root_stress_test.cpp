@@ -300,6 +300,10 @@ TEST(EnglishRootStress, SecondaryOnTheLastSyllable) {
         {"a doubled letter after -oc", {"root", "boycott", "b O k a t"}, 0, 0, true},
         {"-cule", {"root", "molecule", "m a l x k y u l"}, 0, 0, true},
         {"-educt", {"root", "aqueduct", "A k w x d H k t"}, 0, 0, true},
+        {"-yze", {"root", "analyze", "A n x l Y z"}, 0, 0, true},
+        {"-gram", {"root", "diagram", "d Y x g r A m"}, 0, 0, true},
+        {"-ile after t", {"root", "turnstile", "t R n s t Y l"}, 0, 0, true},
+        {"-ise is no listed ending", {"root", "franchise", "f r A n C Y z"}, 0, 0, false},
     };
     for (const Case &c : cases) {
         Rooted w({c.root});
