@@ -403,7 +403,7 @@ static int badSection(const char *section) {
     line = iniBadLine(b.data, b.size, section, why, sizeof why);
     if (line == 0) {
         /* Not an error, but not what a user who left them out expects. */
-        char value[64], key[16];
+        char value[64], key[24];
         int k, voices = 0;
         for (k = 1; k <= 8 && !voices; ++k) {
             snprintf(key, sizeof key, "Voice%d", k);
