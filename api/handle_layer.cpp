@@ -352,7 +352,7 @@ ULX_API ULXfilterManager *ulxGetFilterMngr2(ULXhand h) {
 
 ULX_API ULXresult ulxCheckSynthesizing2(ULXhand h) {
     return withInstance(h, "ulxCheckSynthesizing2", [](ULXinstance *i) {
-        return i->m_pSynthThread->requests().synthesizing() ? 3 : 2;
+        return i->m_pSynthThread->checkSynthesizing() ? 3 : 2;
     });
 }
 

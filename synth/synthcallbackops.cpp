@@ -40,7 +40,7 @@ void SynthCallbacks::enhancedSPRCallback() {
         buffer[n] = 0;
         if (r != 0) {
             m_thread.postEngineError();
-        } else if (!m_ownAnnotation) {
+        } else if (!m_internalAnnotation) {
             sendEnhancedSPRToZembrelManager(buffer, n);
         } else {
             // The thread's own annotation: nothing is spoken, but the

@@ -110,7 +110,7 @@ int32_t SynthOutput::registerSampleBuffer(short *buffer, int32_t size, ULXsample
         // library: the engine writes enhanced phonetic text for it.
         const bool concat = concatManager->usingConcatenativeEngine() != 0;
         {
-            SynthCallbacks::OwnAnnotation own(m_thread.callbacks());
+            SynthCallbacks::InternalAnnotation own(m_thread.callbacks());
             if (engine == nullptr) {
                 result = -15;
             } else if (concat) {

@@ -155,7 +155,7 @@ int32_t SynthThread::getCharsInEngine() {
 bool SynthThread::concatenativeSpeech(bool on) {
     if ((m_concatSynthesis != 0) == on) return false;
     tellApplication(ULXMSG_CONCATENATIVE, on ? 1 : 0);
-    m_concatSynthesis = on ? 1 : 0;
+    setConcatSynthesis(on ? 1 : 0);
     return true;
 }
 
@@ -198,7 +198,7 @@ int SynthThread::sendEngineAnnotation(const char *text) {
     if (engine == nullptr) return 1;
     int r;
     {
-        SynthCallbacks::OwnAnnotation own(m_callbacks);
+        SynthCallbacks::InternalAnnotation own(m_callbacks);
         r = engine->processRemaining(text);
     }
     m_output.writeGathered();
@@ -226,7 +226,7 @@ int SynthThread::initialize(LangIdentifier *language) {
     m_callbacks.registerConcat(5, false);
 
     {
-        SynthCallbacks::OwnAnnotation own(m_callbacks);
+        SynthCallbacks::InternalAnnotation own(m_callbacks);
         if (engine->processRemaining(kStartAnnotation) != 0) result = -15;
         if (m_corporaVersion.load() != 0 && engine->processRemaining("`nor") != 0) result = -15;
     }
@@ -600,7 +600,7 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
             // goes on speaking it.
             concatenativeSpeech(true);
             {
-                SynthCallbacks::OwnAnnotation own(m_callbacks);
+                SynthCallbacks::InternalAnnotation own(m_callbacks);
                 if (m_pState->setCurrentState(engine, 1) == 0) postEngineError();
             }
             m_callbacks.registerConcatCallbacks(false);

@@ -53,16 +53,16 @@ public:
     void registerConcat(int kind, bool on = true);
 
     // While the instance sends the engine an annotation of its own (an
-    // OwnAnnotation lives), the enhanced phonetic text it makes is not
+    // InternalAnnotation lives), the enhanced phonetic text it makes is not
     // spoken; only the characters it reports leave the engine's count.
-    class OwnAnnotation {
+    class InternalAnnotation {
     public:
-        explicit OwnAnnotation(SynthCallbacks &callbacks) : m_callbacks(callbacks) {
-            m_callbacks.m_ownAnnotation = true;
+        explicit InternalAnnotation(SynthCallbacks &callbacks) : m_callbacks(callbacks) {
+            m_callbacks.m_internalAnnotation = true;
         }
-        ~OwnAnnotation() { m_callbacks.m_ownAnnotation = false; }
-        OwnAnnotation(const OwnAnnotation &) = delete;
-        OwnAnnotation &operator=(const OwnAnnotation &) = delete;
+        ~InternalAnnotation() { m_callbacks.m_internalAnnotation = false; }
+        InternalAnnotation(const InternalAnnotation &) = delete;
+        InternalAnnotation &operator=(const InternalAnnotation &) = delete;
 
     private:
         SynthCallbacks &m_callbacks;
@@ -86,7 +86,7 @@ private:
     SynthCallbacks &operator=(const SynthCallbacks &) = delete;
 
     SynthThread &m_thread;
-    bool m_ownAnnotation = false;  // synthesis thread (and the output's set-up under its lock)
+    bool m_internalAnnotation = false;  // synthesis thread (and the output's set-up under its lock)
 };
 
 #endif

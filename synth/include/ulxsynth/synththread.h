@@ -113,6 +113,11 @@ public:
     // Synthesis thread: whether the library speaks; the application hears
     // (user message 12) when that changes. True when it changed.
     bool concatenativeSpeech(bool on);
+    // Synthesis thread: stores whether the library speaks (no message).
+    void setConcatSynthesis(int on) { m_concatSynthesis = on; }
+    // Application thread: 1 from the first accepted request until the
+    // synthesis is known done or stopped.
+    int checkSynthesizing() const { return m_requests.synthesizing(); }
     // Application thread: 0.
     int clearErrors();
 
