@@ -301,7 +301,7 @@ TEST(EnglishRootStress, SecondaryOnTheLastSyllable) {
         {"-cule", {"root", "molecule", "m a l x k y u l"}, 0, 0, true},
         {"-educt", {"root", "aqueduct", "A k w x d H k t"}, 0, 0, true},
         {"-yze", {"root", "analyze", "A n x l Y z"}, 0, 0, true},
-        {"-gram", {"root", "diagram", "d Y x g r A m"}, 0, 0, true},
+        {"diagram's ending", {"root", "diagram", "d Y x g r A m"}, 0, 0, true},
         {"-ile after t", {"root", "turnstile", "t R n s t Y l"}, 0, 0, true},
         {"-ise is no listed ending", {"root", "franchise", "f r A n C Y z"}, 0, 0, false},
     };
