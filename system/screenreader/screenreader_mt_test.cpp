@@ -431,7 +431,13 @@ Counts report(std::vector<std::unique_ptr<Slot>> &slots, std::vector<double> *st
         kHungWait,
         all.longest);
     EXPECT_LT(all.longest, kWaitBound);
-    EXPECT_EQ(0, all.hung);
+    // The hang figure is a time: a busy machine or a sanitizer stretches a
+    // wait past it with nothing wrong, so only the long run, which reports
+    // the figure, holds it to 0. The hang it was made for has its own
+    // test with a forced order (SynthDevice in synth/).
+    if (getenv("ULX_STRESS_SECONDS")) {
+        EXPECT_EQ(0, all.hung);
+    }
     return all;
 }
 
