@@ -5,6 +5,7 @@
 #include <rules_english/frontend.h>
 
 #include <rules_universal/structure_procs.h>
+#include <rulix/rulekit_pick.h>
 
 #include "number_forms.h"
 
@@ -77,9 +78,7 @@ int convert_eng_date(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
                    no(char_is(ct::digit)),
                    call(end_of_word, e));
     };
-    auto monthName = [&](int n, const Lit &l) {
-        return seq(is_eq(month_no, n), range(ms, m), insert(l));
-    };
+    auto monthName = [&](const Lit &l) { return seq(range(ms, m), insert(l)); };
     return p.run(
         // Said as a date written out: the month's name, the day as an
         // ordinal, then the year after a comma (the year's digits copied
@@ -93,18 +92,19 @@ int convert_eng_date(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
              // its name, the day as an ordinal ("thirtieth").
              alt(seq(call(valid_year_sequence, y), call_ignoring(convert_to_eng_year, a, y, ye)),
                  seq(put_i(&g.digit_count, 4), call_ignoring(convert_large_numbers, a, ye))),
-             alt(monthName(1, I::january),
-                 monthName(2, I::february),
-                 monthName(3, I::march),
-                 monthName(4, I::april),
-                 monthName(5, I::may),
-                 monthName(6, I::june),
-                 monthName(7, I::july),
-                 monthName(8, I::august),
-                 monthName(9, I::september),
-                 monthName(10, I::october),
-                 monthName(11, I::november),
-                 monthName(12, I::december)),
+             pick(month_no,
+                  monthName(I::january),
+                  monthName(I::february),
+                  monthName(I::march),
+                  monthName(I::april),
+                  monthName(I::may),
+                  monthName(I::june),
+                  monthName(I::july),
+                  monthName(I::august),
+                  monthName(I::september),
+                  monthName(I::october),
+                  monthName(I::november),
+                  monthName(I::december)),
              range(m, ds),
              insert(I::WS),
              set(day, de),
